@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/MenuBar1.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QAction;
+
+// The application object: start-up, the switch between edition and
+// consultation, quitting, and the few values windows of both modes share.
+class App : public QObject, public MenuOwner {
+    Q_OBJECT
+public:
+    // The one application object, made at the first call.
+    static App* ImplicitInstance();
+
+    // The per-user preferences subfolder "Corvane".
+    QString pPrefFol;
+    // 0 edition, 1 consultation.
+    int pMode = 0;
+    // True exactly while the fill dialog is open.
+    bool pFillListWinShown = false;
+    // The last verse interval typed in the fill dialog.
+    int pFillListInverval = 0;
+
+    // The program's first event: modules, folders, the first window.
+    void Event_Open();
+    void Event_EnableMenuItems() override;
+    // Never refuses a quit.
+    bool Event_CancelClose();
+    bool _FileMode_Action(int index);
+    void WritePref();
+
+    // The "FileMode" item of that index in every installed menu bar.
+    QList<QAction*> FileMode(int index) const;
+    void AddMenuHandlers();
+
+    // Quits through every open window's own closing steps.
+    void Quit();
+
+private:
+    App();
+};

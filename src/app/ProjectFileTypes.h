@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The kinds of files the open dialogs may offer, named as the dialogs name
+// them.
+namespace ProjectFileTypes {
+
+struct FileType {
+    QString name;
+    QStringList extensions; // with their leading "."
+    QString macType;
+    QString macCreator;
+};
+
+void Init();
+const QList<FileType>& Types();
+
+// The chooser's name filter for a type name, matched ignoring case and with
+// "\" read as "/"; every file when no type has that name.
+QString NameFilter(const QString& typeName);
+
+} // namespace ProjectFileTypes

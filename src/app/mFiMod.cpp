@@ -1,0 +1,127 @@
+#include "app/mFiMod.h"
+
+#include "app/ResourceFiles.h"
+#include "platform/Platform.h"
+#include "platform/TextFile.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <algorithm>
+
+namespace mFiMod {
+
+QString pSoftWareFol;
+
+const QStringList& ImageExtensions()
+{
+    static const QStringList extensions{"tif", "tiff", "jpg",  "jpeg", "pict",
+                                        "pct", "bmp",  "png",  "pdf"};
+    return extensions;
+}
+
+bool IsImageExtension(const QString& extension)
+{
+    return ImageExtensions().contains(extension, Qt::CaseInsensitive);
+}
+
+namespace {
+void reportFailure()
+{
+    Platform::current().message(nullptr, QStringLiteral("Error: mFiMod_OpenThisModule "));
+}
+
+// Where "Tamsel_SoftWare" goes: the user's configuration folder, else the
+// old fallbacks. Empty, after a message, when none can be had.
+QString findSoftWareFolder()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!config.isEmpty())
+        return config + QStringLiteral("/Tamsel_SoftWare");
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty())
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/Tamsel_SoftWare");
+    const QString home = QFileInfo(desktop).absolutePath();
+    if (home.isEmpty()) {
+        Platform::current().message(
+            nullptr, QStringLiteral(
+                         "mFiMod_OpenThisModule::Application Dataフォルダが見つかりません。"));
+        return {};
+    }
+    return home + QStringLiteral("/Application Data/Tamsel_SoftWare");
+}
+} // namespace
+
+void OpenThisModule()
+{
+    pSoftWareFol = findSoftWareFolder();
+    if (pSoftWareFol.isEmpty() || QFileInfo::exists(pSoftWareFol))
+        return;
+    // The first run for this user.
+    QDir().mkpath(pSoftWareFol);
+    const std::optional<QString> userName = GetLoaclUserName({});
+    if (!userName) {
+        reportFailure();
+        return;
+    }
+    if (!writeTextLines(pSoftWareFol + QStringLiteral("/LocalUserName"), {*userName}))
+        reportFailure();
+}
+
+QString GetExtension(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+QStringList ImageItemsInPageOrder(const QString& folder)
+{
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QStringList names;
+    for (const QString& name : entries) {
+        if (name.contains(u'\n') || name.contains(u'\r'))
+            continue;
+        if (IsImageExtension(GetExtension(name)))
+            names << name;
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::stable_sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+        const int order = collator.compare(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
+    return names;
+}
+
+bool MakeImageIndex(const QString& folder)
+{
+    const QStringList names = ImageItemsInPageOrder(folder);
+    if (names.isEmpty())
+        return false;
+    QStringList lines{QString::number(names.size() - 1)};
+    lines += names;
+    return writeTextLines(QDir(folder).filePath(QStringLiteral("ImageIndex")), lines);
+}
+
+QString ChildItem(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || name.isEmpty() || name == u"." || name == u".." ||
+        name.contains(u'/') || name.contains(QChar(0)))
+        return {};
+    const QDir dir(folder);
+    if (QFileInfo::exists(dir.filePath(name)))
+        return dir.filePath(name);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return {};
+}
+
+} // namespace mFiMod

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// What opening a page gives. NoPicture: the reader gave no picture (the
+// caller carries on without one). NoResult: the PNG reader refused the file
+// outright (damaged or unreadable), which callers treat as a missing object.
+struct OpenedPicture {
+    enum class Outcome { Opened, NoPicture, NoResult };
+    Outcome outcome = Outcome::NoPicture;
+    QImage image;
+};
+
+// The one rule for opening a page image, by the file's extension (ignoring
+// case): "jpg"/"jpeg" through the JPEG reader, "png" through the PNG reader
+// that refuses damaged files, anything else through the general reader (TIFF,
+// BMP, PDF as its first page at 72 dpi; PICT has no reader). The picture is
+// in a 32-bit format, in the pixels as stored (no EXIF rotation).
+OpenedPicture OpenPagePicture(const QString& path);
+
+// Lets the readers open very large scans (a 10000 x 14000 page must open).
+void preparePictureReaders();

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+class QDialog;
+class QWidget;
+
+// Everything the program asks of the desktop around it goes through this one
+// seam, so tests can answer every box and chooser without a person.
+class Platform {
+public:
+    enum class Buttons { Ok, OkCancel, YesNo };
+    enum class Icon { Note, Caution, Stop };
+    enum class Answer { Ok, Cancel, Yes, No };
+
+    virtual ~Platform() = default;
+
+    // The platform the program talks to now: the one installed, else Qt's.
+    static Platform& current();
+    // Installs a platform the caller keeps alive; nullptr goes back to Qt's.
+    static void install(Platform* platform);
+
+    virtual Answer message(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok,
+                           Icon icon = Icon::Note) = 0;
+    // Each chooser answers an absolute path, or the empty text when refused.
+    virtual QString chooseFolder(QWidget* parent, const QString& prompt = {}) = 0;
+    virtual QString chooseOpenFile(QWidget* parent, const QString& fileTypeName) = 0;
+    virtual QString chooseSaveFile(QWidget* parent, const QString& proposedName) = 0;
+    // Answers whether the user confirmed; color holds the start colour and,
+    // when confirmed, the one picked.
+    virtual bool pickColor(QWidget* parent, const QString& prompt, QColor& color) = 0;
+    // Shows the dialog and waits until it is done; answers its result code.
+    virtual int runModal(QDialog& dialog) = 0;
+    // Shift, Alt (Option) and Ctrl (Command) at the moment asked.
+    virtual Qt::KeyboardModifiers modifiers() = 0;
+    virtual QRect availableScreenGeometry() = 0;
+    virtual bool openWithDefaultApp(const QString& path) = 0;
+    // Runs a script of the program's resources; the empty text when it is
+    // missing, fails or takes too long.
+    virtual QString runScript(const QString& path, const QStringList& params) = 0;
+};

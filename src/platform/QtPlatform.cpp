@@ -1,0 +1,110 @@
+#include "platform/QtPlatform.h"
+
+#include "app/ProjectFileTypes.h"
+#include "platform/ScriptRunner.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+Platform* gInstalled = nullptr;
+}
+
+Platform& Platform::current()
+{
+    static QtPlatform qtPlatform;
+    return gInstalled ? *gInstalled : qtPlatform;
+}
+
+void Platform::install(Platform* platform) { gInstalled = platform; }
+
+Platform::Answer QtPlatform::message(QWidget* parent, const QString& text, Buttons buttons,
+                                     Icon icon)
+{
+    QMessageBox box(parent);
+    box.setText(text);
+    switch (icon) {
+    case Icon::Note:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Caution:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Stop:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    }
+    switch (buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return Answer::Ok;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+    return Answer::Cancel;
+}
+
+QString QtPlatform::chooseFolder(QWidget* parent, const QString& prompt)
+{
+    return QFileDialog::getExistingDirectory(
+        parent, prompt, QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+QString QtPlatform::chooseOpenFile(QWidget* parent, const QString& fileTypeName)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), QString(),
+                                        ProjectFileTypes::NameFilter(fileTypeName), nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+}
+
+QString QtPlatform::chooseSaveFile(QWidget* parent, const QString& proposedName)
+{
+    const QString start =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" + proposedName;
+    return QFileDialog::getSaveFileName(parent, QString(), start, QString(), nullptr,
+                                        QFileDialog::DontUseNativeDialog);
+}
+
+bool QtPlatform::pickColor(QWidget* parent, const QString& prompt, QColor& color)
+{
+    const QColor picked =
+        QColorDialog::getColor(color, parent, prompt, QColorDialog::DontUseNativeDialog);
+    if (!picked.isValid())
+        return false;
+    color = picked;
+    return true;
+}
+
+int QtPlatform::runModal(QDialog& dialog) { return dialog.exec(); }
+
+Qt::KeyboardModifiers QtPlatform::modifiers() { return QGuiApplication::queryKeyboardModifiers(); }
+
+QRect QtPlatform::availableScreenGeometry()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+}
+
+bool QtPlatform::openWithDefaultApp(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString QtPlatform::runScript(const QString& path, const QStringList& params)
+{
+    return runScriptFile(path, params);
+}

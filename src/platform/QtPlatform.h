@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+class QtPlatform : public Platform {
+public:
+    Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon) override;
+    QString chooseFolder(QWidget* parent, const QString& prompt) override;
+    QString chooseOpenFile(QWidget* parent, const QString& fileTypeName) override;
+    QString chooseSaveFile(QWidget* parent, const QString& proposedName) override;
+    bool pickColor(QWidget* parent, const QString& prompt, QColor& color) override;
+    int runModal(QDialog& dialog) override;
+    Qt::KeyboardModifiers modifiers() override;
+    QRect availableScreenGeometry() override;
+    bool openWithDefaultApp(const QString& path) override;
+    QString runScript(const QString& path, const QStringList& params) override;
+};

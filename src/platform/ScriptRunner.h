@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Runs a script of ours as `/bin/sh SCRIPT PARAM...` (an argument list, never
+// a command line) and answers its standard output as UTF-8 without the final
+// line end. A missing script, a failure or a time-out gives the empty text;
+// the time-out stays well under the editor link's 500 ms tick so a hung
+// script never freezes the program.
+QString runScriptFile(const QString& path, const QStringList& params, int timeoutMs = 300);

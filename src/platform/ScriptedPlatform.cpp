@@ -1,0 +1,155 @@
+#include "platform/ScriptedPlatform.h"
+
+#include "platform/ScriptRunner.h"
+
+#include <QDialog>
+#include <QtDebug>
+
+namespace {
+const char* kindName(ScriptedPlatform::Kind kind)
+{
+    switch (kind) {
+    case ScriptedPlatform::Kind::Message:
+        return "message";
+    case ScriptedPlatform::Kind::ChooseFolder:
+        return "chooseFolder";
+    case ScriptedPlatform::Kind::ChooseOpenFile:
+        return "chooseOpenFile";
+    case ScriptedPlatform::Kind::ChooseSaveFile:
+        return "chooseSaveFile";
+    case ScriptedPlatform::Kind::PickColor:
+        return "pickColor";
+    case ScriptedPlatform::Kind::RunModal:
+        return "runModal";
+    }
+    return "?";
+}
+} // namespace
+
+ScriptedPlatform::ScriptedPlatform() { Platform::install(this); }
+
+ScriptedPlatform::~ScriptedPlatform() { Platform::install(nullptr); }
+
+void ScriptedPlatform::expectMessage(const QString& text, Answer answer)
+{
+    mExpected.append({Kind::Message, text, answer, {}, false, {}, {}});
+}
+
+void ScriptedPlatform::expectFolder(const QString& answerPath)
+{
+    mExpected.append({Kind::ChooseFolder, {}, Answer::Ok, answerPath, false, {}, {}});
+}
+
+void ScriptedPlatform::expectOpenFile(const QString& answerPath, const QString& fileTypeName)
+{
+    mExpected.append({Kind::ChooseOpenFile, fileTypeName, Answer::Ok, answerPath, false, {}, {}});
+}
+
+void ScriptedPlatform::expectSaveFile(const QString& answerPath, const QString& proposedName)
+{
+    mExpected.append({Kind::ChooseSaveFile, proposedName, Answer::Ok, answerPath, false, {}, {}});
+}
+
+void ScriptedPlatform::expectColor(bool confirmed, const QColor& picked)
+{
+    mExpected.append({Kind::PickColor, {}, Answer::Ok, {}, confirmed, picked, {}});
+}
+
+void ScriptedPlatform::expectModal(ModalAction action)
+{
+    mExpected.append({Kind::RunModal, {}, Answer::Ok, {}, false, {}, std::move(action)});
+}
+
+QStringList ScriptedPlatform::problems() const
+{
+    QStringList all = failures;
+    for (const Expected& e : mExpected)
+        all << QStringLiteral("expected but not called: %1: %2").arg(kindName(e.kind), e.text);
+    return all;
+}
+
+bool ScriptedPlatform::take(Kind kind, const QString& text, Expected& out)
+{
+    log << QStringLiteral("%1: %2").arg(kindName(kind), text);
+    if (mExpected.isEmpty() || mExpected.first().kind != kind ||
+        (!mExpected.first().text.isEmpty() && mExpected.first().text != text)) {
+        const QString next = mExpected.isEmpty()
+                                 ? QStringLiteral("nothing")
+                                 : QStringLiteral("%1: %2").arg(kindName(mExpected.first().kind),
+                                                                mExpected.first().text);
+        failures << QStringLiteral("unexpected %1: %2 (expected %3)")
+                        .arg(kindName(kind), text, next);
+        qWarning().noquote() << failures.last();
+        return false;
+    }
+    out = mExpected.takeFirst();
+    return true;
+}
+
+Platform::Answer ScriptedPlatform::message(QWidget*, const QString& text, Buttons buttons, Icon)
+{
+    Expected e;
+    if (take(Kind::Message, text, e))
+        return e.answer;
+    switch (buttons) {
+    case Buttons::Ok:
+        return Answer::Ok;
+    case Buttons::OkCancel:
+        return Answer::Cancel;
+    case Buttons::YesNo:
+        return Answer::No;
+    }
+    return Answer::Cancel;
+}
+
+QString ScriptedPlatform::chooseFolder(QWidget*, const QString& prompt)
+{
+    Expected e;
+    return take(Kind::ChooseFolder, prompt, e) ? e.path : QString();
+}
+
+QString ScriptedPlatform::chooseOpenFile(QWidget*, const QString& fileTypeName)
+{
+    Expected e;
+    return take(Kind::ChooseOpenFile, fileTypeName, e) ? e.path : QString();
+}
+
+QString ScriptedPlatform::chooseSaveFile(QWidget*, const QString& proposedName)
+{
+    Expected e;
+    return take(Kind::ChooseSaveFile, proposedName, e) ? e.path : QString();
+}
+
+bool ScriptedPlatform::pickColor(QWidget*, const QString& prompt, QColor& color)
+{
+    Expected e;
+    if (!take(Kind::PickColor, prompt, e) || !e.confirmed)
+        return false;
+    color = e.color;
+    return true;
+}
+
+int ScriptedPlatform::runModal(QDialog& dialog)
+{
+    Expected e;
+    if (!take(Kind::RunModal, dialog.windowTitle(), e) || !e.action) {
+        dialog.reject();
+        return QDialog::Rejected;
+    }
+    dialog.show();
+    const int result = e.action(dialog);
+    dialog.hide();
+    return result;
+}
+
+bool ScriptedPlatform::openWithDefaultApp(const QString& path)
+{
+    opened << path;
+    return true;
+}
+
+QString ScriptedPlatform::runScript(const QString& path, const QStringList& params)
+{
+    scriptCalls << (QStringList{path} + params);
+    return runScriptFile(path, params);
+}

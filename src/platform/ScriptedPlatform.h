@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QList>
+#include <functional>
+
+// The platform of the tests: every box and chooser must have been expected,
+// in order, with its answer. An unexpected call is recorded as a failure and
+// gets the refusing answer, so no test ever waits for a person.
+class ScriptedPlatform : public Platform {
+public:
+    enum class Kind { Message, ChooseFolder, ChooseOpenFile, ChooseSaveFile, PickColor, RunModal };
+    using ModalAction = std::function<int(QDialog&)>;
+
+    // Installs itself as the current platform for its lifetime.
+    ScriptedPlatform();
+    ~ScriptedPlatform() override;
+
+    // An empty expected text accepts any text.
+    void expectMessage(const QString& text, Answer answer = Answer::Ok);
+    void expectFolder(const QString& answerPath);
+    void expectOpenFile(const QString& answerPath, const QString& fileTypeName = {});
+    void expectSaveFile(const QString& answerPath, const QString& proposedName = {});
+    void expectColor(bool confirmed, const QColor& picked = {});
+    // The action plays the user on the shown dialog and answers its result.
+    void expectModal(ModalAction action);
+
+    // Expectations not yet met.
+    int pending() const { return static_cast<int>(mExpected.size()); }
+    // Empty when every call was expected and every expectation met.
+    QStringList problems() const;
+
+    // Every call, as "kind: text".
+    QStringList log;
+    QStringList failures;
+    QStringList opened;
+    QList<QStringList> scriptCalls;
+    Qt::KeyboardModifiers mods = Qt::NoModifier;
+    QRect screen = QRect(0, 0, 1920, 1080);
+
+    Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon) override;
+    QString chooseFolder(QWidget* parent, const QString& prompt) override;
+    QString chooseOpenFile(QWidget* parent, const QString& fileTypeName) override;
+    QString chooseSaveFile(QWidget* parent, const QString& proposedName) override;
+    bool pickColor(QWidget* parent, const QString& prompt, QColor& color) override;
+    int runModal(QDialog& dialog) override;
+    Qt::KeyboardModifiers modifiers() override { return mods; }
+    QRect availableScreenGeometry() override { return screen; }
+    bool openWithDefaultApp(const QString& path) override;
+    // Runs the real script: scripts are ours and local.
+    QString runScript(const QString& path, const QStringList& params) override;
+
+private:
+    struct Expected {
+        Kind kind;
+        QString text;
+        Answer answer = Answer::Ok;
+        QString path;
+        bool confirmed = false;
+        QColor color;
+        ModalAction action;
+    };
+    // The next expectation when it is of this kind and text; else records a
+    // failure and answers nothing.
+    bool take(Kind kind, const QString& text, Expected& out);
+
+    QList<Expected> mExpected;
+};
