@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A rectangle filled with one colour and framed, which reports presses and
+// releases; the window decides what a press does (usually a colour picker).
+class ColorSwatch : public QWidget {
+    Q_OBJECT
+public:
+    explicit ColorSwatch(QWidget* parent = nullptr);
+
+    QColor color() const { return mColor; }
+    void setColor(const QColor& color);
+
+signals:
+    void pressed(int x, int y);
+    void released(int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QColor mColor = Qt::black;
+};
