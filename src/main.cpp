@@ -6,8 +6,7 @@
 #include <QApplication>
 #include <QTimer>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     // Quitting on the last window is turned on by the open event, once the
     // first window exists; a start-up message box must not end the program.
@@ -17,9 +16,8 @@ int main(int argc, char* argv[])
     App* app = App::ImplicitInstance();
     MenuBar1::ImplicitInstance();
     app->AddMenuHandlers();
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, app, [app] {
-        app->Quit();
-    });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, app,
+                     [app] { app->Quit(); });
     QTimer::singleShot(0, app, [app] { app->Event_Open(); });
     return QApplication::exec();
 }

@@ -18,8 +18,7 @@
     QVERIFY2((platform).problems().isEmpty(), qPrintable((platform).problems().join(u'\n')))
 
 #define FOLIVANT_TEST_MAIN(TestClass)                                                              \
-    int main(int argc, char** argv)                                                                \
-    {                                                                                              \
+    int main(int argc, char** argv) {                                                              \
         QTemporaryDir home;                                                                        \
         qputenv("HOME", home.path().toUtf8());                                                     \
         qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());                           \

@@ -13,16 +13,14 @@
 #include <QDir>
 #include <QPointer>
 
-App* App::ImplicitInstance()
-{
+App* App::ImplicitInstance() {
     static App* instance = new App;
     return instance;
 }
 
 App::App() = default;
 
-void App::Event_Open()
-{
+void App::Event_Open() {
     mDataMod::OpenThisModule();
     mFiMod::OpenThisModule();
     mCntMod::OpenThisModule();
@@ -41,22 +39,19 @@ void App::Event_Open()
     qApp->setQuitOnLastWindowClosed(true);
 }
 
-void App::Event_EnableMenuItems()
-{
+void App::Event_EnableMenuItems() {
     for (QAction* item : FileMode(0))
         item->setEnabled(pMode == 1);
     for (QAction* item : FileMode(1))
         item->setEnabled(pMode == 0);
 }
 
-bool App::Event_CancelClose()
-{
+bool App::Event_CancelClose() {
     WritePref();
     return false;
 }
 
-bool App::_FileMode_Action(int index)
-{
+bool App::_FileMode_Action(int index) {
     if (index == 0) {
         ToolWindow::ImplicitInstance()->Show();
         BrowserWindow::ImplicitInstance()->Show();
@@ -71,29 +66,24 @@ bool App::_FileMode_Action(int index)
     return true;
 }
 
-void App::WritePref() {}
+void App::WritePref() {
+}
 
-QList<QAction*> App::FileMode(int index) const
-{
+QList<QAction*> App::FileMode(int index) const {
     return MenuBar1::ImplicitInstance()->Items(QStringLiteral("FileMode"), index);
 }
 
-void App::AddMenuHandlers()
-{
-    menuHandlers.Bind(QStringLiteral("FileMode"), [this](int index) {
-        return _FileMode_Action(index);
-    });
+void App::AddMenuHandlers() {
+    menuHandlers.Bind(QStringLiteral("FileMode"),
+                      [this](int index) { return _FileMode_Action(index); });
 }
 
-void App::Quit()
-{
-    if (Event_CancelClose())
-        return;
+void App::Quit() {
+    if (Event_CancelClose()) return;
     const QList<QWidget*> windows = OpenWindows::all();
     for (QWidget* window : windows) {
         QPointer<QWidget> alive(window);
-        if (alive && OpenWindows::all().contains(window) && !window->close())
-            return;
+        if (alive && OpenWindows::all().contains(window) && !window->close()) return;
     }
     QCoreApplication::quit();
 }

@@ -7,19 +7,16 @@
 #include <QMenu>
 #include <QMenuBar>
 
-void MenuHandlers::Bind(const QString& name, Handler handler)
-{
+void MenuHandlers::Bind(const QString& name, Handler handler) {
     mHandlers.insert(name.toLower(), std::move(handler));
 }
 
-bool MenuHandlers::Dispatch(const QString& name, int index) const
-{
+bool MenuHandlers::Dispatch(const QString& name, int index) const {
     const auto it = mHandlers.constFind(name.toLower());
     return it != mHandlers.constEnd() && (*it)(index);
 }
 
-MenuBar1* MenuBar1::ImplicitInstance()
-{
+MenuBar1* MenuBar1::ImplicitInstance() {
     static MenuBar1* instance = [] {
         auto* bar = new MenuBar1;
         bar->Constructor();
@@ -30,15 +27,13 @@ MenuBar1* MenuBar1::ImplicitInstance()
 
 MenuBar1::MenuBar1() = default;
 
-void MenuBar1::Constructor()
-{
+void MenuBar1::Constructor() {
     Untitled0();
     Untitled1();
     Untitled2();
 }
 
-void MenuBar1::Untitled0()
-{
+void MenuBar1::Untitled0() {
     const QString m = QStringLiteral("FileMenu");
     const QString c = QStringLiteral("Fichier");
     mTable += {
@@ -50,8 +45,7 @@ void MenuBar1::Untitled0()
     };
 }
 
-void MenuBar1::Untitled1()
-{
+void MenuBar1::Untitled1() {
     const QString m = QStringLiteral("EditMenu");
     const QString c = QStringLiteral("Edition");
     mTable += {
@@ -68,8 +62,7 @@ void MenuBar1::Untitled1()
     };
 }
 
-void MenuBar1::Untitled2()
-{
+void MenuBar1::Untitled2() {
     const QString m = QStringLiteral("Etc");
     const QString c = QStringLiteral("Etc");
     mTable += {
@@ -92,18 +85,20 @@ void MenuBar1::Untitled2()
         {m, c, QStringLiteral("UntitledSeparator1"), -1, QStringLiteral("-"), {}},
         {m, c, QStringLiteral("EtcDrawLineNumber"), -1,
          QStringLiteral("Affihcer les numéros de vers"), QStringLiteral("Cmd+L")},
-        {m, c, QStringLiteral("EtcChercherleblanc"), -1,
-         QStringLiteral("Chercher le denier item rempli"), {}},
+        {m,
+         c,
+         QStringLiteral("EtcChercherleblanc"),
+         -1,
+         QStringLiteral("Chercher le denier item rempli"),
+         {}},
         {m, c, QStringLiteral("UntitledSeparator3"), -1, QStringLiteral("-"), {}},
         {m, c, QStringLiteral("EtcExportImages"), 0, QStringLiteral("Export images"), {}},
         {m, c, QStringLiteral("EtcExportImages"), 1, QStringLiteral("Export current image"), {}},
     };
 }
 
-QKeySequence MenuBar1::ShortcutOf(const QString& text)
-{
-    if (text.isEmpty())
-        return {};
+QKeySequence MenuBar1::ShortcutOf(const QString& text) {
+    if (text.isEmpty()) return {};
     QStringList parts = text.split(u'+');
     for (QString& part : parts) {
         if (part.compare(u"Cmd", Qt::CaseInsensitive) == 0)
@@ -116,8 +111,7 @@ QKeySequence MenuBar1::ShortcutOf(const QString& text)
     return QKeySequence::fromString(parts.join(u'+'), QKeySequence::PortableText);
 }
 
-QMenuBar* MenuBar1::InstallOn(QMainWindow* window, MenuOwner* owner)
-{
+QMenuBar* MenuBar1::InstallOn(QMainWindow* window, MenuOwner* owner) {
     auto* bar = new QMenuBar(window);
     QMenu* menu = nullptr;
     for (const Row& item : mTable) {
@@ -129,8 +123,7 @@ QMenuBar* MenuBar1::InstallOn(QMainWindow* window, MenuOwner* owner)
         QAction* action = item.isSeparator() ? menu->addSeparator() : menu->addAction(item.caption);
         action->setObjectName(item.name);
         action->setProperty("index", item.index);
-        if (item.isSeparator())
-            continue;
+        if (item.isSeparator()) continue;
         action->setShortcut(ShortcutOf(item.shortcut));
         if (item.name == u"FileQuit") {
             action->setMenuRole(QAction::QuitRole);
@@ -139,9 +132,8 @@ QMenuBar* MenuBar1::InstallOn(QMainWindow* window, MenuOwner* owner)
         }
         const QString name = item.name;
         const int index = item.index;
-        connect(action, &QAction::triggered, this, [owner, name, index] {
-            MenuBar1::Dispatch(owner, name, index);
-        });
+        connect(action, &QAction::triggered, this,
+                [owner, name, index] { MenuBar1::Dispatch(owner, name, index); });
     }
     window->setMenuBar(bar);
     mInstalled.append({bar, window, owner});
@@ -149,44 +141,35 @@ QMenuBar* MenuBar1::InstallOn(QMainWindow* window, MenuOwner* owner)
     return bar;
 }
 
-bool MenuBar1::Dispatch(MenuOwner* owner, const QString& name, int index)
-{
-    if (owner && owner->menuHandlers.Dispatch(name, index))
-        return true;
+bool MenuBar1::Dispatch(MenuOwner* owner, const QString& name, int index) {
+    if (owner && owner->menuHandlers.Dispatch(name, index)) return true;
     return App::ImplicitInstance()->menuHandlers.Dispatch(name, index);
 }
 
-QList<QAction*> MenuBar1::Items(const QString& name, int index) const
-{
+QList<QAction*> MenuBar1::Items(const QString& name, int index) const {
     QList<QAction*> found;
     for (const Installed& installed : mInstalled) {
-        if (installed.bar.isNull())
-            continue;
+        if (installed.bar.isNull()) continue;
         const QList<QAction*> actions = installed.bar->findChildren<QAction*>(name);
         for (QAction* action : actions) {
-            if (index < 0 || action->property("index").toInt() == index)
-                found << action;
+            if (index < 0 || action->property("index").toInt() == index) found << action;
         }
     }
     return found;
 }
 
-QAction* MenuBar1::Item(const QWidget* window, const QString& name, int index) const
-{
+QAction* MenuBar1::Item(const QWidget* window, const QString& name, int index) const {
     for (const Installed& installed : mInstalled) {
-        if (installed.bar.isNull() || installed.window != window)
-            continue;
+        if (installed.bar.isNull() || installed.window != window) continue;
         const QList<QAction*> actions = installed.bar->findChildren<QAction*>(name);
         for (QAction* action : actions) {
-            if (index < 0 || action->property("index").toInt() == index)
-                return action;
+            if (index < 0 || action->property("index").toInt() == index) return action;
         }
     }
     return nullptr;
 }
 
-void MenuBar1::EnableMenuItems()
-{
+void MenuBar1::EnableMenuItems() {
     mInstalled.removeIf([](const Installed& i) { return i.bar.isNull() || i.window.isNull(); });
     for (const Installed& installed : mInstalled) {
         const QList<QAction*> actions = installed.bar->findChildren<QAction*>();

@@ -3,15 +3,13 @@
 namespace ProjectFileTypes {
 
 namespace {
-QList<FileType>& typeList()
-{
+QList<FileType>& typeList() {
     static QList<FileType> types;
     return types;
 }
 } // namespace
 
-void Init()
-{
+void Init() {
     typeList() = {
         {QStringLiteral("AcceptAll"), {}, QStringLiteral("????"), QStringLiteral("???")},
         {QStringLiteral("text/plain"),
@@ -22,10 +20,11 @@ void Init()
     };
 }
 
-const QList<FileType>& Types() { return typeList(); }
+const QList<FileType>& Types() {
+    return typeList();
+}
 
-QString NameFilter(const QString& typeName)
-{
+QString NameFilter(const QString& typeName) {
     QString wanted = typeName;
     wanted.replace(u'\\', u'/');
     for (const FileType& type : typeList()) {

@@ -13,18 +13,14 @@ struct TextCache {
     QString text;
 };
 
-std::optional<QString> runResourceScript(const QString& fileName, const QStringList& params)
-{
+std::optional<QString> runResourceScript(const QString& fileName, const QStringList& params) {
     const QString folder = ResourcesFolder();
-    if (folder.isEmpty())
-        return std::nullopt;
+    if (folder.isEmpty()) return std::nullopt;
     return Platform::current().runScript(QDir(folder).filePath(fileName), params);
 }
 
-QString cachedText(TextCache& cache, const QString& fileName)
-{
-    if (cache.loaded)
-        return cache.text;
+QString cachedText(TextCache& cache, const QString& fileName) {
+    if (cache.loaded) return cache.text;
     cache.loaded = true;
     const QString folder = ResourcesFolder();
     if (!folder.isEmpty())
@@ -32,54 +28,44 @@ QString cachedText(TextCache& cache, const QString& fileName)
     return cache.text;
 }
 
-QImage cachedPicture(QImage& cache, const QString& fileName)
-{
-    if (!cache.isNull())
-        return cache;
+QImage cachedPicture(QImage& cache, const QString& fileName) {
+    if (!cache.isNull()) return cache;
     const QString folder = ResourcesFolder();
-    if (!folder.isEmpty())
-        cache = QImage(QDir(folder).filePath(fileName));
+    if (!folder.isEmpty()) cache = QImage(QDir(folder).filePath(fileName));
     return cache;
 }
 } // namespace
 
-QString ResourcesFolder()
-{
+QString ResourcesFolder() {
     const QString folder =
         QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
     return QFileInfo(folder).isDir() ? folder : QString();
 }
 
-std::optional<QString> GetLoaclUserName(const QStringList& params)
-{
+std::optional<QString> GetLoaclUserName(const QStringList& params) {
     return runResourceScript(QStringLiteral("GetLoaclUserName.scpt"), params);
 }
 
-std::optional<QString> JeditX_ReturnParPos(const QStringList& params)
-{
+std::optional<QString> JeditX_ReturnParPos(const QStringList& params) {
     return runResourceScript(QStringLiteral("JeditX_ReturnParPos.scpt"), params);
 }
 
-QString htmlhead()
-{
+QString htmlhead() {
     static TextCache cache;
     return cachedText(cache, QStringLiteral("htmlhead.txt"));
 }
 
-QString htmlfoot()
-{
+QString htmlfoot() {
     static TextCache cache;
     return cachedText(cache, QStringLiteral("htmlfoot.txt"));
 }
 
-QImage Tamsel_Logo_VerySmall()
-{
+QImage Tamsel_Logo_VerySmall() {
     static QImage cache;
     return cachedPicture(cache, QStringLiteral("Tamsel_Logo_VerySmall.png"));
 }
 
-QImage CorvaneICN()
-{
+QImage CorvaneICN() {
     static QImage cache;
     return cachedPicture(cache, QStringLiteral("CorvaneICN.png"));
 }

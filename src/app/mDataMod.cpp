@@ -7,15 +7,14 @@
 
 namespace mDataMod {
 
-void OpenThisModule() {}
+void OpenThisModule() {
+}
 
-QString BooleanToString(bool value)
-{
+QString BooleanToString(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-QString ColorToString(const QColor& color)
-{
+QString ColorToString(const QColor& color) {
     const QColor rgb = color.toRgb();
     return QStringLiteral("%1,%2,%3,%4")
         .arg(rgb.red())
@@ -24,8 +23,7 @@ QString ColorToString(const QColor& color)
         .arg(255 - rgb.alpha());
 }
 
-QColor StringToColor(const QString& text)
-{
+QColor StringToColor(const QString& text) {
     const QStringList fields = text.split(u',');
     int values[4];
     for (int i = 0; i < 4; ++i)

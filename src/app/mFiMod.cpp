@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -15,50 +16,43 @@ namespace mFiMod {
 
 QString pSoftWareFol;
 
-const QStringList& ImageExtensions()
-{
-    static const QStringList extensions{"tif", "tiff", "jpg",  "jpeg", "pict",
-                                        "pct", "bmp",  "png",  "pdf"};
+const QStringList& ImageExtensions() {
+    static const QStringList extensions{"tif", "tiff", "jpg", "jpeg", "pict",
+                                        "pct", "bmp",  "png", "pdf"};
     return extensions;
 }
 
-bool IsImageExtension(const QString& extension)
-{
+bool IsImageExtension(const QString& extension) {
     return ImageExtensions().contains(extension, Qt::CaseInsensitive);
 }
 
 namespace {
-void reportFailure()
-{
+void reportFailure() {
     Platform::current().message(nullptr, QStringLiteral("Error: mFiMod_OpenThisModule "));
 }
 
 // Where "Tamsel_SoftWare" goes: the user's configuration folder, else the
 // old fallbacks. Empty, after a message, when none can be had.
-QString findSoftWareFolder()
-{
+QString findSoftWareFolder() {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (!config.isEmpty())
-        return config + QStringLiteral("/Tamsel_SoftWare");
+    if (!config.isEmpty()) return config + QStringLiteral("/Tamsel_SoftWare");
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty())
         return QCoreApplication::applicationDirPath() + QStringLiteral("/Tamsel_SoftWare");
     const QString home = QFileInfo(desktop).absolutePath();
     if (home.isEmpty()) {
         Platform::current().message(
-            nullptr, QStringLiteral(
-                         "mFiMod_OpenThisModule::Application Dataフォルダが見つかりません。"));
+            nullptr,
+            QStringLiteral("mFiMod_OpenThisModule::Application Dataフォルダが見つかりません。"));
         return {};
     }
     return home + QStringLiteral("/Application Data/Tamsel_SoftWare");
 }
 } // namespace
 
-void OpenThisModule()
-{
+void OpenThisModule() {
     pSoftWareFol = findSoftWareFolder();
-    if (pSoftWareFol.isEmpty() || QFileInfo::exists(pSoftWareFol))
-        return;
+    if (pSoftWareFol.isEmpty() || QFileInfo::exists(pSoftWareFol)) return;
     // The first run for this user.
     QDir().mkpath(pSoftWareFol);
     const std::optional<QString> userName = GetLoaclUserName({});
@@ -70,24 +64,22 @@ void OpenThisModule()
         reportFailure();
 }
 
-QString GetExtension(const QString& name)
-{
+QString GetExtension(const QString& name) {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
-QStringList ImageItemsInPageOrder(const QString& folder)
-{
+QStringList ImageItemsInPageOrder(const QString& folder) {
     const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     QStringList names;
     for (const QString& name : entries) {
-        if (name.contains(u'\n') || name.contains(u'\r'))
-            continue;
-        if (IsImageExtension(GetExtension(name)))
-            names << name;
+        if (name.contains(u'\n') || name.contains(u'\r')) continue;
+        if (IsImageExtension(GetExtension(name))) names << name;
     }
-    QCollator collator;
+    // A fixed locale, since Qt's C locale has no collation and the page
+    // order must not change with the user's language.
+    QCollator collator{QLocale(QLocale::French, QLocale::France)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     std::stable_sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
@@ -97,29 +89,24 @@ QStringList ImageItemsInPageOrder(const QString& folder)
     return names;
 }
 
-bool MakeImageIndex(const QString& folder)
-{
+bool MakeImageIndex(const QString& folder) {
     const QStringList names = ImageItemsInPageOrder(folder);
-    if (names.isEmpty())
-        return false;
+    if (names.isEmpty()) return false;
     QStringList lines{QString::number(names.size() - 1)};
     lines += names;
     return writeTextLines(QDir(folder).filePath(QStringLiteral("ImageIndex")), lines);
 }
 
-QString ChildItem(const QString& folder, const QString& name)
-{
+QString ChildItem(const QString& folder, const QString& name) {
     if (folder.isEmpty() || name.isEmpty() || name == u"." || name == u".." ||
         name.contains(u'/') || name.contains(QChar(0)))
         return {};
     const QDir dir(folder);
-    if (QFileInfo::exists(dir.filePath(name)))
-        return dir.filePath(name);
+    if (QFileInfo::exists(dir.filePath(name))) return dir.filePath(name);
     const QStringList entries =
         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
     }
     return {};
 }

@@ -6,24 +6,20 @@
 AnchorPlacer::AnchorPlacer(QWidget* parent, QSize designSize)
     : QObject(parent)
     , mParent(parent)
-    , mDesignSize(designSize)
-{
+    , mDesignSize(designSize) {
     parent->installEventFilter(this);
 }
 
-void AnchorPlacer::place(QWidget* control, const QRect& box, int anchors)
-{
+void AnchorPlacer::place(QWidget* control, const QRect& box, int anchors) {
     mPlaced.append({control, box, anchors});
     relayout();
 }
 
-void AnchorPlacer::relayout()
-{
+void AnchorPlacer::relayout() {
     const int dw = mParent->width() - mDesignSize.width();
     const int dh = mParent->height() - mDesignSize.height();
     for (const Placed& p : std::as_const(mPlaced)) {
-        if (!p.control)
-            continue;
+        if (!p.control) continue;
         QRect r = p.box;
         if ((p.anchors & Right) && (p.anchors & Left))
             r.setWidth(r.width() + dw);
@@ -39,9 +35,7 @@ void AnchorPlacer::relayout()
     }
 }
 
-bool AnchorPlacer::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == mParent && event->type() == QEvent::Resize)
-        relayout();
+bool AnchorPlacer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mParent && event->type() == QEvent::Resize) relayout();
     return QObject::eventFilter(watched, event);
 }

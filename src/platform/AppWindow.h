@@ -17,12 +17,10 @@ public:
 // Closing runs Event_CancelClose (true refuses), then Event_Close; the
 // instance is forgotten at that moment, though Qt deletes the widget later,
 // so the next ImplicitInstance call makes a new window.
-template <class Derived, class Base>
-class AppWindow : public Base {
+template <class Derived, class Base> class AppWindow : public Base {
 public:
     // The open window, or a new one whose open steps have run.
-    static Derived* ImplicitInstance()
-    {
+    static Derived* ImplicitInstance() {
         if (!sInstance) {
             sInstance = new Derived;
             sInstance->Event_Open();
@@ -33,8 +31,7 @@ public:
     static Derived* OpenInstance() { return sInstance; }
 
     // Makes the window visible and brings it to the front.
-    void Show()
-    {
+    void Show() {
         this->show();
         this->raise();
         this->activateWindow();
@@ -50,15 +47,13 @@ public:
 
 protected:
     explicit AppWindow(QWidget* parent = nullptr)
-        : Base(parent)
-    {
+        : Base(parent) {
         this->setAttribute(Qt::WA_DeleteOnClose);
         OpenWindows::add(this);
     }
     ~AppWindow() override { forget(); }
 
-    void closeEvent(QCloseEvent* event) override
-    {
+    void closeEvent(QCloseEvent* event) override {
         if (Event_CancelClose()) {
             event->ignore();
             return;
@@ -69,11 +64,9 @@ protected:
     }
 
     // For dialogs that end without a close event (done(), Escape).
-    void forget()
-    {
+    void forget() {
         OpenWindows::remove(this);
-        if (sInstance == this)
-            sInstance = nullptr;
+        if (sInstance == this) sInstance = nullptr;
     }
 
 private:

@@ -8,36 +8,28 @@
 #include <QPdfDocument>
 
 namespace {
-QImage to32Bit(const QImage& image)
-{
-    if (image.isNull())
-        return image;
+QImage to32Bit(const QImage& image) {
+    if (image.isNull()) return image;
     const QImage::Format target =
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     return image.format() == target ? image : image.convertToFormat(target);
 }
 
-QImage readWith(const QString& path, const QByteArray& format)
-{
+QImage readWith(const QString& path, const QByteArray& format) {
     QImageReader reader(path, format);
     reader.setAutoTransform(false);
     QImage image;
-    if (!reader.read(&image))
-        return {};
+    if (!reader.read(&image)) return {};
     return image;
 }
 
-QImage readPdfFirstPage(const QString& path)
-{
+QImage readPdfFirstPage(const QString& path) {
     QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
-        return {};
+    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1) return {};
     const QSize size = document.pagePointSize(0).toSize();
-    if (size.isEmpty())
-        return {};
+    if (size.isEmpty()) return {};
     QImage page = document.render(0, size);
-    if (page.isNull())
-        return {};
+    if (page.isNull()) return {};
     // A page has no transparency of its own: lay it on white.
     QImage flat(page.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
@@ -47,15 +39,12 @@ QImage readPdfFirstPage(const QString& path)
 }
 } // namespace
 
-void preparePictureReaders()
-{
+void preparePictureReaders() {
     // In megabytes; large enough for a 16-bit 10000 x 14000 scan.
-    if (QImageReader::allocationLimit() < 2048)
-        QImageReader::setAllocationLimit(2048);
+    if (QImageReader::allocationLimit() < 2048) QImageReader::setAllocationLimit(2048);
 }
 
-OpenedPicture OpenPagePicture(const QString& path)
-{
+OpenedPicture OpenPagePicture(const QString& path) {
     preparePictureReaders();
     const QString ext = mFiMod::GetExtension(QFileInfo(path).fileName()).toLower();
     OpenedPicture result;
@@ -73,8 +62,7 @@ OpenedPicture OpenPagePicture(const QString& path)
     } else {
         image = readWith(path, QByteArray());
     }
-    if (image.isNull())
-        return result;
+    if (image.isNull()) return result;
     result.outcome = OpenedPicture::Outcome::Opened;
     result.image = to32Bit(image);
     return result;

@@ -17,17 +17,17 @@ namespace {
 Platform* gInstalled = nullptr;
 }
 
-Platform& Platform::current()
-{
+Platform& Platform::current() {
     static QtPlatform qtPlatform;
     return gInstalled ? *gInstalled : qtPlatform;
 }
 
-void Platform::install(Platform* platform) { gInstalled = platform; }
+void Platform::install(Platform* platform) {
+    gInstalled = platform;
+}
 
 Platform::Answer QtPlatform::message(QWidget* parent, const QString& text, Buttons buttons,
-                                     Icon icon)
-{
+                                     Icon icon) {
     QMessageBox box(parent);
     box.setText(text);
     switch (icon) {
@@ -58,53 +58,49 @@ Platform::Answer QtPlatform::message(QWidget* parent, const QString& text, Butto
     return Answer::Cancel;
 }
 
-QString QtPlatform::chooseFolder(QWidget* parent, const QString& prompt)
-{
+QString QtPlatform::chooseFolder(QWidget* parent, const QString& prompt) {
     return QFileDialog::getExistingDirectory(
         parent, prompt, QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
-QString QtPlatform::chooseOpenFile(QWidget* parent, const QString& fileTypeName)
-{
+QString QtPlatform::chooseOpenFile(QWidget* parent, const QString& fileTypeName) {
     return QFileDialog::getOpenFileName(parent, QString(), QString(),
                                         ProjectFileTypes::NameFilter(fileTypeName), nullptr,
                                         QFileDialog::DontUseNativeDialog);
 }
 
-QString QtPlatform::chooseSaveFile(QWidget* parent, const QString& proposedName)
-{
+QString QtPlatform::chooseSaveFile(QWidget* parent, const QString& proposedName) {
     const QString start =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" + proposedName;
     return QFileDialog::getSaveFileName(parent, QString(), start, QString(), nullptr,
                                         QFileDialog::DontUseNativeDialog);
 }
 
-bool QtPlatform::pickColor(QWidget* parent, const QString& prompt, QColor& color)
-{
+bool QtPlatform::pickColor(QWidget* parent, const QString& prompt, QColor& color) {
     const QColor picked =
         QColorDialog::getColor(color, parent, prompt, QColorDialog::DontUseNativeDialog);
-    if (!picked.isValid())
-        return false;
+    if (!picked.isValid()) return false;
     color = picked;
     return true;
 }
 
-int QtPlatform::runModal(QDialog& dialog) { return dialog.exec(); }
+int QtPlatform::runModal(QDialog& dialog) {
+    return dialog.exec();
+}
 
-Qt::KeyboardModifiers QtPlatform::modifiers() { return QGuiApplication::queryKeyboardModifiers(); }
+Qt::KeyboardModifiers QtPlatform::modifiers() {
+    return QGuiApplication::queryKeyboardModifiers();
+}
 
-QRect QtPlatform::availableScreenGeometry()
-{
+QRect QtPlatform::availableScreenGeometry() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
 }
 
-bool QtPlatform::openWithDefaultApp(const QString& path)
-{
+bool QtPlatform::openWithDefaultApp(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-QString QtPlatform::runScript(const QString& path, const QStringList& params)
-{
+QString QtPlatform::runScript(const QString& path, const QStringList& params) {
     return runScriptFile(path, params);
 }

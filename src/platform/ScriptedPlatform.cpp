@@ -6,8 +6,7 @@
 #include <QtDebug>
 
 namespace {
-const char* kindName(ScriptedPlatform::Kind kind)
-{
+const char* kindName(ScriptedPlatform::Kind kind) {
     switch (kind) {
     case ScriptedPlatform::Kind::Message:
         return "message";
@@ -26,50 +25,46 @@ const char* kindName(ScriptedPlatform::Kind kind)
 }
 } // namespace
 
-ScriptedPlatform::ScriptedPlatform() { Platform::install(this); }
+ScriptedPlatform::ScriptedPlatform() {
+    Platform::install(this);
+}
 
-ScriptedPlatform::~ScriptedPlatform() { Platform::install(nullptr); }
+ScriptedPlatform::~ScriptedPlatform() {
+    Platform::install(nullptr);
+}
 
-void ScriptedPlatform::expectMessage(const QString& text, Answer answer)
-{
+void ScriptedPlatform::expectMessage(const QString& text, Answer answer) {
     mExpected.append({Kind::Message, text, answer, {}, false, {}, {}});
 }
 
-void ScriptedPlatform::expectFolder(const QString& answerPath)
-{
+void ScriptedPlatform::expectFolder(const QString& answerPath) {
     mExpected.append({Kind::ChooseFolder, {}, Answer::Ok, answerPath, false, {}, {}});
 }
 
-void ScriptedPlatform::expectOpenFile(const QString& answerPath, const QString& fileTypeName)
-{
+void ScriptedPlatform::expectOpenFile(const QString& answerPath, const QString& fileTypeName) {
     mExpected.append({Kind::ChooseOpenFile, fileTypeName, Answer::Ok, answerPath, false, {}, {}});
 }
 
-void ScriptedPlatform::expectSaveFile(const QString& answerPath, const QString& proposedName)
-{
+void ScriptedPlatform::expectSaveFile(const QString& answerPath, const QString& proposedName) {
     mExpected.append({Kind::ChooseSaveFile, proposedName, Answer::Ok, answerPath, false, {}, {}});
 }
 
-void ScriptedPlatform::expectColor(bool confirmed, const QColor& picked)
-{
+void ScriptedPlatform::expectColor(bool confirmed, const QColor& picked) {
     mExpected.append({Kind::PickColor, {}, Answer::Ok, {}, confirmed, picked, {}});
 }
 
-void ScriptedPlatform::expectModal(ModalAction action)
-{
+void ScriptedPlatform::expectModal(ModalAction action) {
     mExpected.append({Kind::RunModal, {}, Answer::Ok, {}, false, {}, std::move(action)});
 }
 
-QStringList ScriptedPlatform::problems() const
-{
+QStringList ScriptedPlatform::problems() const {
     QStringList all = failures;
     for (const Expected& e : mExpected)
         all << QStringLiteral("expected but not called: %1: %2").arg(kindName(e.kind), e.text);
     return all;
 }
 
-bool ScriptedPlatform::take(Kind kind, const QString& text, Expected& out)
-{
+bool ScriptedPlatform::take(Kind kind, const QString& text, Expected& out) {
     log << QStringLiteral("%1: %2").arg(kindName(kind), text);
     if (mExpected.isEmpty() || mExpected.first().kind != kind ||
         (!mExpected.first().text.isEmpty() && mExpected.first().text != text)) {
@@ -77,8 +72,8 @@ bool ScriptedPlatform::take(Kind kind, const QString& text, Expected& out)
                                  ? QStringLiteral("nothing")
                                  : QStringLiteral("%1: %2").arg(kindName(mExpected.first().kind),
                                                                 mExpected.first().text);
-        failures << QStringLiteral("unexpected %1: %2 (expected %3)")
-                        .arg(kindName(kind), text, next);
+        failures
+            << QStringLiteral("unexpected %1: %2 (expected %3)").arg(kindName(kind), text, next);
         qWarning().noquote() << failures.last();
         return false;
     }
@@ -86,11 +81,9 @@ bool ScriptedPlatform::take(Kind kind, const QString& text, Expected& out)
     return true;
 }
 
-Platform::Answer ScriptedPlatform::message(QWidget*, const QString& text, Buttons buttons, Icon)
-{
+Platform::Answer ScriptedPlatform::message(QWidget*, const QString& text, Buttons buttons, Icon) {
     Expected e;
-    if (take(Kind::Message, text, e))
-        return e.answer;
+    if (take(Kind::Message, text, e)) return e.answer;
     switch (buttons) {
     case Buttons::Ok:
         return Answer::Ok;
@@ -102,35 +95,29 @@ Platform::Answer ScriptedPlatform::message(QWidget*, const QString& text, Button
     return Answer::Cancel;
 }
 
-QString ScriptedPlatform::chooseFolder(QWidget*, const QString& prompt)
-{
+QString ScriptedPlatform::chooseFolder(QWidget*, const QString& prompt) {
     Expected e;
     return take(Kind::ChooseFolder, prompt, e) ? e.path : QString();
 }
 
-QString ScriptedPlatform::chooseOpenFile(QWidget*, const QString& fileTypeName)
-{
+QString ScriptedPlatform::chooseOpenFile(QWidget*, const QString& fileTypeName) {
     Expected e;
     return take(Kind::ChooseOpenFile, fileTypeName, e) ? e.path : QString();
 }
 
-QString ScriptedPlatform::chooseSaveFile(QWidget*, const QString& proposedName)
-{
+QString ScriptedPlatform::chooseSaveFile(QWidget*, const QString& proposedName) {
     Expected e;
     return take(Kind::ChooseSaveFile, proposedName, e) ? e.path : QString();
 }
 
-bool ScriptedPlatform::pickColor(QWidget*, const QString& prompt, QColor& color)
-{
+bool ScriptedPlatform::pickColor(QWidget*, const QString& prompt, QColor& color) {
     Expected e;
-    if (!take(Kind::PickColor, prompt, e) || !e.confirmed)
-        return false;
+    if (!take(Kind::PickColor, prompt, e) || !e.confirmed) return false;
     color = e.color;
     return true;
 }
 
-int ScriptedPlatform::runModal(QDialog& dialog)
-{
+int ScriptedPlatform::runModal(QDialog& dialog) {
     Expected e;
     if (!take(Kind::RunModal, dialog.windowTitle(), e) || !e.action) {
         dialog.reject();
@@ -142,14 +129,12 @@ int ScriptedPlatform::runModal(QDialog& dialog)
     return result;
 }
 
-bool ScriptedPlatform::openWithDefaultApp(const QString& path)
-{
+bool ScriptedPlatform::openWithDefaultApp(const QString& path) {
     opened << path;
     return true;
 }
 
-QString ScriptedPlatform::runScript(const QString& path, const QStringList& params)
-{
+QString ScriptedPlatform::runScript(const QString& path, const QStringList& params) {
     scriptCalls << (QStringList{path} + params);
     return runScriptFile(path, params);
 }

@@ -6,13 +6,10 @@
 #include <limits>
 
 namespace {
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    if (path.isEmpty())
-        return false;
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    if (path.isEmpty()) return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    if (!file.open(QIODevice::WriteOnly)) return false;
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
@@ -20,22 +17,17 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return file.commit();
 }
 
-std::optional<QByteArray> readBytes(const QString& path)
-{
-    if (path.isEmpty())
-        return std::nullopt;
+std::optional<QByteArray> readBytes(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     return bytes;
 }
 } // namespace
 
-bool writeTextLines(const QString& path, const QStringList& lines)
-{
+bool writeTextLines(const QString& path, const QStringList& lines) {
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes += line.toUtf8();
@@ -44,24 +36,19 @@ bool writeTextLines(const QString& path, const QStringList& lines)
     return writeBytes(path, bytes);
 }
 
-bool writeTextWhole(const QString& path, const QString& text)
-{
+bool writeTextWhole(const QString& path, const QString& text) {
     return writeBytes(path, text.toUtf8());
 }
 
-std::optional<QString> readTextWhole(const QString& path)
-{
+std::optional<QString> readTextWhole(const QString& path) {
     const std::optional<QByteArray> bytes = readBytes(path);
-    if (!bytes)
-        return std::nullopt;
+    if (!bytes) return std::nullopt;
     return QString::fromUtf8(*bytes);
 }
 
-std::optional<QStringList> readTextLines(const QString& path)
-{
+std::optional<QStringList> readTextLines(const QString& path) {
     const std::optional<QString> text = readTextWhole(path);
-    if (!text)
-        return std::nullopt;
+    if (!text) return std::nullopt;
     QStringList lines;
     QString current;
     const QString& t = *text;
@@ -70,24 +57,20 @@ std::optional<QStringList> readTextLines(const QString& path)
         if (c == u'\r' || c == u'\n') {
             lines << current;
             current.clear();
-            if (c == u'\r' && i + 1 < t.size() && t.at(i + 1) == u'\n')
-                ++i;
+            if (c == u'\r' && i + 1 < t.size() && t.at(i + 1) == u'\n') ++i;
         } else {
             current += c;
         }
     }
-    if (!current.isEmpty())
-        lines << current;
+    if (!current.isEmpty()) lines << current;
     return lines;
 }
 
-QString lineAt(const QStringList& lines, int index)
-{
+QString lineAt(const QStringList& lines, int index) {
     return index >= 0 && index < lines.size() ? lines.at(index) : QString();
 }
 
-int leadingNumber(const QString& text)
-{
+int leadingNumber(const QString& text) {
     qsizetype i = 0;
     while (i < text.size() && (text.at(i) == u' ' || text.at(i) == u'\t'))
         ++i;
@@ -102,19 +85,14 @@ int leadingNumber(const QString& text)
         if (value > qint64(std::numeric_limits<int>::max()) + 1)
             value = qint64(std::numeric_limits<int>::max()) + 1;
     }
-    if (negative)
-        value = -value;
+    if (negative) value = -value;
     return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
                                   std::numeric_limits<int>::max()));
 }
 
-int whole(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
+int whole(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
     return int(std::trunc(value));
 }
