@@ -46,9 +46,8 @@ bool isIdentityTable(const Table& table) {
 // The one saturation step, shared by the single adjustment and the fused
 // pass so both give the same pixels.
 inline int saturate(float channel, float luma, float factor) {
-    const float value = luma + (channel - luma) * factor;
-    if (!(value > 0.0f)) return 0;
-    if (value >= 255.0f) return 255;
+    // Branch-free clamp: this runs three times per pixel of a whole page.
+    const float value = std::min(255.0f, std::max(0.0f, luma + (channel - luma) * factor));
     return static_cast<int>(value + 0.5f);
 }
 
