@@ -277,6 +277,11 @@ private slots:
         // The guide line at the pointer's height, across the page only.
         QCOMPARE(pixel(shot, 7, 150), red);
         QCOMPARE(pixel(shot, 199, 150), red);
+        // Moving the guide repaints where it was and where it goes.
+        canvas->mDrawGuide(0, 250);
+        const QImage moved = canvas->CV->grab().toImage();
+        QCOMPARE(pixel(moved, 7, 250), red);
+        QCOMPARE(pixel(moved, 7, 150), QColor(Qt::white));
         VERIFY_PLATFORM(sp);
     }
 

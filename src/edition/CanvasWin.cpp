@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QVarLengthArray>
 
 namespace {
 constexpr QSize kFormSize(883, 837);
@@ -34,33 +35,35 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
     if (page.isNull()) return;
     const double r = mWindow->pRatio;
     const QRect exposed = event->rect();
-    const int shift = whole(mWindow->pGridShift * r);
+    const QColor color = ToolWindow::ImplicitInstance()->ColorRect[1]->color();
+    QPainter painter(this);
+    painter.setPen(color);
+
+    // The page with the grid lines that stand over it.
+    const QImage& shown = mWindow->shownPage(color);
+    for (const QRect& part : event->region()) {
+        const QRect area = part & shown.rect();
+        if (!area.isEmpty()) painter.drawImage(area, shown, area);
+    }
+
+    // The grid lines that run on past the page, up to its width in page
+    // pixels. Every line is cut to the exposed area, so its cost does not
+    // grow with the page.
     const int scaledWidth = whole(page.width() * r);
     const int scaledHeight = whole(page.height() * r);
-    QPainter painter(this);
-    painter.setPen(ToolWindow::ImplicitInstance()->ColorRect[1]->color());
-
-    const QImage& scaled = mWindow->scaledPage();
-    const QRect shown = exposed & scaled.rect();
-    if (!shown.isEmpty()) painter.drawImage(shown, scaled, shown);
+    const int top = std::max(0, exposed.top());
+    const int bottom = std::min(scaledHeight, exposed.bottom());
+    QVarLengthArray<QLine, 256> lines;
+    for (int x : mWindow->gridLinesBetween(std::max(scaledWidth, exposed.left()), exposed.right()))
+        lines.append(QLine(x, top, x, bottom));
+    painter.drawLines(lines.constData(), int(lines.size()));
 
     const int guideY = mWindow->pDrawLine[1];
-    painter.drawLine(0, guideY, scaledWidth, guideY);
+    painter.drawLine(std::max(0, exposed.left()), guideY, std::min(scaledWidth, exposed.right()),
+                     guideY);
     const int gx = mWindow->mGrid(whole(mWindow->pDrawLine[0] / r));
     painter.drawRect(whole(gx * r - kGridStep * r), whole(guideY - kGridStep / 2 * r),
                      whole(kGridStep * r), whole(kGridStep * r));
-
-    // Lines run on past the page as far as its width in page pixels; only
-    // those in the exposed area cost anything.
-    const int step = whole(kGridStep * r);
-    if (step <= 0) return;
-    const int count = page.width() / step;
-    const int first = std::max(1, (exposed.left() - shift) / step);
-    for (int i = first; i <= count; ++i) {
-        const int x = shift + i * step;
-        if (x > exposed.right()) break;
-        painter.drawLine(x, 0, x, scaledHeight);
-    }
 }
 
 CanvasWin::CanvasWin() {
@@ -201,6 +204,28 @@ void CanvasWin::mDrawMarker(int x, int y) {
     workingPictureChanged();
 }
 
+QRegion CanvasWin::guideRegion() const {
+    if (pImage.isNull()) return {};
+    const double r = pRatio;
+    const int y = pDrawLine[1];
+    const int gx = mGrid(whole(pDrawLine[0] / r));
+    const int side = whole(kGridStep * r);
+    QRegion region(0, y, whole(pImage.width() * r) + 1, 1);
+    region +=
+        QRect(whole(gx * r - kGridStep * r), whole(y - kGridStep / 2 * r), side + 1, side + 1);
+    return region;
+}
+
+void CanvasWin::mDrawGuide(int x, int y) {
+    const QRegion before = guideRegion();
+    pDrawLine = {x, y};
+    const QRegion changed = before + guideRegion();
+    if (CV->isVisible())
+        CV->repaint(changed);
+    else
+        CV->update(changed);
+}
+
 int CanvasWin::mGrid(int x) const {
     return gridSnap(x, pGridShift);
 }
@@ -210,8 +235,8 @@ double CanvasWin::mGetOptimizedRatio() const {
     return double(height()) / pImage_Orig.height();
 }
 
-const QImage& CanvasWin::scaledPage() {
-    if (mScaledRevision != mRevision || mScaledRatio != pRatio) {
+const QImage& CanvasWin::shownPage(const QColor& gridColor) {
+    if (mScaledRevision != mRevision || mScaledRatio != pRatio || mScaled.isNull()) {
         const int w = whole(pImage.width() * pRatio);
         const int h = whole(pImage.height() * pRatio);
         mScaled = (w > 0 && h > 0)
@@ -219,8 +244,35 @@ const QImage& CanvasWin::scaledPage() {
                       : QImage();
         mScaledRevision = mRevision;
         mScaledRatio = pRatio;
+        mShown = QImage();
     }
-    return mScaled;
+    if (mShown.isNull() || mShownShift != pGridShift || mShownColor != gridColor) {
+        mShown = mScaled.copy();
+        if (!mShown.isNull()) {
+            QPainter painter(&mShown);
+            painter.setPen(gridColor);
+            for (int x : gridLinesBetween(0, mShown.width() - 1))
+                painter.drawLine(x, 0, x, mShown.height());
+        }
+        mShownShift = pGridShift;
+        mShownColor = gridColor;
+    }
+    return mShown;
+}
+
+QList<int> CanvasWin::gridLinesBetween(int from, int to) const {
+    QList<int> xs;
+    if (pImage.isNull()) return xs;
+    const int step = whole(kGridStep * pRatio);
+    if (step <= 0) return xs;
+    const int shift = whole(pGridShift * pRatio);
+    const int count = pImage.width() / step;
+    for (int i = std::max(1, (from - shift) / step); i <= count; ++i) {
+        const int x = shift + i * step;
+        if (x > to) break;
+        if (x >= from) xs << x;
+    }
+    return xs;
 }
 
 void CanvasWin::workingPictureChanged() {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QList>
 #include <QMainWindow>
+#include <QRegion>
 #include <array>
 
 class CanvasWin;
@@ -66,13 +67,20 @@ public:
     // The click marker at X, Y in page-image pixels: a square whose right
     // edge is on the snapped X, and the selected verse's label ending at X.
     void mDrawMarker(int x, int y);
+    // Moves the guide to canvas X, Y and repaints at once only what the old
+    // and the new guide cover.
+    void mDrawGuide(int x, int y);
     int mGrid(int x) const;
     // The window's height divided by the page's, 0 without a page.
     double mGetOptimizedRatio() const;
 
-    // The page scaled to the ratio, made once per page state and ratio, so
-    // that a repaint costs the area shown and not the page.
-    const QImage& scaledPage();
+    // The page scaled to the ratio with the grid over it, made once per page
+    // state, ratio, grid shift and colour, so that a repaint costs the area
+    // shown and not the page.
+    const QImage& shownPage(const QColor& gridColor);
+    // The grid's vertical lines in canvas pixels, from the first after the
+    // shift to the last, that stand within [from, to].
+    QList<int> gridLinesBetween(int from, int to) const;
 
     void Event_Open() override;
 
@@ -85,9 +93,14 @@ private:
     // The working picture changed: repaint now when shown.
     void workingPictureChanged();
     void keepBox();
+    // The canvas area the guide covers now.
+    QRegion guideRegion() const;
 
     quint64 mRevision = 0;
     QImage mScaled;
     quint64 mScaledRevision = 0;
     double mScaledRatio = 0;
+    QImage mShown;
+    int mShownShift = 0;
+    QColor mShownColor;
 };
