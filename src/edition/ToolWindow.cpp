@@ -1,9 +1,509 @@
 #include "edition/ToolWindow.h"
 
-ToolWindow::ToolWindow()
-{
-    setWindowTitle(QStringLiteral("Mode Edition"));
-    setMinimumSize(64, 500);
-    resize(309, 770);
+#include "app/App.h"
+#include "app/mCntMod.h"
+#include "app/mFiMod.h"
+#include "edition/AskTotalLinesDlg.h"
+#include "edition/CanvasWin.h"
+#include "edition/PositionData.h"
+#include "edition/ToolWinPref.h"
+#include "platform/AnchorPlacer.h"
+#include "platform/KeyDown.h"
+#include "platform/Platform.h"
+#include "platform/ScreenBox.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QSignalBlocker>
+
+namespace {
+constexpr QSize kFormSize(309, 770);
+constexpr QSize kMinimumSize(64, 500);
+
+QString writeFailedText(const QString& path) {
+    return QStringLiteral("The file \"%1\" could not be written.").arg(path);
+}
+
+QString readFailedText(const QString& path) {
+    return QStringLiteral("The file \"%1\" could not be read.").arg(path);
+}
+} // namespace
+
+ToolWindow::ToolWindow() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinimizeButtonHint);
     MenuBar1::ImplicitInstance()->InstallOn(this, this);
+    setWindowTitle(QStringLiteral("Mode Edition"));
+    setMinimumSize(kMinimumSize);
+    resize(kFormSize);
+    CreateControls();
+}
+
+void ToolWindow::CreateControls() {
+    auto* form = new QWidget(this);
+    setCentralWidget(form);
+    auto* placer = new AnchorPlacer(form, kFormSize);
+    using A = AnchorPlacer::Anchor;
+    const int leftTop = A::Left | A::Top;
+    const int leftBottom = A::Left | A::Bottom;
+    const int sides = A::Left | A::Right | A::Bottom;
+
+    auto named = [&](QWidget* control, const QString& name, const QRect& box, int anchors) {
+        control->setObjectName(name);
+        placer->place(control, box, anchors);
+    };
+    auto button = [&](const QString& name, const QString& caption, const QRect& box, int anchors,
+                      bool enabled) {
+        auto* b = new QPushButton(caption, form);
+        b->setAutoDefault(false);
+        b->setEnabled(enabled);
+        named(b, name, box, anchors);
+        return b;
+    };
+    auto label = [&](int index, const QString& text, const QRect& box, int anchors) {
+        ST[index] = new QLabel(text, form);
+        named(ST[index], QStringLiteral("ST_%1").arg(index), box, anchors);
+    };
+    auto bold = [](QWidget* control) {
+        QFont font = control->font();
+        font.setBold(true);
+        control->setFont(font);
+    };
+
+    SelectImgFolBt =
+        button(QStringLiteral("SelectImgFolBt"), QStringLiteral("A: Choisissez le dossier-images"),
+               QRect(9, 5, 289, 22), 0, true);
+    SelectImgFolBt->setDefault(true);
+    connect(SelectImgFolBt, &QPushButton::clicked, this, [this] { SelectImgFolBt_Action(); });
+    setDefaultButtonShortcuts(true);
+
+    label(0, QStringLiteral("B: Régler la taille des images: "), QRect(10, 37, 199, 20), 0);
+    RatioPU = new QComboBox(form);
+    named(RatioPU, QStringLiteral("RatioPU"), QRect(220, 38, 80, 20), 0);
+    connect(RatioPU, &QComboBox::currentIndexChanged, this, [this](int i) { RatioPU_Change(i); });
+
+    label(4, QStringLiteral("C: Sélectionnez une page"), QRect(10, 65, 161, 20), leftTop);
+    ImagePU = new QComboBox(form);
+    ImagePU->setToolTip(QStringLiteral("Utilisez plutôt \"cmd + →\" et  \"cmd + ←\"."));
+    named(ImagePU, QStringLiteral("ImagePU"), QRect(177, 65, 123, 20), leftTop);
+    connect(ImagePU, &QComboBox::currentIndexChanged, this, [this](int i) { ImagePU_Change(i); });
+
+    label(6, QStringLiteral("D: Déplacer le grillage"), QRect(10, 93, 165, 20), leftTop);
+    ShiftGridPU = new QComboBox(form);
+    ShiftGridPU->addItems(
+        {QStringLiteral("0"), QStringLiteral("1/4"), QStringLiteral("2/4"), QStringLiteral("3/4")});
+    ShiftGridPU->setCurrentIndex(0);
+    named(ShiftGridPU, QStringLiteral("ShiftGridPU"), QRect(234, 92, 66, 20), leftTop);
+
+    StablePositionXCB = new QCheckBox(QStringLiteral("E: Stabliser la pos. X"), form);
+    StablePositionXCB->setChecked(true);
+    StablePositionXCB->setToolTip(
+        QStringLiteral("Retenir la position vertical de numérotation. Vous pouvez changer la "
+                       "position de base avec \"command\" + clic. "));
+    named(StablePositionXCB, QStringLiteral("StablePositionXCB"), QRect(10, 120, 159, 20), leftTop);
+
+    Oval1 = new Oval(QColor(230, 230, 230), form);
+    named(Oval1, QStringLiteral("Oval1"), QRect(191, 124, 16, 16), leftTop);
+    connect(Oval1, &Oval::pressed, this, [this] { mOvalArmed = Oval1_MouseDown(); });
+    connect(Oval1, &Oval::released, this, [this] {
+        if (std::exchange(mOvalArmed, false)) Oval1_MouseUp();
+    });
+
+    LineNumEF = new QLineEdit(form);
+    LineNumEF->setEnabled(false);
+    LineNumEF->setReadOnly(true);
+    named(LineNumEF, QStringLiteral("LineNumEF"), QRect(219, 119, 80, 22), leftTop);
+    new KeyDownFilter(LineNumEF, [this](const QString& key) { return LineNumEF_KeyDown(key); });
+
+    LB = new VerseList(form);
+    named(LB, QStringLiteral("LB"), QRect(7, 144, 294, 402),
+          A::Left | A::Top | A::Right | A::Bottom);
+    LB->setColumnWidth(0, 294 * 30 / 100);
+    LB->setColumnWidth(1, 294 * 30 / 100);
+
+    LineNumBV = button(QStringLiteral("LineNumBV"), QStringLiteral("F: Ajouter les num."),
+                       QRect(10, 552, 140, 22), leftBottom, false);
+    bold(LineNumBV);
+    connect(LineNumBV, &QPushButton::clicked, this, [this] { LineNumBV_Action(); });
+
+    const std::array<QColor, 2> swatchColors{QColor(255, 255, 102), QColor(255, 0, 0)};
+    const std::array<QRect, 2> swatchBoxes{QRect(198, 552, 22, 22), QRect(165, 552, 22, 22)};
+    for (int i : {1, 0}) {
+        ColorRect[i] = new ColorSwatch(form);
+        ColorRect[i]->setColor(swatchColors[i]);
+        named(ColorRect[i], QStringLiteral("ColorRect_%1").arg(i), swatchBoxes[i], leftBottom);
+        connect(ColorRect[i], &ColorSwatch::released, this, [this, i] { ColorRect_MouseUp(i); });
+    }
+
+    LineNUmSizePU = new QComboBox(form);
+    for (int size = 10; size <= 40; size += 2)
+        LineNUmSizePU->addItem(QString::number(size));
+    LineNUmSizePU->setCurrentIndex(9);
+    named(LineNUmSizePU, QStringLiteral("LineNUmSizePU"), QRect(232, 552, 65, 20), leftBottom);
+
+    const std::array<QRect, 4> sepBoxes{QRect(10, 578, 291, 4), QRect(10, 582, 291, 4),
+                                        QRect(10, 695, 291, 4), QRect(9, 700, 291, 4)};
+    for (int i = 0; i < 4; ++i) {
+        sep[i] = new QFrame(form);
+        sep[i]->setFrameShape(QFrame::HLine);
+        sep[i]->setFrameShadow(QFrame::Sunken);
+        named(sep[i], QStringLiteral("sep_%1").arg(i), sepBoxes[i], sides);
+    }
+
+    label(5, QStringLiteral("G: Modifier la numérotation de vers."), QRect(15, 593, 285, 20),
+          leftBottom);
+
+    ShiftBV[0] = button(QStringLiteral("ShiftBV_0"), QStringLiteral("Décaler en haut"),
+                        QRect(10, 618, 136, 22), leftBottom, false);
+    ShiftBV[0]->setToolTip(QStringLiteral("Les articles inférieurs à l'article sélectionné se "
+                                          "déplaceront en haut sauf les numéros de vers."));
+    ShiftBV[1] = button(QStringLiteral("ShiftBV_1"), QStringLiteral("Décaler en bas"),
+                        QRect(162, 618, 136, 22), leftBottom, false);
+    ShiftBV[1]->setToolTip(QStringLiteral("Les articles inférieurs à l'article sélectionné se "
+                                          "déplaceront en haut sauf les numéros de ligne."));
+
+    label(3, QStringLiteral("H: Modifier le positionnement de vers."), QRect(15, 645, 285, 20),
+          leftBottom);
+    label(1, QStringLiteral("Pos. X:"), QRect(14, 668, 51, 20), leftBottom);
+    label(2, QStringLiteral("Pos. Y:"), QRect(165, 668, 51, 20), leftBottom);
+    const QStringList offsets{"-100", "-50", "-40", "-30", "-20", "-10", "-9", "-8",
+                              "-7",   "-6",  "-5",  "-4",  "-3",  "-2",  "-1", "+1",
+                              "+2",   "+3",  "+4",  "+5",  "+6",  "+7",  "+8", "+9",
+                              "+10",  "+20", "+30", "+40", "+50", "+100"};
+    const std::array<QRect, 2> posBoxes{QRect(88, 667, 60, 20), QRect(235, 667, 60, 20)};
+    for (int i = 0; i < 2; ++i) {
+        PosPU[i] = new QComboBox(form);
+        PosPU[i]->addItems(offsets);
+        PosPU[i]->setCurrentIndex(-1);
+        PosPU[i]->setEnabled(false);
+        named(PosPU[i], QStringLiteral("PosPU_%1").arg(i), posBoxes[i], leftBottom);
+    }
+
+    EditListBT = button(QStringLiteral("EditListBT"), QStringLiteral("I: Editer la liste ..."),
+                        QRect(10, 705, 136, 22), leftBottom, false);
+    AutoFillBT = button(QStringLiteral("AutoFillBT"), QStringLiteral("J: Pos. automatique"),
+                        QRect(162, 705, 136, 22), leftBottom, false);
+    LaunchBT = button(QStringLiteral("LaunchBT"), QStringLiteral("K: Lancer l'image ..."),
+                      QRect(10, 733, 136, 22), leftBottom, false);
+    connect(LaunchBT, &QPushButton::clicked, this, [this] { LaunchBT_Action(); });
+
+    PB = new QProgressBar(form);
+    PB->setRange(0, 100);
+    PB->setValue(50);
+    named(PB, QStringLiteral("PB"), QRect(8, 755, 292, 12), sides);
+    PB->hide();
+
+    ShowPositionBV = button(QStringLiteral("ShowPositionBV"), QStringLiteral("F: Montrer la pos."),
+                            QRect(515, 641, 140, 22), leftBottom, false);
+    bold(ShowPositionBV);
+    NumCB = new QCheckBox(QStringLiteral("toujours"), form);
+    NumCB->setEnabled(false);
+    named(NumCB, QStringLiteral("NumCB"), QRect(515, 666, 87, 24), leftBottom);
+}
+
+void ToolWindow::setDefaultButtonShortcuts(bool on) {
+    qDeleteAll(mDefaultShortcuts);
+    mDefaultShortcuts.clear();
+    SelectImgFolBt->setDefault(on);
+    if (!on) return;
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, SelectImgFolBt, &QPushButton::click);
+        mDefaultShortcuts << shortcut;
+    }
+}
+
+// ---- window events
+
+void ToolWindow::Event_Open() {
+    RatioPU_Open();
+    if (!App::ImplicitInstance()->pPrefFol.isEmpty())
+        pPrefFi =
+            QDir(App::ImplicitInstance()->pPrefFol).filePath(QStringLiteral("ToolWinPosition.txt"));
+    mReadPref();
+    show();
+}
+
+bool ToolWindow::Event_CancelClose() {
+    // The rows exist nowhere else: a save that failed gets one more chance
+    // in another place before the window goes.
+    if (saveList() == SaveResult::Failed) saveListAs();
+    return false;
+}
+
+void ToolWindow::Event_Close() {
+    mWritePref();
+    if (CanvasWin* canvas = CanvasWin::OpenInstance()) canvas->Close();
+}
+
+void ToolWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) pCanvasWIndowAutoActivate = isActiveWindow();
+}
+
+// ---- opening a folder
+
+void ToolWindow::SelectImgFolBt_Action() {
+    Platform& platform = Platform::current();
+    if (LB->rowCount() > 0) {
+        if (platform.message(
+                this, QStringLiteral("Le contenu courant de la liste sera perdu. Est-ce bien ?"),
+                Platform::Buttons::YesNo, Platform::Icon::Caution) != Platform::Answer::Yes)
+            return;
+        LB->removeAllRows();
+    }
+    pImageFolder = platform.chooseFolder(this);
+    if (pImageFolder.isEmpty()) {
+        // Nothing may be saved over the previous folder's file from now on.
+        pDataFi.clear();
+        return;
+    }
+    pDataFi = QDir(pImageFolder).filePath(QStringLiteral("ImagePositiondata"));
+
+    if (QFileInfo(pDataFi).isFile()) {
+        mOpenDataFi();
+        LineNumEF->setText(QString::number(LB->rowCount()));
+    } else {
+        AskTotalLinesDlg* dialog = AskTotalLinesDlg::ImplicitInstance();
+        platform.runModal(*dialog);
+        delete dialog;
+        const std::optional<int> total = newListTotal(LineNumEF->text());
+        if (!total) {
+            LineNumEF->setText(QStringLiteral("0"));
+            return;
+        }
+        LB->setEntries(newVerseList(*total));
+        if (LB->rowCount() > 0) {
+            LB->setSelectedRow(0);
+            CanvasWin::ImplicitInstance()->Show();
+        }
+    }
+
+    mOpenImageFolder();
+    setDefaultButtonShortcuts(false);
+
+    const bool hasRows = LB->rowCount() > 0;
+    for (QPushButton* b : {LineNumBV, ShowPositionBV, AutoFillBT, EditListBT})
+        b->setEnabled(hasRows);
+
+    QString previousPage;
+    for (int row = 0; row < LB->rowCount(); ++row) {
+        if (LB->cell(row, 1).isEmpty()) {
+            LB->setSelectedRow(row);
+            if (row > 0) previousPage = LB->cell(row - 1, 1);
+            break;
+        }
+    }
+    if (!previousPage.isEmpty()) {
+        const int pageRow = ImagePU->findText(previousPage, Qt::MatchFixedString);
+        if (pageRow >= 0) ImagePU->setCurrentIndex(pageRow);
+        mDrawLineNum();
+    }
+
+    LaunchBT->setEnabled(ImagePU->currentIndex() >= 0);
+    mGetOptimizedRatio();
+}
+
+void ToolWindow::mOpenImageFolder() {
+    QString index = mFiMod::ChildItem(pImageFolder, QStringLiteral("ImageIndex"));
+    if (index.isEmpty()) {
+        if (!mFiMod::MakeImageIndex(pImageFolder)) {
+            Platform::current().message(
+                this, QStringLiteral("This folder contains any pciture Folivant can open."));
+            return;
+        }
+        index = QDir(pImageFolder).filePath(QStringLiteral("ImageIndex"));
+    }
+    const std::optional<QStringList> lines = readTextLines(index);
+    if (!lines) {
+        Platform::current().message(this, readFailedText(index));
+        return;
+    }
+    {
+        const QSignalBlocker blocker(ImagePU);
+        ImagePU->clear();
+        ImagePU->addItems(imageIndexPages(*lines));
+        ImagePU->setCurrentIndex(-1);
+    }
+    ImagePU->setCurrentIndex(0);
+}
+
+void ToolWindow::ImagePU_Change(int index) {
+    if (index < 0) return;
+    CanvasWin* canvas = CanvasWin::ImplicitInstance();
+    canvas->pPrevPositionX = 0;
+    const QString page = ImagePU->itemText(index);
+    if (canvas->mSetPicture(mFiMod::ChildItem(pImageFolder, page))) {
+        canvas->setWindowTitle(page);
+        ShiftGridPU->setCurrentIndex(0);
+        canvas->pGridShift = 0;
+        canvas->pPrevPositionX = 0;
+    } else {
+        Platform::current().message(this, QStringLiteral("ImagePU something wrong."));
+    }
+}
+
+// ---- the position data file
+
+ToolWindow::SaveResult ToolWindow::saveList() {
+    if (LB->rowCount() == 0) return SaveResult::NothingToWrite;
+    if (pDataFi.isEmpty()) return saveListAs();
+    if (writePositionData(pDataFi, LB->entries())) return SaveResult::Written;
+    Platform::current().message(this, writeFailedText(pDataFi));
+    return SaveResult::Failed;
+}
+
+ToolWindow::SaveResult ToolWindow::saveListAs() {
+    if (LB->rowCount() == 0) return SaveResult::NothingToWrite;
+    const QString previous = pDataFi;
+    const QString proposed = pImageFolder.isEmpty()
+                                 ? QStringLiteral("positiondata.txt")
+                                 : QDir(pImageFolder).dirName() + QStringLiteral(".txt");
+    const QString chosen = Platform::current().chooseSaveFile(this, proposed);
+    if (chosen.isEmpty()) {
+        pDataFi = previous;
+        return SaveResult::Cancelled;
+    }
+    pDataFi = chosen;
+    return saveList();
+}
+
+void ToolWindow::mSave() {
+    saveList();
+}
+
+void ToolWindow::mSaveAs() {
+    saveListAs();
+}
+
+void ToolWindow::mOpenDataFi() {
+    LB->removeAllRows();
+    const std::optional<QList<PositionEntry>> rows = readPositionData(pDataFi);
+    if (!rows) {
+        Platform::current().message(this, readFailedText(pDataFi));
+        return;
+    }
+    LB->setEntries(*rows);
+    if (LB->rowCount() > 0) LB->setSelectedRow(0);
+}
+
+// ---- verse numbers on the page
+
+void ToolWindow::mDrawLineNum() {
+    const QString page = ImagePU->currentText();
+    QList<int> xs;
+    QList<int> ys;
+    QStringList labels;
+    for (int row = 0; row < LB->rowCount(); ++row) {
+        const QString position = LB->cell(row, 2);
+        // A row without a position has no place to be drawn.
+        if (position.isEmpty() || LB->cell(row, 1).compare(page, Qt::CaseInsensitive) != 0)
+            continue;
+        labels << LB->cell(row, 0);
+        xs << positionX(position);
+        ys << positionY(position);
+    }
+    if (labels.isEmpty()) {
+        Platform::current().message(this, QStringLiteral("This page image has no position data."));
+        return;
+    }
+    CanvasWin::ImplicitInstance()->mSuperDraw(xs, ys, labels,
+                                              leadingNumber(LineNUmSizePU->currentText()));
+}
+
+// ---- display settings
+
+void ToolWindow::RatioPU_Open() {
+    {
+        const QSignalBlocker blocker(RatioPU);
+        RatioPU->clear();
+        for (int k = 0; k < kRatioRows; ++k)
+            RatioPU->addItem(QString::number(5 * (k + 1)) + QStringLiteral(" %"), ratioOfRow(k));
+        RatioPU->setCurrentIndex(-1);
+    }
+    RatioPU->setCurrentIndex(kDefaultRatioRow);
+}
+
+void ToolWindow::RatioPU_Change(int index) {
+    if (index < 0) {
+        RatioPU->setCurrentIndex(kDefaultRatioRow);
+        return;
+    }
+    if (!pCanvasWinshow) return;
+    CanvasWin* canvas = CanvasWin::ImplicitInstance();
+    canvas->pRatio = RatioPU->itemData(index).toDouble();
+    canvas->CV->repaint();
+}
+
+void ToolWindow::mGetOptimizedRatio() {
+    RatioPU->setCurrentIndex(
+        optimizedRatioRow(CanvasWin::ImplicitInstance()->mGetOptimizedRatio()));
+}
+
+bool ToolWindow::LineNumEF_KeyDown(const QString& key) {
+    return mCntMod::IsNotDigitKey(key);
+}
+
+void ToolWindow::LineNumBV_Action() {
+    mDrawLineNum();
+}
+
+void ToolWindow::ColorRect_MouseUp(int index) {
+    QColor color = ColorRect[index]->color();
+    if (!Platform::current().pickColor(
+            this, QStringLiteral("Please select the line pointer's color."), color))
+        return;
+    const QColor opaque(color.red(), color.green(), color.blue());
+    ColorRect[index]->setColor(opaque);
+    CanvasWin::ImplicitInstance()->pDrawColor = opaque;
+}
+
+bool ToolWindow::Oval1_MouseDown() {
+    const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::AltModifier;
+    return (Platform::current().modifiers() & both) == both;
+}
+
+void ToolWindow::Oval1_MouseUp() {
+    if (ImagePU->currentIndex() < 0) return;
+    const QString file = mFiMod::ChildItem(pImageFolder, ImagePU->currentText());
+    if (QFileInfo(file).isFile()) Platform::current().openWithDefaultApp(file);
+}
+
+void ToolWindow::LaunchBT_Action() {
+    if (ImagePU->currentText().isEmpty()) return;
+    const QString file = mFiMod::ChildItem(pImageFolder, ImagePU->currentText());
+    if (!file.isEmpty()) Platform::current().openWithDefaultApp(file);
+}
+
+void ToolWindow::mAutoFill() {
+    if (CanvasWin* canvas = CanvasWin::OpenInstance()) canvas->hide();
+}
+
+// ---- "ToolWinPosition.txt"
+
+void ToolWindow::mReadPref() {
+    if (pPrefFi.isEmpty() || !QFileInfo::exists(pPrefFi)) return;
+    const std::optional<QStringList> lines = readTextLines(pPrefFi);
+    if (!lines) return;
+    const ToolWinPref pref = toolWinPrefFrom(*lines);
+    setGeometry(
+        clampOntoScreen(pref.toolBox, Platform::current().availableScreenGeometry(), kMinimumSize));
+    pCanvasWinSetting = pref.canvasBox;
+    LineNUmSizePU->setCurrentIndex(pref.sizeRow);
+    ColorRect[0]->setColor(pref.color0);
+    ColorRect[1]->setColor(pref.color1);
+}
+
+void ToolWindow::mWritePref() {
+    // A preferences file that cannot be written is skipped.
+    if (pPrefFi.isEmpty()) return;
+    ToolWinPref pref;
+    pref.toolBox = geometry();
+    pref.canvasBox = pCanvasWinSetting;
+    pref.sizeRow = LineNUmSizePU->currentIndex();
+    pref.color0 = ColorRect[0]->color();
+    pref.color1 = ColorRect[1]->color();
+    writeTextLines(pPrefFi, toolWinPrefLines(pref));
 }

@@ -1,0 +1,309 @@
+#include "edition/CanvasWin.h"
+
+#include "app/App.h"
+#include "edition/PageDrawing.h"
+#include "edition/ToolWindow.h"
+#include "platform/AnchorPlacer.h"
+#include "platform/PagePicture.h"
+#include "platform/Platform.h"
+#include "platform/ScreenBox.h"
+#include "platform/TextFile.h"
+
+#include <QFileInfo>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QVarLengthArray>
+
+namespace {
+constexpr QSize kFormSize(883, 837);
+constexpr QSize kMinimumSize(64, 64);
+
+QColor complement(const QColor& c) {
+    return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue());
+}
+} // namespace
+
+PageCanvas::PageCanvas(CanvasWin* window)
+    : QWidget(window)
+    , mWindow(window) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void PageCanvas::paintEvent(QPaintEvent* event) {
+    const QImage& page = mWindow->pImage;
+    if (page.isNull()) return;
+    const double r = mWindow->pRatio;
+    const QRect exposed = event->rect();
+    const QColor color = ToolWindow::ImplicitInstance()->ColorRect[1]->color();
+    QPainter painter(this);
+    painter.setPen(color);
+
+    // The page with the grid lines that stand over it.
+    const QImage& shown = mWindow->shownPage(color);
+    for (const QRect& part : event->region()) {
+        const QRect area = part & shown.rect();
+        if (!area.isEmpty()) painter.drawImage(area, shown, area);
+    }
+
+    // The grid lines that run on past the page, up to its width in page
+    // pixels. Every line is cut to the exposed area, so its cost does not
+    // grow with the page.
+    const int scaledWidth = whole(page.width() * r);
+    const int scaledHeight = whole(page.height() * r);
+    const int top = std::max(0, exposed.top());
+    const int bottom = std::min(scaledHeight, exposed.bottom());
+    QVarLengthArray<QLine, 256> lines;
+    for (int x : mWindow->gridLinesBetween(std::max(scaledWidth, exposed.left()), exposed.right()))
+        lines.append(QLine(x, top, x, bottom));
+    painter.drawLines(lines.constData(), int(lines.size()));
+
+    const int guideY = mWindow->pDrawLine[1];
+    painter.drawLine(std::max(0, exposed.left()), guideY, std::min(scaledWidth, exposed.right()),
+                     guideY);
+    const int gx = mWindow->mGrid(whole(mWindow->pDrawLine[0] / r));
+    painter.drawRect(whole(gx * r - kGridStep * r), whole(guideY - kGridStep / 2 * r),
+                     whole(kGridStep * r), whole(kGridStep * r));
+}
+
+CanvasWin::CanvasWin() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinimizeButtonHint);
+    MenuBar1::ImplicitInstance()->InstallOn(this, this);
+    setMinimumSize(kMinimumSize);
+    resize(kFormSize);
+
+    auto* form = new QWidget(this);
+    setCentralWidget(form);
+    auto* placer = new AnchorPlacer(form, kFormSize);
+    using A = AnchorPlacer::Anchor;
+
+    CV = new PageCanvas(this);
+    CV->setParent(form);
+    CV->setObjectName(QStringLiteral("CV"));
+    placer->place(CV, QRect(0, 3, 883, 834), A::Left | A::Top | A::Right | A::Bottom);
+
+    auto label = [&](const QString& name, const QRect& box, int anchors, const QString& text) {
+        auto* l = new QLabel(text, form);
+        l->setObjectName(name);
+        l->setTextInteractionFlags(Qt::NoTextInteraction);
+        placer->place(l, box, anchors);
+        return l;
+    };
+    ST[3] = label(QStringLiteral("ST_3"), QRect(8, 803, 414, 34), A::Left | A::Bottom,
+                  QStringLiteral("Avec Option + clique, vous pouvez refaire le positionnement qui "
+                                 "vient d'être fait.\nAvec Command + clique, vous pouvez changer "
+                                 "la position horrizontale."));
+    ST[3]->setWordWrap(true);
+    QFont hintFont = ST[3]->font();
+    hintFont.setPointSize(10);
+    ST[3]->setFont(hintFont);
+    QPalette red = ST[3]->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    ST[3]->setPalette(red);
+
+    ClickPOSst = label(QStringLiteral("ClickPOSst"), QRect(829, 873, 137, 20), A::Right | A::Bottom,
+                       QString());
+    ClickPOSst->hide();
+    PointerPOSst = label(QStringLiteral("PointerPOSst"), QRect(766, 923, 175, 20),
+                         A::Left | A::Bottom, QString());
+    PointerPOSst->hide();
+    VersST = label(QStringLiteral("VersST"), QRect(81, 0, 709, 30), A::Left | A::Top | A::Right,
+                   QString());
+    QFont versFont = VersST->font();
+    versFont.setBold(true);
+    versFont.setPointSize(18);
+    VersST->setFont(versFont);
+
+    QPalette green = palette();
+    green.setColor(QPalette::WindowText, QColor(0, 255, 0));
+    ST[0] = label(QStringLiteral("ST_0"), QRect(653, 886, 129, 34), A::Right | A::Bottom,
+                  QStringLiteral("Click\nposition"));
+    ST[1] = label(QStringLiteral("ST_1"), QRect(482, 900, 102, 15), A::Right | A::Bottom,
+                  QStringLiteral("position"));
+    for (int i : {0, 1}) {
+        ST[i]->setPalette(green);
+        ST[i]->setWordWrap(true);
+        ST[i]->hide();
+    }
+}
+
+void CanvasWin::Event_Open() {
+    ToolWindow* tool = ToolWindow::ImplicitInstance();
+    const QRect toolBox = tool->geometry();
+    const QRect screen = Platform::current().availableScreenGeometry();
+    const int top = toolBox.y();
+    const int left = toolBox.x() + toolBox.width();
+    const int height = std::max(screen.y() + screen.height() - top, kMinimumSize.height());
+    const int width = std::max(height * 6 / 7, kMinimumSize.width());
+    setGeometry(clampOntoScreen(QRect(left, top, width, height), screen, kMinimumSize));
+    pDrawColor = QColor(255, 0, 0);
+    pRatio = tool->RatioPU->currentData().toDouble();
+    tool->pCanvasWinshow = true;
+    show();
+}
+
+bool CanvasWin::mSetPicture(const QString& file) {
+    if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
+    OpenedPicture opened = OpenPagePicture(file);
+    if (opened.outcome == OpenedPicture::Outcome::NoResult) {
+        Platform::current().message(this,
+                                    QStringLiteral("SmartCanvas: SetPicture: NilObjectException"));
+        return false;
+    }
+    if (opened.outcome == OpenedPicture::Outcome::NoPicture) {
+        // The previous page must not come back under this page's name
+        // through a marker or labels drawn from it.
+        pImage = QImage();
+        pImage_Orig = QImage();
+        workingPictureChanged();
+        return false;
+    }
+    mSetPicture(opened.image);
+    return true;
+}
+
+bool CanvasWin::mSetPicture(const QImage& picture) {
+    if (picture.isNull()) return false;
+    const QImage::Format format =
+        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    pImage = picture.format() == format ? picture : picture.convertToFormat(format);
+    pImage_Orig = pImage;
+    workingPictureChanged();
+    return true;
+}
+
+void CanvasWin::mSuperDraw(const QList<int>& xs, const QList<int>& ys, const QStringList& labels,
+                           int size) {
+    if (xs.size() != ys.size() || xs.size() != labels.size() || pImage_Orig.isNull()) return;
+    QImage picture = pImage_Orig.copy();
+    const QColor color = ToolWindow::ImplicitInstance()->ColorRect[0]->color();
+    for (qsizetype i = 0; i < xs.size(); ++i) {
+        drawPageLabel(picture, verseLabel(labels.at(i)), xs.at(i), ys.at(i), size, color);
+    }
+    pImage = picture;
+    workingPictureChanged();
+}
+
+void CanvasWin::mDrawMarker(int x, int y) {
+    if (pImage_Orig.isNull()) return;
+    ToolWindow* tool = ToolWindow::ImplicitInstance();
+    const QColor color = tool->ColorRect[0]->color();
+    const int size = leadingNumber(tool->LineNUmSizePU->currentText());
+    QImage picture = pImage_Orig.copy();
+    {
+        QPainter painter(&picture);
+        painter.fillRect(mGrid(x) - kGridStep, y - kGridStep / 2, kGridStep, kGridStep, color);
+    }
+    const int row = tool->LB->selectedRow();
+    const QString verse = App::ImplicitInstance()->pFillListWinShown
+                              ? QStringLiteral("pos")
+                              : (row >= 0 ? tool->LB->cell(row, 0) : QString());
+    drawPageLabel(picture, verseLabel(verse), x, y, size, complement(color));
+    pImage = picture;
+    workingPictureChanged();
+}
+
+QRegion CanvasWin::guideRegion() const {
+    if (pImage.isNull()) return {};
+    const double r = pRatio;
+    const int y = pDrawLine[1];
+    const int gx = mGrid(whole(pDrawLine[0] / r));
+    const int side = whole(kGridStep * r);
+    QRegion region(0, y, whole(pImage.width() * r) + 1, 1);
+    region +=
+        QRect(whole(gx * r - kGridStep * r), whole(y - kGridStep / 2 * r), side + 1, side + 1);
+    return region;
+}
+
+void CanvasWin::mDrawGuide(int x, int y) {
+    const QRegion before = guideRegion();
+    pDrawLine = {x, y};
+    const QRegion changed = before + guideRegion();
+    if (CV->isVisible())
+        CV->repaint(changed);
+    else
+        CV->update(changed);
+}
+
+int CanvasWin::mGrid(int x) const {
+    return gridSnap(x, pGridShift);
+}
+
+double CanvasWin::mGetOptimizedRatio() const {
+    if (pImage_Orig.isNull() || pImage_Orig.height() == 0) return 0;
+    return double(height()) / pImage_Orig.height();
+}
+
+const QImage& CanvasWin::shownPage(const QColor& gridColor) {
+    if (mScaledRevision != mRevision || mScaledRatio != pRatio || mScaled.isNull()) {
+        const int w = whole(pImage.width() * pRatio);
+        const int h = whole(pImage.height() * pRatio);
+        mScaled = (w > 0 && h > 0)
+                      ? pImage.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      : QImage();
+        mScaledRevision = mRevision;
+        mScaledRatio = pRatio;
+        mShown = QImage();
+    }
+    if (mShown.isNull() || mShownShift != pGridShift || mShownColor != gridColor) {
+        mShown = mScaled.copy();
+        if (!mShown.isNull()) {
+            QPainter painter(&mShown);
+            painter.setPen(gridColor);
+            for (int x : gridLinesBetween(0, mShown.width() - 1))
+                painter.drawLine(x, 0, x, mShown.height());
+        }
+        mShownShift = pGridShift;
+        mShownColor = gridColor;
+    }
+    return mShown;
+}
+
+QList<int> CanvasWin::gridLinesBetween(int from, int to) const {
+    QList<int> xs;
+    if (pImage.isNull()) return xs;
+    const int step = whole(kGridStep * pRatio);
+    if (step <= 0) return xs;
+    const int shift = whole(pGridShift * pRatio);
+    const int count = pImage.width() / step;
+    for (int i = std::max(1, (from - shift) / step); i <= count; ++i) {
+        const int x = shift + i * step;
+        if (x > to) break;
+        if (x >= from) xs << x;
+    }
+    return xs;
+}
+
+void CanvasWin::workingPictureChanged() {
+    ++mRevision;
+    if (CV->isVisible())
+        CV->repaint();
+    else
+        CV->update();
+}
+
+void CanvasWin::enterEvent(QEnterEvent* event) {
+    QMainWindow::enterEvent(event);
+    const ToolWindow* tool = ToolWindow::OpenInstance();
+    if (!App::ImplicitInstance()->pFillListWinShown && tool && tool->pCanvasWIndowAutoActivate)
+        Show();
+}
+
+void CanvasWin::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    keepBox();
+}
+
+void CanvasWin::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    keepBox();
+}
+
+void CanvasWin::keepBox() {
+    // A stray event while the tool window is gone must not bring it back.
+    ToolWindow* tool = ToolWindow::OpenInstance();
+    if (pProteceCanvasWInSettings || !tool) return;
+    const QRect box = geometry();
+    tool->pCanvasWinSetting = {box.x(), box.y(), box.width(), box.height()};
+}

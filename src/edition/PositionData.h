@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// One verse of the edition list: its number as listed (zero-padded), the page
+// that holds it and its place on that page ("X=Y"); both empty until placed.
+struct PositionEntry {
+    QString verse;
+    QString page;
+    QString position;
+    bool operator==(const PositionEntry&) const = default;
+};
+
+// The lines of "ImagePositiondata": the row count minus one, then one line
+// per row, its three cells joined by TABs. A TAB, CR or LF inside a cell is
+// written as a blank, so every row stays one line of three fields.
+QStringList positionDataLines(const QList<PositionEntry>& rows);
+bool writePositionData(const QString& path, const QList<PositionEntry>& rows);
+
+// The rows of "ImagePositiondata" lines: the header n announces n + 1 rows,
+// and lines after them are not read. A file that ends early gives the rows
+// it has; a short row line gets empty cells for its missing fields.
+QList<PositionEntry> positionDataRows(const QStringList& lines);
+// Nothing when the file cannot be read.
+std::optional<QList<PositionEntry>> readPositionData(const QString& path);
+
+// The largest list the program builds: consultation shows verse numbers in
+// five digits.
+constexpr int kMaxVerseTotal = 99999;
+
+// The total typed for a new list: nothing means no list is made (exactly
+// "0", as Cancel leaves it, or more verses than the program handles);
+// otherwise its leading whole number, which may be 0 or less (no rows).
+std::optional<int> newListTotal(const QString& text);
+// Verses 1 to total, zero-padded to the digits of the total, not positioned.
+QList<PositionEntry> newVerseList(int total);
+
+// The page names of "ImageIndex" lines: the header n announces n + 1 names;
+// names missing at the end of the file become empty names.
+QStringList imageIndexPages(const QStringList& lines);
+
+// The X and the Y of a position text "X=Y", each its leading whole number.
+int positionX(const QString& position);
+int positionY(const QString& position);

@@ -1,0 +1,638 @@
+#include "TestSupport.h"
+#include "app/App.h"
+#include "edition/AskTotalLinesDlg.h"
+#include "edition/CanvasWin.h"
+#include "edition/ToolWindow.h"
+#include "platform/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+
+namespace {
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void makePage(const QString& path, int width = 200, int height = 300) {
+    QImage page(width, height, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QVERIFY(page.save(path));
+}
+
+// Types as the keyboard does, letters outside ASCII included.
+void typeInto(QWidget* field, const QString& keys) {
+    for (QChar c : keys) {
+        QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0,
+                        Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
+// Plays the editor on the total-verses dialog: types, then presses a button
+// (or closes the dialog some other way).
+enum class Leave { Ok, Cancel, CloseBox, Escape };
+ScriptedPlatform::ModalAction answerTotal(const QString& keys, Leave leave = Leave::Ok) {
+    return [keys, leave](QDialog& dialog) {
+        auto& ask = static_cast<AskTotalLinesDlg&>(dialog);
+        typeInto(ask.TextField1, keys);
+        switch (leave) {
+        case Leave::Ok:
+            ask.OKbt->click();
+            break;
+        case Leave::Cancel:
+            ask.PushButton1->click();
+            break;
+        case Leave::CloseBox:
+            ask.close();
+            break;
+        case Leave::Escape:
+            QTest::keyClick(&ask, Qt::Key_Escape);
+            break;
+        }
+        return ask.result();
+    };
+}
+
+QColor pixel(const QImage& image, int x, int y) {
+    return QColor(image.pixel(x, y));
+}
+} // namespace
+
+class EditionTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir mPrefs;
+    QTemporaryDir mPages;
+    QString prefFile() const { return QDir(mPrefs.path()).filePath("ToolWinPosition.txt"); }
+
+private slots:
+    void init() {
+        QVERIFY(mPrefs.isValid());
+        App::ImplicitInstance()->pPrefFol = mPrefs.path();
+        App::ImplicitInstance()->pFillListWinShown = false;
+        QFile::remove(prefFile());
+    }
+
+    void cleanup() {
+        ScriptedPlatform quiet;
+        if (ToolWindow* tool = ToolWindow::OpenInstance()) {
+            tool->LB->removeAllRows();
+            tool->pPrefFi.clear();
+            tool->Close();
+        }
+        if (CanvasWin* canvas = CanvasWin::OpenInstance()) canvas->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!ToolWindow::OpenInstance());
+        QVERIFY(!CanvasWin::OpenInstance());
+    }
+
+    void newWindowShowsTheForm() {
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        QCOMPARE(tool->windowTitle(), QString("Mode Edition"));
+        QCOMPARE(tool->geometry().size(), QSize(309, 770));
+        QCOMPARE(tool->RatioPU->count(), 20);
+        QCOMPARE(tool->RatioPU->itemText(0), QString("5 %"));
+        QCOMPARE(tool->RatioPU->itemText(19), QString("100 %"));
+        QCOMPARE(tool->RatioPU->currentText(), QString("50 %"));
+        QCOMPARE(tool->RatioPU->currentData().toDouble(), 0.5);
+        QCOMPARE(tool->LineNUmSizePU->currentText(), QString("28"));
+        QCOMPARE(tool->LineNUmSizePU->count(), 16);
+        QCOMPARE(tool->ShiftGridPU->currentText(), QString("0"));
+        QVERIFY(tool->StablePositionXCB->isChecked());
+        QCOMPARE(tool->ColorRect[0]->color(), QColor(255, 255, 102));
+        QCOMPARE(tool->ColorRect[1]->color(), QColor(255, 0, 0));
+        QCOMPARE(tool->PosPU[0]->count(), 30);
+        QCOMPARE(tool->PosPU[1]->currentIndex(), -1);
+        QCOMPARE(tool->PosPU[0]->itemText(15), QString("+1"));
+        for (QWidget* off : std::initializer_list<QWidget*>{
+                 tool->LineNumBV, tool->EditListBT, tool->AutoFillBT, tool->LaunchBT,
+                 tool->ShiftBV[0], tool->ShiftBV[1], tool->PosPU[0], tool->LineNumEF,
+                 tool->ShowPositionBV, tool->NumCB})
+            QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
+        QVERIFY(tool->PB->isHidden());
+        QCOMPARE(tool->ImagePU->toolTip(), QString("Utilisez plutôt \"cmd + →\" et  \"cmd + ←\"."));
+        QCOMPARE(tool->LB->horizontalHeaderItem(2)->text(), QString("Pos. X=Pos. Y"));
+        // Changing the ratio before any page window exists makes none.
+        tool->RatioPU->setCurrentIndex(14);
+        QVERIFY(!CanvasWin::OpenInstance());
+        QVERIFY(!tool->pCanvasWinshow);
+        QCOMPARE(CanvasWin::ImplicitInstance()->pRatio, 0.75);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void firstCloseWritesThePreferences() {
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        const QRect box = tool->geometry();
+        tool->Close();
+        QVERIFY(!CanvasWin::OpenInstance());
+        const QStringList lines = readTextLines(prefFile()).value();
+        QCOMPARE(lines.size(), 15);
+        QCOMPARE(lines.mid(0, 4),
+                 (QStringList{QString::number(box.x()), QString::number(box.y()), "309", "770"}));
+        QCOMPARE(lines.mid(4),
+                 (QStringList{"0", "0", "0", "0", "9", "255", "255", "102", "255", "0", "0"}));
+        QVERIFY(bytesOf(prefFile()).endsWith("0\n"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void preferencesComeBack() {
+        ScriptedPlatform sp;
+        sp.screen = QRect(0, 0, 1600, 900);
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        tool->setGeometry(30, 50, 350, 700);
+        sp.expectColor(true, QColor(10, 20, 30));
+        QTest::mouseClick(tool->ColorRect[1], Qt::LeftButton);
+        QCOMPARE(tool->ColorRect[1]->color(), QColor(10, 20, 30));
+        // A confirmed colour makes the page window.
+        QVERIFY(CanvasWin::OpenInstance());
+        QCOMPARE(CanvasWin::OpenInstance()->pDrawColor, QColor(10, 20, 30));
+        sp.expectColor(false);
+        QTest::mouseClick(tool->ColorRect[0], Qt::LeftButton);
+        QCOMPARE(tool->ColorRect[0]->color(), QColor(255, 255, 102));
+        tool->LineNUmSizePU->setCurrentIndex(2);
+        const QRect canvasBox = CanvasWin::OpenInstance()->geometry();
+        tool->Close();
+        QVERIFY(!CanvasWin::OpenInstance());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const QStringList lines = readTextLines(prefFile()).value();
+        QCOMPARE(
+            lines.mid(4, 4),
+            (QStringList{QString::number(canvasBox.x()), QString::number(canvasBox.y()),
+                         QString::number(canvasBox.width()), QString::number(canvasBox.height())}));
+        QCOMPARE(lines.mid(8), (QStringList{"2", "255", "255", "102", "10", "20", "30"}));
+
+        tool = ToolWindow::ImplicitInstance();
+        QCOMPARE(tool->geometry(), QRect(30, 50, 350, 700));
+        QCOMPARE(tool->LineNUmSizePU->currentText(), QString("14"));
+        QCOMPARE(tool->ColorRect[1]->color(), QColor(10, 20, 30));
+        QCOMPARE(tool->pCanvasWinSetting[2], canvasBox.width());
+        VERIFY_PLATFORM(sp);
+    }
+
+    void shortOrOffScreenPreferences() {
+        ScriptedPlatform sp;
+        sp.screen = QRect(0, 0, 1600, 900);
+        QVERIFY(writeTextLines(prefFile(), {"3000", "-200", "309"}));
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        QCOMPARE(tool->geometry(), QRect(1600 - 309, 0, 309, 500));
+        QCOMPARE(tool->LineNUmSizePU->currentText(), QString("10"));
+        QCOMPARE(tool->ColorRect[0]->color(), QColor(0, 0, 0));
+        QCOMPARE(tool->ColorRect[1]->color(), QColor(0, 0, 0));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void pageWindowStandsBesideTheToolWindow() {
+        ScriptedPlatform sp;
+        sp.screen = QRect(0, 0, 1600, 900);
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        tool->setGeometry(10, 40, 309, 770);
+        tool->RatioPU->setCurrentIndex(3);
+        CanvasWin* canvas = CanvasWin::ImplicitInstance();
+        QCOMPARE(canvas->geometry(), QRect(319, 40, 737, 860));
+        QCOMPARE(canvas->pRatio, 0.2);
+        QVERIFY(tool->pCanvasWinshow);
+        QCOMPARE(canvas->ST[3]->text(),
+                 QString("Avec Option + clique, vous pouvez refaire le positionnement qui vient "
+                         "d'être fait.\nAvec Command + clique, vous pouvez changer la position "
+                         "horrizontale."));
+        QCOMPARE(tool->pCanvasWinSetting, (std::array<int, 4>{319, 40, 737, 860}));
+        // From now on the ratio popup reaches the page window.
+        tool->RatioPU->setCurrentIndex(9);
+        QCOMPARE(canvas->pRatio, 0.5);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void pageWindowKeepsItsMinimumHeight() {
+        ScriptedPlatform sp;
+        sp.screen = QRect(0, 0, 1600, 900);
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        tool->setGeometry(10, 880, 309, 500);
+        QVERIFY(CanvasWin::ImplicitInstance()->height() >= 64);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void optimizedRatio_data() {
+        QTest::addColumn<int>("pageHeight");
+        QTest::addColumn<QString>("ratio");
+        QTest::newRow("3000") << 3000 << "25 %";
+        QTest::newRow("3200") << 3200 << "25 %";
+        QTest::newRow("600") << 600 << "100 %";
+        QTest::newRow("20000") << 20000 << "50 %";
+        QTest::newRow("no page") << 0 << "50 %";
+    }
+    void optimizedRatio() {
+        QFETCH(int, pageHeight);
+        QFETCH(QString, ratio);
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        tool->RatioPU->setCurrentIndex(0);
+        CanvasWin* canvas = CanvasWin::ImplicitInstance();
+        canvas->setGeometry(400, 0, 686, 800);
+        if (pageHeight > 0)
+            QVERIFY(canvas->mSetPicture(QImage(10, pageHeight, QImage::Format_RGB32)));
+        tool->mGetOptimizedRatio();
+        QCOMPARE(tool->RatioPU->currentText(), ratio);
+        QCOMPARE(canvas->pRatio, tool->RatioPU->currentData().toDouble());
+        VERIFY_PLATFORM(sp);
+    }
+
+    void gridAndGuideAreDrawn_data() {
+        QTest::addColumn<int>("shiftRow");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::newRow("0") << 0 << 0 << QList<int>{20, 40, 60};
+        QTest::newRow("1/4") << 1 << -10 << QList<int>{15, 35, 55};
+        QTest::newRow("3/4") << 3 << -30 << QList<int>{5, 25, 45};
+    }
+    void gridAndGuideAreDrawn() {
+        QFETCH(int, shiftRow);
+        QFETCH(int, shift);
+        QFETCH(QList<int>, lines);
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        CanvasWin* canvas = CanvasWin::ImplicitInstance();
+        QImage page(400, 400, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QVERIFY(canvas->mSetPicture(page));
+        tool->ShiftGridPU->setCurrentIndex(shiftRow);
+        canvas->pGridShift = shift;
+        canvas->pDrawLine = {0, 150};
+        const QImage shot = canvas->CV->grab().toImage();
+        const QColor red(255, 0, 0);
+        for (int x : lines) {
+            QCOMPARE(pixel(shot, x, 100), red);
+            QCOMPARE(pixel(shot, x + 1, 100), QColor(Qt::white));
+        }
+        QCOMPARE(pixel(shot, lines.first() - 1, 100), QColor(Qt::white));
+        // The guide line at the pointer's height, across the page only.
+        QCOMPARE(pixel(shot, 7, 150), red);
+        QCOMPARE(pixel(shot, 199, 150), red);
+        // Moving the guide repaints where it was and where it goes.
+        canvas->mDrawGuide(0, 250);
+        const QImage moved = canvas->CV->grab().toImage();
+        QCOMPARE(pixel(moved, 7, 250), red);
+        QCOMPARE(pixel(moved, 7, 150), QColor(Qt::white));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void noPageNothingPainted() {
+        ScriptedPlatform sp;
+        CanvasWin* canvas = CanvasWin::ImplicitInstance();
+        const QImage shot = canvas->CV->grab().toImage();
+        const QColor background = pixel(shot, 5, 5);
+        for (int x : {20, 40, 100})
+            QCOMPARE(pixel(shot, x, 100), background);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void labelsAndMarkerReplaceEachOther() {
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        CanvasWin* canvas = CanvasWin::ImplicitInstance();
+        QImage page(600, 400, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QVERIFY(canvas->mSetPicture(page));
+        const QColor yellow(255, 255, 102);
+
+        canvas->mSuperDraw({400, 30}, {100, 300}, {"0042", "7"}, 28);
+        const QImage labelled = canvas->pImage;
+        QRect painted;
+        for (int y = 60; y < 140; ++y)
+            for (int x = 0; x < 600; ++x)
+                if (pixel(labelled, x, y) != QColor(Qt::white)) painted |= QRect(x, y, 1, 1);
+        QVERIFY(!painted.isEmpty());
+        QVERIFY2(painted.right() <= 402, qPrintable(QString::number(painted.right())));
+        QVERIFY(painted.left() > 250);
+        QCOMPARE(pixel(labelled, painted.center().x(), painted.center().y()).isValid(), true);
+        // The label wider than its X starts at the page's left edge.
+        int firstInk = 600;
+        for (int y = 250; y < 330; ++y)
+            for (int x = 0; x < 600; ++x)
+                if (pixel(labelled, x, y) != QColor(Qt::white)) firstInk = std::min(firstInk, x);
+        QVERIFY2(firstInk < 5, qPrintable(QString::number(firstInk)));
+        QCOMPARE(pixel(canvas->pImage_Orig, 300, 100), QColor(Qt::white));
+
+        // Arrays of different lengths change nothing.
+        canvas->mSuperDraw({1, 2, 3}, {1, 2, 3}, {"a", "b"}, 28);
+        QCOMPARE(canvas->pImage, labelled);
+
+        tool->LB->setEntries({{"0012", "", ""}});
+        tool->LB->setSelectedRow(0);
+        canvas->mDrawMarker(230, 200);
+        // Square: right edge on the snapped X (240), centred on Y.
+        QCOMPARE(pixel(canvas->pImage, 205, 185), yellow);
+        QCOMPARE(pixel(canvas->pImage, 239, 219), yellow);
+        QCOMPARE(pixel(canvas->pImage, 241, 200), QColor(Qt::white));
+        bool complement = false;
+        for (int y = 180; y < 220 && !complement; ++y)
+            for (int x = 0; x < 240 && !complement; ++x)
+                complement = pixel(canvas->pImage, x, y) == QColor(0, 0, 153);
+        QVERIFY(complement);
+        // The labels are gone.
+        QCOMPARE(pixel(canvas->pImage, painted.center().x(), painted.center().y()),
+                 pixel(canvas->pImage_Orig, painted.center().x(), painted.center().y()));
+        canvas->mSuperDraw({}, {}, {}, 28);
+        QCOMPARE(canvas->pImage, canvas->pImage_Orig);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void newList_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("verses");
+        QTest::newRow("1 digit") << "3" << QStringList{"1", "2", "3"};
+        QTest::newRow("2 digits") << "10" << QStringList{"01", "02", "10"};
+        QTest::newRow("4 digits") << "4002" << QStringList{"0001", "0002", "4002"};
+        QTest::newRow("keys filtered") << "a-1é2" << QStringList{"01", "02", "12"};
+    }
+    void newList() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, verses);
+        QTemporaryDir folder;
+        makePage(folder.filePath("f001r.jpg"));
+        makePage(folder.filePath("f002v.png"));
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        sp.expectFolder(folder.path());
+        sp.expectModal(answerTotal(typed));
+        QTest::mouseClick(tool->SelectImgFolBt, Qt::LeftButton);
+        VERIFY_PLATFORM(sp);
+
+        const int total = tool->LB->rowCount();
+        QCOMPARE(tool->LB->cell(0, 0), verses.at(0));
+        QCOMPARE(tool->LB->cell(1, 0), verses.at(1));
+        QCOMPARE(tool->LB->cell(total - 1, 0), verses.at(2));
+        QCOMPARE(tool->LB->cell(0, 1), QString());
+        QCOMPARE(tool->LB->selectedRow(), 0);
+        QCOMPARE(tool->LineNumEF->text(), QString::number(total));
+        QCOMPARE(tool->ImagePU->count(), 2);
+        QCOMPARE(tool->ImagePU->currentText(), QString("f001r.jpg"));
+        QCOMPARE(bytesOf(folder.filePath("ImageIndex")), QByteArray("1\nf001r.jpg\nf002v.png\n"));
+        CanvasWin* canvas = CanvasWin::OpenInstance();
+        QVERIFY(canvas);
+        QCOMPARE(canvas->windowTitle(), QString("f001r.jpg"));
+        QCOMPARE(canvas->pImage_Orig.size(), QSize(200, 300));
+        QCOMPARE(tool->RatioPU->currentText(), QString("100 %"));
+        for (QWidget* on :
+             std::initializer_list<QWidget*>{tool->LineNumBV, tool->EditListBT, tool->AutoFillBT,
+                                             tool->ShowPositionBV, tool->LaunchBT})
+            QVERIFY2(on->isEnabled(), qPrintable(on->objectName()));
+        QVERIFY(!QFile::exists(folder.filePath("ImagePositiondata")));
+    }
+
+    void newListRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("leave");
+        QTest::newRow("cancel") << "12" << int(Leave::Cancel);
+        QTest::newRow("close box") << "12" << int(Leave::CloseBox);
+        QTest::newRow("escape") << "12" << int(Leave::Escape);
+        QTest::newRow("too many verses") << "100000" << int(Leave::Ok);
+    }
+    void newListRefused() {
+        QFETCH(QString, typed);
+        QFETCH(int, leave);
+        QTemporaryDir folder;
+        makePage(folder.filePath("a.jpg"));
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        // An earlier total must not be taken for this folder's.
+        tool->LineNumEF->setText("4002");
+        sp.expectFolder(folder.path());
+        sp.expectModal(answerTotal(typed, Leave(leave)));
+        tool->SelectImgFolBt_Action();
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(tool->LineNumEF->text(), QString("0"));
+        QCOMPARE(tool->LB->rowCount(), 0);
+        QCOMPARE(tool->ImagePU->count(), 0);
+        QVERIFY(!tool->LineNumBV->isEnabled());
+        QVERIFY(!tool->LaunchBT->isEnabled());
+        QVERIFY(!CanvasWin::OpenInstance());
+        QVERIFY(!AskTotalLinesDlg::OpenInstance());
+    }
+
+    void totalDialogOkFollowsTheField() {
+        ScriptedPlatform sp;
+        ToolWindow::ImplicitInstance();
+        AskTotalLinesDlg* dialog = AskTotalLinesDlg::ImplicitInstance();
+        QCOMPARE(dialog->windowTitle(), QString("名称未設定"));
+        QVERIFY(!dialog->OKbt->isEnabled());
+        QTest::keyClicks(dialog->TextField1, "7");
+        QVERIFY(dialog->OKbt->isEnabled());
+        QTest::keyClick(dialog->TextField1, Qt::Key_Delete);
+        QTest::keyClick(dialog->TextField1, Qt::Key_Space);
+        QCOMPARE(dialog->TextField1->text(), QString("7 "));
+        QTest::keyClick(dialog->TextField1, Qt::Key_Backspace);
+        QTest::keyClick(dialog->TextField1, Qt::Key_Backspace);
+        QCOMPARE(dialog->TextField1->text(), QString());
+        QVERIFY(!dialog->OKbt->isEnabled());
+        delete dialog;
+        QVERIFY(!AskTotalLinesDlg::OpenInstance());
+        VERIFY_PLATFORM(sp);
+    }
+
+    void saveAndReopenTheFolder() {
+        QTemporaryDir folder;
+        makePage(folder.filePath("f001r.jpg"));
+        makePage(folder.filePath("f002v.jpg"));
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        sp.expectFolder(folder.path());
+        sp.expectModal(answerTotal("3"));
+        tool->SelectImgFolBt_Action();
+        tool->mSave();
+        const QString data = folder.filePath("ImagePositiondata");
+        QCOMPARE(bytesOf(data), QByteArray("2\n1\t\t\n2\t\t\n3\t\t\n"));
+
+        // Placed by hand: the next visit goes on after verse 2, on its page.
+        tool->LB->setCell(0, 1, "f002v.jpg");
+        tool->LB->setCell(0, 2, "150=100");
+        tool->LB->setCell(1, 1, "F002V.JPG");
+        tool->LB->setCell(1, 2, "150=200");
+        tool->Close();
+        QCOMPARE(bytesOf(data),
+                 QByteArray("2\n1\tf002v.jpg\t150=100\n2\tF002V.JPG\t150=200\n3\t\t\n"));
+        QVERIFY(QFile::exists(prefFile()));
+        QVERIFY(!CanvasWin::OpenInstance());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        tool = ToolWindow::ImplicitInstance();
+        sp.expectFolder(folder.path());
+        tool->SelectImgFolBt_Action();
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(tool->LB->rowCount(), 3);
+        QCOMPARE(tool->LB->cell(1, 2), QString("150=200"));
+        QCOMPARE(tool->LB->selectedRow(), 2);
+        QCOMPARE(tool->LineNumEF->text(), QString("3"));
+        QCOMPARE(tool->ImagePU->currentText(), QString("f002v.jpg"));
+        CanvasWin* canvas = CanvasWin::OpenInstance();
+        QCOMPARE(canvas->windowTitle(), QString("f002v.jpg"));
+        // Both verses of the page are numbered.
+        QVERIFY(canvas->pImage != canvas->pImage_Orig);
+
+        // Saving what was read gives the same bytes.
+        const QByteArray before = bytesOf(data);
+        tool->mSave();
+        QCOMPARE(bytesOf(data), before);
+        // An emptied list leaves the file alone.
+        tool->LB->removeAllRows();
+        tool->mSave();
+        QCOMPARE(bytesOf(data), before);
+    }
+
+    void discardingTheListIsAsked() {
+        QTemporaryDir folder;
+        makePage(folder.filePath("a.jpg"));
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        sp.expectFolder(folder.path());
+        sp.expectModal(answerTotal("2"));
+        tool->SelectImgFolBt_Action();
+        const QString question("Le contenu courant de la liste sera perdu. Est-ce bien ?");
+
+        sp.expectMessage(question, Platform::Answer::No);
+        tool->SelectImgFolBt_Action();
+        QCOMPARE(tool->LB->rowCount(), 2);
+
+        // Yes, then the chooser cancelled: the list is gone and nothing can be
+        // saved over that folder's file any more.
+        sp.expectMessage(question, Platform::Answer::Yes);
+        sp.expectFolder(QString());
+        tool->SelectImgFolBt_Action();
+        QCOMPARE(tool->LB->rowCount(), 0);
+        QVERIFY(tool->pImageFolder.isEmpty());
+        QVERIFY(tool->pDataFi.isEmpty());
+        QCOMPARE(tool->ImagePU->currentText(), QString("a.jpg"));
+        tool->LB->addRow({"1", "", ""});
+        sp.expectSaveFile(QString(), "positiondata.txt");
+        tool->mSave();
+        QVERIFY(!QFile::exists(folder.filePath("ImagePositiondata")));
+        // The page popup's page has no folder now: reported, no crash.
+        tool->ImagePU->addItem("b.jpg");
+        sp.expectMessage("ImagePU something wrong.");
+        tool->ImagePU->setCurrentIndex(1);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void failedSaveOffersAnotherFileOnClose() {
+        QTemporaryDir folder;
+        makePage(folder.filePath("a.jpg"));
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        sp.expectFolder(folder.path());
+        sp.expectModal(answerTotal("2"));
+        tool->SelectImgFolBt_Action();
+        // Something in the way of the file: it cannot be written.
+        QVERIFY(QDir(folder.path()).mkdir("ImagePositiondata"));
+        const QString failed = QString("The file \"%1\" could not be written.").arg(tool->pDataFi);
+        sp.expectMessage(failed);
+        tool->mSave();
+        VERIFY_PLATFORM(sp);
+
+        QTemporaryDir elsewhere;
+        const QString rescue = elsewhere.filePath("rescue.txt");
+        sp.expectMessage(failed);
+        sp.expectSaveFile(rescue, QDir(folder.path()).dirName() + ".txt");
+        tool->Close();
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(bytesOf(rescue), QByteArray("1\n1\t\t\n2\t\t\n"));
+        QVERIFY(QFile::exists(prefFile()));
+    }
+
+    void folderWithoutPictures() {
+        QTemporaryDir folder;
+        writeBytes(folder.filePath("notes.txt"), "x");
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        sp.expectFolder(folder.path());
+        sp.expectModal(answerTotal("2"));
+        sp.expectMessage("This folder contains any pciture Folivant can open.");
+        tool->SelectImgFolBt_Action();
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(tool->LB->rowCount(), 2);
+        QCOMPARE(tool->ImagePU->count(), 0);
+        QVERIFY(!tool->LaunchBT->isEnabled());
+    }
+
+    void shortDataFileAndBadPages() {
+        QTemporaryDir folder;
+        makePage(folder.filePath("a.jpg"));
+        writeBytes(folder.filePath("bad.png"), "\x89PNG\r\n\x1a\nnot really");
+        writeBytes(folder.filePath("ImageIndex"), "3\na.jpg\nbad.png\n");
+        // Announces 4 rows, holds 2, the second short.
+        writeBytes(folder.filePath("ImagePositiondata"), "3\n1\tbad.png\t40=50\n2\tzz.jpg\n");
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        sp.expectFolder(folder.path());
+        // Every row read has a page, so row 0 stays selected.
+        tool->SelectImgFolBt_Action();
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(tool->LB->rowCount(), 2);
+        QCOMPARE(tool->LB->selectedRow(), 0);
+        QCOMPARE(tool->ImagePU->count(), 4);
+        QCOMPARE(tool->ImagePU->itemText(3), QString());
+
+        sp.expectMessage("SmartCanvas: SetPicture: NilObjectException");
+        sp.expectMessage("ImagePU something wrong.");
+        tool->ImagePU->setCurrentIndex(1);
+        CanvasWin* canvas = CanvasWin::OpenInstance();
+        QCOMPARE(canvas->windowTitle(), QString("a.jpg"));
+        QVERIFY(!canvas->pImage.isNull());
+        // A missing page: reported; the page window keeps no page.
+        sp.expectMessage("ImagePU something wrong.");
+        tool->ImagePU->setCurrentIndex(3);
+        sp.expectMessage("This page image has no position data.");
+        tool->LineNumBV->click();
+        VERIFY_PLATFORM(sp);
+    }
+
+    void returnPressesA() {
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        sp.expectFolder(QString());
+        tool->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tool));
+        QTest::keyClick(tool->LB, Qt::Key_Return);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void headingClickKeepsTheOrder() {
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        tool->LB->setEntries({{"2", "b", ""}, {"1", "a", ""}});
+        QHeaderView* header = tool->LB->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(0) + 5, 5));
+        QCOMPARE(tool->LB->cell(0, 0), QString("2"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void launchOpensThePage() {
+        QTemporaryDir folder;
+        makePage(folder.filePath("a.jpg"));
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        sp.expectFolder(folder.path());
+        sp.expectModal(answerTotal("1"));
+        tool->SelectImgFolBt_Action();
+        tool->LaunchBT->click();
+        QCOMPARE(sp.opened, QStringList{folder.filePath("a.jpg")});
+        QTest::mouseClick(tool->Oval1, Qt::LeftButton);
+        QCOMPARE(sp.opened.size(), 1);
+        sp.mods = Qt::ControlModifier | Qt::AltModifier;
+        QTest::mouseClick(tool->Oval1, Qt::LeftButton);
+        QCOMPARE(sp.opened.size(), 2);
+        VERIFY_PLATFORM(sp);
+    }
+};
+
+FOLIVANT_TEST_MAIN(EditionTest)
+#include "tst_edition.moc"

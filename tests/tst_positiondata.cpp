@@ -1,0 +1,260 @@
+#include "TestSupport.h"
+#include "edition/PageDrawing.h"
+#include "edition/PositionData.h"
+#include "edition/ToolWinPref.h"
+#include "platform/ScreenBox.h"
+#include "platform/TextFile.h"
+
+#include <QFile>
+
+namespace {
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+} // namespace
+
+class PositionDataTest : public QObject {
+    Q_OBJECT
+private slots:
+    void writesExactBytes_data() {
+        QTest::addColumn<QList<PositionEntry>>("rows");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("three placed or not")
+            << QList<PositionEntry>{{"1", "f001r.jpg", "440=312"},
+                                    {"2", "f001r.jpg", "440=351"},
+                                    {"3", "", ""}}
+            << QByteArray("2\n1\tf001r.jpg\t440=312\n2\tf001r.jpg\t440=351\n3\t\t\n");
+        QTest::newRow("none placed") << QList<PositionEntry>{{"1", "", ""}, {"2", "", ""}}
+                                     << QByteArray("1\n1\t\t\n2\t\t\n");
+        QTest::newRow("one verse, negative x, page without position")
+            << QList<PositionEntry>{{"0001", "fé.png", ""}, {"0002", "", "-10=5"}}
+            << QByteArray("1\n0001\tf\xC3\xA9.png\t\n0002\t\t-10=5\n");
+        QTest::newRow("cells holding tab, cr, lf keep the structure")
+            << QList<PositionEntry>{{"1", "a\tb", "4\r\n0=2"}, {"2", "c\nd", ""}}
+            << QByteArray("1\n1\ta b\t4  0=2\n2\tc d\t\n");
+    }
+    void writesExactBytes() {
+        QFETCH(QList<PositionEntry>, rows);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ImagePositiondata");
+        QVERIFY(writePositionData(path, rows));
+        QCOMPARE(bytesOf(path), bytes);
+        QVERIFY(writePositionData(path, rows));
+        QCOMPARE(bytesOf(path), bytes);
+        const auto back = readPositionData(path);
+        QVERIFY(back.has_value());
+        QCOMPARE(back->size(), rows.size());
+    }
+
+    void roundTripKeepsEveryCell() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ImagePositiondata");
+        const QList<PositionEntry> rows{
+            {"01", "f001r.jpg", "440=312"}, {"02", "", ""}, {"03", "F2.TIF", "-40=-7"}};
+        QVERIFY(writePositionData(path, rows));
+        QCOMPARE(readPositionData(path).value(), rows);
+    }
+
+    void readsTrustingTheHeader_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<PositionEntry>>("rows");
+        QByteArray ten = "5\n";
+        for (int i = 1; i <= 10; ++i)
+            ten += QByteArray::number(i) + "\t\t\n";
+        QList<PositionEntry> six;
+        for (int i = 1; i <= 6; ++i)
+            six.append({QString::number(i), "", ""});
+        QTest::newRow("header 5, ten row lines: six rows") << ten << six;
+        QTest::newRow("header not a number: one row")
+            << QByteArray("abc\n1\tp.jpg\t1=2\n2\t\t\n")
+            << QList<PositionEntry>{{"1", "p.jpg", "1=2"}};
+        QTest::newRow("file ends early: the rows it has")
+            << QByteArray("4\n1\tp.jpg\t1=2\n2\t\t\n")
+            << QList<PositionEntry>{{"1", "p.jpg", "1=2"}, {"2", "", ""}};
+        QTest::newRow("short row lines: empty cells")
+            << QByteArray("1\n1\tp.jpg\n2\n")
+            << QList<PositionEntry>{{"1", "p.jpg", ""}, {"2", "", ""}};
+        QTest::newRow("extra fields ignored") << QByteArray("0\n1\tp.jpg\t3=4\textra\n")
+                                              << QList<PositionEntry>{{"1", "p.jpg", "3=4"}};
+        QTest::newRow("empty file") << QByteArray() << QList<PositionEntry>{};
+        QTest::newRow("only a header") << QByteArray("2\n") << QList<PositionEntry>{};
+        QTest::newRow("negative header") << QByteArray("-3\n1\t\t\n") << QList<PositionEntry>{};
+        QTest::newRow("bom and crlf") << QByteArray("\xEF\xBB\xBF"
+                                                    "0\r\n7\tq.png\t8=9\r\n")
+                                      << QList<PositionEntry>{{"7", "q.png", "8=9"}};
+    }
+    void readsTrustingTheHeader() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<PositionEntry>, rows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ImagePositiondata");
+        writeBytes(path, bytes);
+        QCOMPARE(readPositionData(path).value(), rows);
+        QVERIFY(!readPositionData(dir.filePath("none")).has_value());
+    }
+
+    void newListTotals_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("total"); // -1: no list
+        QTest::newRow("cancel") << "0" << -1;
+        QTest::newRow("typed") << "3" << 3;
+        QTest::newRow("zeros are not cancel") << "00" << 0;
+        QTest::newRow("blanks") << "  " << 0;
+        QTest::newRow("largest") << "99999" << 99999;
+        QTest::newRow("too many") << "100000" << -1;
+        QTest::newRow("far too many") << "99999999999999" << -1;
+    }
+    void newListTotals() {
+        QFETCH(QString, text);
+        QFETCH(int, total);
+        QCOMPARE(newListTotal(text).value_or(-1), total);
+    }
+
+    void newVerseListPadsToTheTotal_data() {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("1 digit") << 9 << "1"
+                                 << "9";
+        QTest::newRow("2 digits") << 10 << "01"
+                                  << "10";
+        QTest::newRow("4 digits") << 4002 << "0001"
+                                  << "4002";
+    }
+    void newVerseListPadsToTheTotal() {
+        QFETCH(int, total);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        const QList<PositionEntry> rows = newVerseList(total);
+        QCOMPARE(rows.size(), total);
+        QCOMPARE(rows.first(), (PositionEntry{first, "", ""}));
+        QCOMPARE(rows.last().verse, last);
+        QVERIFY(newVerseList(0).isEmpty());
+        QVERIFY(newVerseList(-5).isEmpty());
+    }
+
+    void imageIndexPages_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("as announced")
+            << QStringList{"1", "a.jpg", "b.jpg", "c.jpg"} << QStringList{"a.jpg", "b.jpg"};
+        QTest::newRow("short file: empty names")
+            << QStringList{"2", "a.jpg"} << QStringList{"a.jpg", "", ""};
+        QTest::newRow("no header") << QStringList{} << QStringList{""};
+    }
+    void imageIndexPages() {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, pages);
+        QCOMPARE(::imageIndexPages(lines), pages);
+        QCOMPARE(::imageIndexPages({"2000000000"}).size(), kMaxVerseTotal + 1);
+    }
+
+    void positionParts() {
+        QCOMPARE(positionX("440=312"), 440);
+        QCOMPARE(positionY("440=312"), 312);
+        QCOMPARE(positionX("-60=-7"), -60);
+        QCOMPARE(positionY("-60=-7"), -7);
+        QCOMPARE(positionY("1=2=3"), 2);
+        QCOMPARE(positionY("5"), 0);
+    }
+
+    void gridSnap_data() {
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("snapped");
+        const QList<std::array<int, 3>> table{
+            {0, 19, 0},     {0, 20, 0},     {0, 21, 40},   {0, 60, 40},    {0, 61, 80},
+            {0, -30, 0},    {0, -61, -40},  {0, 0, 0},     {-10, 20, -10}, {-10, 61, 70},
+            {-10, 100, 70}, {-20, 100, 60}, {-20, 60, 20}, {-30, 61, 50},  {-30, 100, 50}};
+        for (const auto& [shift, x, snapped] : table)
+            QTest::addRow("shift %d, x %d", shift, x) << shift << x << snapped;
+    }
+    void gridSnap() {
+        QFETCH(int, shift);
+        QFETCH(int, x);
+        QFETCH(int, snapped);
+        QCOMPARE(::gridSnap(x, shift), snapped);
+    }
+
+    void ratioRows() {
+        QCOMPARE(ratioOfRow(0), 0.05);
+        QCOMPARE(ratioOfRow(9), 0.5);
+        QCOMPARE(ratioOfRow(19), 1.0);
+        // Exactly as a division by 100, so a click at 3 on 15 % is pixel 20.
+        QCOMPARE(whole(3 / ratioOfRow(2)), 20);
+    }
+
+    void optimizedRatioRow_data() {
+        QTest::addColumn<double>("fit");
+        QTest::addColumn<int>("row");
+        QTest::newRow("page 3000 in 800") << 800.0 / 3000 << 4;
+        QTest::newRow("page 3200 in 800: exactly 25 %") << 800.0 / 3200 << 4;
+        QTest::newRow("page 600 in 800") << 800.0 / 600 << 19;
+        QTest::newRow("exactly 100 %") << 1.0 << 19;
+        QTest::newRow("page 20000 in 800") << 800.0 / 20000 << -1;
+        QTest::newRow("no page") << 0.0 << -1;
+        QTest::newRow("0.86") << 0.86 << 16;
+    }
+    void optimizedRatioRow() {
+        QFETCH(double, fit);
+        QFETCH(int, row);
+        QCOMPARE(::optimizedRatioRow(fit), row);
+    }
+
+    void prefLinesRoundTrip() {
+        ToolWinPref pref;
+        pref.toolBox = QRect(10, -40, 309, 770);
+        pref.canvasBox = {319, 40, 737, 860};
+        pref.sizeRow = 9;
+        pref.color0 = QColor(255, 255, 102);
+        pref.color1 = QColor(1, 2, 3);
+        const QStringList lines = toolWinPrefLines(pref);
+        QCOMPARE(lines, (QStringList{"10", "-40", "309", "770", "319", "40", "737", "860", "9",
+                                     "255", "255", "102", "1", "2", "3"}));
+        const ToolWinPref back = toolWinPrefFrom(lines);
+        QCOMPARE(back.toolBox, pref.toolBox);
+        QCOMPARE(back.canvasBox, pref.canvasBox);
+        QCOMPARE(back.sizeRow, 9);
+        QCOMPARE(back.color0, pref.color0);
+        QCOMPARE(back.color1, pref.color1);
+    }
+
+    void prefShortOrWrongFile() {
+        const ToolWinPref shortFile = toolWinPrefFrom({"5", "6", "x"});
+        QCOMPARE(shortFile.toolBox, QRect(5, 6, 0, 0));
+        QCOMPARE(shortFile.sizeRow, 0);
+        QCOMPARE(shortFile.color0, QColor(0, 0, 0));
+        QCOMPARE(shortFile.color1, QColor(0, 0, 0));
+        const ToolWinPref wild = toolWinPrefFrom(
+            {"0", "0", "0", "0", "0", "0", "0", "0", "99", "300", "-4", "7", "", "", ""});
+        QCOMPARE(wild.sizeRow, 15);
+        QCOMPARE(wild.color0, QColor(255, 0, 7));
+    }
+
+    void clampOntoScreen_data() {
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QRect>("clamped");
+        QTest::newRow("fits") << QRect(10, 40, 309, 770) << QRect(10, 40, 309, 770);
+        QTest::newRow("off to the right and below")
+            << QRect(5000, 3000, 309, 770) << QRect(1920 - 309, 1080 - 770, 309, 770);
+        QTest::newRow("off to the left, too tall")
+            << QRect(-900, -50, 309, 5000) << QRect(0, 0, 309, 1080);
+        QTest::newRow("below the minimum") << QRect(10, 10, 0, 0) << QRect(10, 10, 64, 500);
+    }
+    void clampOntoScreen() {
+        QFETCH(QRect, box);
+        QFETCH(QRect, clamped);
+        QCOMPARE(::clampOntoScreen(box, QRect(0, 0, 1920, 1080), QSize(64, 500)), clamped);
+    }
+};
+
+FOLIVANT_TEST_MAIN(PositionDataTest)
+#include "tst_positiondata.moc"
