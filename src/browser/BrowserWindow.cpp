@@ -1,7 +1,6 @@
 #include "browser/BrowserWindow.h"
 
-BrowserWindow::BrowserWindow()
-{
+BrowserWindow::BrowserWindow() {
     setWindowTitle(QStringLiteral("Mode Consultation"));
     setMinimumSize(64, 64);
     resize(918, 834);
