@@ -26,27 +26,13 @@ QString withoutSlashes(QString line) {
     return line;
 }
 
-// Folding only ever changes these capitals; most lines hold none, and the
-// copy of a long text is made faster by leaving those lines alone.
-bool hasFoldableCapital(const QString& line) {
-    for (const QChar c : line) {
-        const char16_t u = c.unicode();
-        if ((u >= 0xC0 && u <= 0xDC) || (u >= 0x100 && u <= 0x178)) return true;
-    }
-    return false;
-}
-
-QString folded(const QString& line) {
-    return hasFoldableCapital(line) ? mStrMod::FoldDiacritics(line) : line;
-}
-
 const QString parenthesised = QStringLiteral("\\(.+?\\)");
 } // namespace
 
 QString SearchableLine(const QString& line, bool ignoreSymbols) {
-    if (!ignoreSymbols) return folded(line);
+    if (!ignoreSymbols) return mStrMod::FoldDiacritics(line);
     const QString cleaned = mStrMod::RegExReplaceAll(withoutBrackets(line), parenthesised, {});
-    return folded(withoutSlashes(cleaned));
+    return mStrMod::FoldDiacritics(withoutSlashes(cleaned));
 }
 
 QStringList SearchableCopy(const QStringList& text, bool ignoreSymbols) {
@@ -54,7 +40,7 @@ QStringList SearchableCopy(const QStringList& text, bool ignoreSymbols) {
     copy.reserve(text.size());
     if (!ignoreSymbols) {
         for (const QString& line : text)
-            copy << folded(line);
+            copy << mStrMod::FoldDiacritics(line);
         return copy;
     }
     // The parentheses never span a line end, so the whole text goes through
@@ -71,7 +57,7 @@ QStringList SearchableCopy(const QStringList& text, bool ignoreSymbols) {
         return copy;
     }
     for (const QString& line : cleaned)
-        copy << folded(withoutSlashes(line));
+        copy << mStrMod::FoldDiacritics(withoutSlashes(line));
     return copy;
 }
 
