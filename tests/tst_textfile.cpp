@@ -6,8 +6,7 @@
 class TextFileTest : public QObject {
     Q_OBJECT
 private slots:
-    void writesUtf8WithLfAfterEveryLine()
-    {
+    void writesUtf8WithLfAfterEveryLine() {
         QTemporaryDir dir;
         const QString path = dir.filePath("f");
         QVERIFY(writeTextLines(path, {"3", "fö é.png", ""}));
@@ -16,28 +15,25 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("3\nf\xC3\xB6 \xC3\xA9.png\n\n"));
     }
 
-    void failedWriteLeavesOldFileWhole()
-    {
+    void failedWriteLeavesOldFileWhole() {
         QTemporaryDir dir;
         QVERIFY(!writeTextLines(dir.filePath("missing/f"), {"x"}));
         QVERIFY(!QFile::exists(dir.filePath("missing/f")));
         QVERIFY(!writeTextLines(QString(), {"x"}));
     }
 
-    void readsAnyLineEnd_data()
-    {
+    void readsAnyLineEnd_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("lf") << QByteArray("a\nb\n") << QStringList{"a", "b"};
         QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
         QTest::newRow("cr") << QByteArray("a\rb") << QStringList{"a", "b"};
-        QTest::newRow("mixed blank lines") << QByteArray("a\r\n\rb\n\n")
-                                           << QStringList{"a", "", "b", ""};
+        QTest::newRow("mixed blank lines")
+            << QByteArray("a\r\n\rb\n\n") << QStringList{"a", "", "b", ""};
         QTest::newRow("bom") << QByteArray("\xEF\xBB\xBFx\n") << QStringList{"x"};
         QTest::newRow("empty") << QByteArray() << QStringList{};
     }
-    void readsAnyLineEnd()
-    {
+    void readsAnyLineEnd() {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
         QTemporaryDir dir;
@@ -52,8 +48,7 @@ private slots:
         QVERIFY(!readTextLines(dir.filePath("none")).has_value());
     }
 
-    void leadingNumber_data()
-    {
+    void leadingNumber_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("number");
         QTest::newRow("plain") << "42" << 42;
@@ -67,15 +62,13 @@ private slots:
         QTest::newRow("saturates") << "99999999999999" << std::numeric_limits<int>::max();
         QTest::newRow("saturates low") << "-99999999999999" << std::numeric_limits<int>::min();
     }
-    void leadingNumber()
-    {
+    void leadingNumber() {
         QFETCH(QString, text);
         QFETCH(int, number);
         QCOMPARE(::leadingNumber(text), number);
     }
 
-    void whole_data()
-    {
+    void whole_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("number");
         QTest::newRow("down") << 2.9 << 2;
@@ -84,8 +77,7 @@ private slots:
         QTest::newRow("huge") << 1e30 << std::numeric_limits<int>::max();
         QTest::newRow("tiny") << -1e30 << std::numeric_limits<int>::min();
     }
-    void whole()
-    {
+    void whole() {
         QFETCH(double, value);
         QFETCH(int, number);
         QCOMPARE(::whole(value), number);

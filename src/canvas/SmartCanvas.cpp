@@ -1,0 +1,150 @@
+#include "canvas/SmartCanvas.h"
+
+#include "app/mFiMod.h"
+#include "platform/PagePicture.h"
+#include "platform/PictureAdjust.h"
+#include "platform/PictureWriters.h"
+#include "platform/Platform.h"
+#include "platform/TextFile.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+namespace {
+const QString kNilObject = QStringLiteral("SmartCanvas: SetPicture: NilObjectException");
+const QString kNotSaved = QStringLiteral("Error: Picture is not saved.");
+
+bool isJpegExtension(const QString& ext) {
+    return ext == u"jpg" || ext == u"jpeg";
+}
+
+// The working picture's format: a 32-bit picture, shared (not copied) when
+// the picture already is one; drawing into it later detaches it.
+QImage workingCopy(const QImage& pic) {
+    QImage copy = pic;
+    if (copy.format() != QImage::Format_RGB32 &&
+        copy.format() != QImage::Format_ARGB32_Premultiplied)
+        copy = copy.convertToFormat(copy.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                           : QImage::Format_RGB32);
+    // Pictures are drawn pixel for pixel: a reader's "@2x" guess must not
+    // halve the page on the canvas.
+    copy.setDevicePixelRatio(1.0);
+    return copy;
+}
+
+// The JPEG book mode: the page at twice its width and height.
+QImage doubled(const QImage& page) {
+    QImage big(page.size() * 2,
+               page.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (big.isNull()) return big;
+    big.fill(Qt::white);
+    QPainter painter(&big);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(big.rect()), page, QRectF(page.rect()));
+    return big;
+}
+} // namespace
+
+SmartCanvas::SmartCanvas(QWidget* parent)
+    : QWidget(parent) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    // Every paint fills the whole canvas first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    mSurfaceFont = font();
+    Event_Open();
+}
+
+void SmartCanvas::Event_Open() {
+    LensPointerArea = {300, 100};
+    LensPointerPower = 2;
+    Ratio = 1.0;
+    pExtraText_BGColor = QColor(255, 255, 255);
+    pExtraText_Color = QColor(0, 0, 0);
+    pExtraText_Width = 400;
+    pExtraText_FontName = QStringLiteral("System");
+    pExtraText_FontSize = 14;
+    pExtraText_Step = {5, 5};
+    UseMouseWheel = true;
+    pTiffWithoutAntiAlias = false;
+}
+
+bool SmartCanvas::SetPicture(const QImage& pic) {
+    if (pic.isNull()) {
+        pImageBackup = QImage();
+        return false;
+    }
+    // pic may be Image itself: hold it before Image is replaced.
+    const QImage source = pic;
+    pImageBackup = Image;
+    Image = workingCopy(source);
+    Refresh();
+    ScrollPosition = {0, 0};
+    FinalScrollPosition = {0, 0};
+    return true;
+}
+
+bool SmartCanvas::SetPicture(const QString& file) {
+    if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
+    const QString ext = mFiMod::GetExtension(QFileInfo(file).fileName()).toLower();
+    const bool book = pJpegBook && isJpegExtension(ext);
+    const OpenedPicture opened = OpenPagePicture(file);
+    if (opened.outcome == OpenedPicture::Outcome::NoResult ||
+        (book && opened.outcome != OpenedPicture::Outcome::Opened)) {
+        // A refused file: the page shown before stays, and the user is told.
+        Platform::current().message(this, kNilObject);
+        return false;
+    }
+    if (opened.outcome != OpenedPicture::Outcome::Opened) {
+        // An unreadable page: the canvas shows none, and no backup of the
+        // page before is kept to be adjusted under this page's name.
+        Image = QImage();
+        pImageBackup = QImage();
+        Refresh();
+        return false;
+    }
+    QImage page = book ? doubled(opened.image) : opened.image;
+    if (page.isNull()) {
+        Platform::current().message(this, kNilObject);
+        return false;
+    }
+    Image = workingCopy(page);
+    ScrollPosition = {0, 0};
+    FinalScrollPosition = {0, 0};
+    return SetPicture(Image);
+}
+
+void SmartCanvas::mManipulatePicture(double brightnessRed, double brightnessGreen,
+                                     double brightnessBlue, double contrastRed,
+                                     double contrastGreen, double contrastBlue, double saturation) {
+    // Without a backup there is nothing to start again from: the page stays.
+    if (Image.isNull() || pImageBackup.isNull()) return;
+    PictureAdjustment adjustment;
+    adjustment.brightness[0] = brightnessRed;
+    adjustment.brightness[1] = brightnessGreen;
+    adjustment.brightness[2] = brightnessBlue;
+    adjustment.contrast[0] = contrastRed;
+    adjustment.contrast[1] = contrastGreen;
+    adjustment.contrast[2] = contrastBlue;
+    adjustment.saturation = whole(saturation);
+    // The old working picture is dropped anyway: its memory is reused when
+    // nothing else holds it, which spares a fresh page of memory per step.
+    Image = AdjustPicture(pImageBackup, adjustment, std::move(Image));
+    Refresh();
+}
+
+bool SmartCanvas::SavePicture(const QImage& pic, const QString& file) {
+    if (pic.isNull()) return false;
+    const QString ext = mFiMod::GetExtension(QFileInfo(file).fileName()).toLower();
+    bool saved = false;
+    if (ext == u"tif" || ext == u"tiff")
+        saved = SavePictureAsBlackAndWhiteTiff(pic, file);
+    else if (isJpegExtension(ext))
+        saved = SavePictureAsJpeg(pic, file, 100);
+    else if (ext == u"png")
+        saved = SavePictureAsPng(pic, file);
+    else
+        return SavePictureByExtension(pic, file);
+    if (!saved) Platform::current().message(this, kNotSaved);
+    return saved;
+}

@@ -1,0 +1,235 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+
+class QPainter;
+
+// The display arithmetic of the canvas, free of any widget so it can be
+// checked with plain numbers. W x H is the canvas, w x h the picture.
+
+// Canvas pixels per picture pixel for a display mode; a mode outside 0..5
+// keeps the previous ratio. Mode 0 never enlarges; 1 is the page's own size;
+// 2, 3 and 4 fit the width; 5 fits the height.
+double canvasDisplayRatio(int mode, QSize canvas, QSize picture, double previous);
+// Whether a display mode applies the horizontal / vertical scroll offset.
+bool canvasScrollsHorizontally(int mode);
+bool canvasScrollsVertically(int mode);
+// The largest scroll offsets that still fill the canvas, in picture pixels:
+// whole(max(0, w - W / R)) and whole(max(0, h - H / R)). No picture, or a
+// ratio that is not a positive number (a canvas of no size), gives 0.
+std::array<int, 2> canvasScrollLimits(QSize canvas, QSize picture, double ratio);
+
+// The page canvas of consultation mode: its own working copy of the page
+// (`Image`, into which verse labels are drawn) and the page as loaded
+// (`pImageBackup`, from which the picture adjustments start again), the
+// display modes, scrolling by drag, wheel and screenful jumps, and a text box
+// laid over the page. Positions are picture pixels unless said otherwise;
+// picture point (x, y) shows at ((x - Sx) * Ratio, (y - Sy) * Ratio), the
+// scroll offset counting only on the axes the mode scrolls.
+class SmartCanvas : public QWidget {
+    Q_OBJECT
+public:
+    using IntPair = std::array<int, 2>;
+    using StringPair = std::array<QString, 2>;
+
+    explicit SmartCanvas(QWidget* parent = nullptr);
+
+    // Public properties. The constructor runs Event_Open, so they hold their
+    // open values from the start.
+    IntPair LensPointerArea{0, 0};
+    int LensPointerPower = 0;
+    // The working picture (32-bit); null when no page is shown.
+    QImage Image;
+    // Canvas pixels per picture pixel, brought up to date by every repaint.
+    double Ratio = 0.0;
+    // Display mode 0 to 5; shows at the next repaint.
+    int Mode = 0;
+    bool pTiffWithoutAntiAlias = false;
+    // The text box: shown while pExtraText_Apply is on and the text is not
+    // empty; its top-left corner in canvas pixels.
+    QString pExtraText_Text;
+    bool pExtraText_Apply = false;
+    int pExtraText_x = 0;
+    int pExtraText_y = 0;
+    // Canvas pixels of one arrow-key move of the text box.
+    IntPair pExtraText_Step{0, 0};
+    // The cut-out of the last selection.
+    QImage SelectedImage;
+    // Presses draw a selection rectangle instead of scrolling.
+    bool SelectionMode = false;
+    // Canvas point of the selection's second corner.
+    IntPair EndPosition{0, 0};
+    // JPEG pages open at twice their size.
+    bool pJpegBook = false;
+    bool UseMouseWheel = false;
+    // Canvas point of the last press on a picture.
+    IntPair Clickpostion{0, 0};
+    // The text box follows the mouse pointer.
+    bool pExtraText_FollowMouseMove = false;
+    bool pStopLensPointer = false;
+    // Element 1: the answer of the last band test, "true" or "False".
+    StringPair pAccessiblePosition;
+    // Canvas point of the last mouse move.
+    IntPair pMousePosition{0, 0};
+    // The picture held in Image before the last SetPicture that took one.
+    QImage pImageBackup;
+
+    // Sets the open values of the properties.
+    void Event_Open();
+
+    // Takes a picture: the old working picture becomes the backup, Image a
+    // 32-bit copy of pic, the view goes back to the top left. False (and the
+    // backup cleared) for a null picture.
+    bool SetPicture(const QImage& pic);
+    // Opens a page file. False when it is missing or cannot be read; a PNG
+    // the reader refuses (or a failed JPEG in book mode) is reported in a box
+    // and leaves the page shown before.
+    bool SetPicture(const QString& file);
+    // Rebuilds Image from the backup with brightness (per channel,
+    // -255..255), contrast (per channel, -1.0..1.0) and saturation
+    // (-255..255), in that order; labels drawn since are lost.
+    void mManipulatePicture(double brightnessRed, double brightnessGreen, double brightnessBlue,
+                            double contrastRed, double contrastGreen, double contrastBlue,
+                            double saturation);
+    // Saves pic by the file's extension: tif/tiff a black-and-white TIFF,
+    // jpg/jpeg at quality 100, png, anything else the general writer. True
+    // when written.
+    bool SavePicture(const QImage& pic, const QString& file);
+
+    // Cuts the selection rectangle out of Image into SelectedImage.
+    void mGetSelectedImage();
+
+    // One wheel step of dx, dy picture pixels (dy positive moves the view up
+    // the page), held inside the scroll range.
+    void SmartScroll(int dx, int dy);
+    // A screenful up (0) or down (1) with an overlap of 50 picture pixels,
+    // marking the previous view's edge with a line until the next repaint.
+    void mJumpScroll_vertical(int direction);
+    // To the top (0) or the bottom (1) of the page.
+    void mCompleteScroll_vertical(int direction);
+    // a = (largest horizontal offset, largest vertical offset, Sx, Sy).
+    void GetScrollPosition(std::array<int, 4>& a) const;
+    // Sets the scroll offset as given, without limits and without a repaint.
+    void SetScrollPosition(int x, int y);
+    // Where picture row y lies in the view: 0 inside the band between 10 %
+    // and 90 % of the canvas height (or when the page is not taller than the
+    // canvas), -1 above it, 1 below it.
+    int AccessiblOrNot_Vertical(int y);
+    // Turns a picture point into a canvas point, in place.
+    void mConvertPosition(IntPair& p) const;
+
+    // Draws prefix + label + suffix into Image for each index, bold, in
+    // pixel-size fonts, each ending at its x (never starting left of 0) with
+    // its baseline at its y. Nothing when the three lists differ in length.
+    void mSuperDraw(const QList<int>& xs, const QList<int>& ys, const QStringList& labels,
+                    const QString& prefix, const QString& suffix, int size, const QString& font,
+                    const QColor& colour);
+    // Draws the text box at its place over what the canvas shows, until the
+    // next repaint, whether or not pExtraText_Apply is on.
+    void mDrawExtraText();
+    // The same, the text alone without fill and frame.
+    void mDrawExtraText_withoutBacgrround();
+    void mExtraTextSettings(const QString& font, int size, bool bold, bool italic, int width,
+                            const QColor& textColor, const QColor& fillColor, bool shown);
+    // Moves the shown box one step by an arrow key's character (28 left,
+    // 29 right, 30 up, 31 down), kept inside the canvas.
+    void mExtraTextMove(const QString& key);
+    void mExtraText_SetText(const QString& text);
+    void mExtraText_SetWidth(int width);
+    void mExtraText_SetTextColor(const QColor& colour);
+    // The height of the text wrapped at the width, in the font of the last
+    // text drawn on the canvas.
+    int GetStringHeight(const QString& text, int wrapWidth) const;
+
+    // The canvas's own events, as the widget's event handlers deliver them.
+    void Event_MouseEnter();
+    void Event_MouseExit();
+    void Event_MouseMove(int x, int y);
+    // True when the press is taken: only then do drag and release follow.
+    bool Event_MouseDown(int x, int y);
+    void Event_MouseDrag(int x, int y);
+    void Event_MouseUp(int x, int y);
+    // Always true: the wheel is handled even when nothing moves.
+    bool Event_MouseWheel(int x, int y, int deltaX, int deltaY);
+    void Event_Paint(QPainter& g);
+
+    // Repaints at once: the ratio follows the mode and the size even while
+    // the canvas is hidden, and what was drawn over the last repaint (jump
+    // markers, a box drawn by mDrawExtraText) goes.
+    void Refresh();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    // The text box as it is drawn: the properties with their stand-ins for
+    // 0 and empty applied.
+    struct ExtraTextBox {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int size = 0;
+        QFont font;
+        QColor fill;
+        QColor color;
+        QString text;
+        bool withBackground = true;
+    };
+    // A jump marker: a line across the canvas at row J with its label.
+    struct Marker {
+        int row = 0;
+        QColor color;
+        QString label;
+    };
+
+    void NormalScroll(int x, int y);
+    bool shiftHeld() const;
+    void updateRatio();
+    // Repaints without dropping what is laid over the page.
+    void repaintKeepingOverlay();
+    ExtraTextBox currentBox();
+    void drawBox(QPainter& g, const ExtraTextBox& box) const;
+    void drawMarker(QPainter& g, const Marker& marker) const;
+    void drawSelection(QPainter& g) const;
+    void addMarker(int row, const QColor& color, const QString& label);
+    IntPair scrollLimits() const;
+    int scrollXShown(const IntPair& scroll) const;
+    int scrollYShown(const IntPair& scroll) const;
+    bool ratioUsable() const;
+
+    // Private properties.
+    IntPair ScrollPosition{0, 0};
+    IntPair StartPosition{0, 0};
+    IntPair FinalScrollPosition{0, 0};
+    int pExtraText_Width = 0;
+    int pExtraText_FontSize = 0;
+    QString pExtraText_FontName;
+    bool pExtraText_Bold = false;
+    bool pExtraText_Italic = false;
+    QColor pExtraText_BGColor;
+    QColor pExtraText_Color;
+
+    // Whether the last press was taken (drag and release follow only then).
+    bool mPressTaken = false;
+    // The font the canvas surface holds: that of the last box or marker.
+    QFont mSurfaceFont;
+    // Drawn over the page until the next Refresh.
+    QList<ExtraTextBox> mOverlayBoxes;
+    QList<Marker> mOverlayMarkers;
+
+    friend struct SmartCanvasProbe;
+};

@@ -1,0 +1,318 @@
+// Display modes, painting, the selection cut-out, verse labels and the text
+// box of the page canvas.
+#include "canvas/SmartCanvas.h"
+
+#include "platform/TextFile.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+// "System" and the empty name stand for the application's own font.
+QFont fontNamed(const QString& name) {
+    if (name.isEmpty() || name.compare(u"System", Qt::CaseInsensitive) == 0)
+        return QApplication::font();
+    QFont font(name);
+    return font;
+}
+
+constexpr int kWrapFlags = Qt::TextWordWrap | Qt::TextExpandTabs;
+
+int wrappedHeight(const QFont& font, const QString& text, int wrapWidth) {
+    const QFontMetrics metrics(font);
+    return metrics.boundingRect(QRect(0, 0, std::max(1, wrapWidth), INT_MAX / 4), kWrapFlags, text)
+        .height();
+}
+} // namespace
+
+double canvasDisplayRatio(int mode, QSize canvas, QSize picture, double previous) {
+    if (picture.isEmpty()) return previous;
+    const double W = canvas.width();
+    const double H = canvas.height();
+    const double w = picture.width();
+    const double h = picture.height();
+    switch (mode) {
+    case 0:
+        if (h < H && w < W) return 1.0;
+        return std::min(H / h, W / w);
+    case 1:
+        return 1.0;
+    case 2:
+    case 3:
+    case 4:
+        return W / w;
+    case 5:
+        return H / h;
+    default:
+        return previous;
+    }
+}
+
+bool canvasScrollsHorizontally(int mode) {
+    return mode == 1 || mode == 5;
+}
+
+bool canvasScrollsVertically(int mode) {
+    return mode >= 1 && mode <= 4;
+}
+
+std::array<int, 2> canvasScrollLimits(QSize canvas, QSize picture, double ratio) {
+    if (picture.isEmpty() || !(ratio > 0.0) || !std::isfinite(ratio)) return {0, 0};
+    return {whole(std::max(0.0, picture.width() - canvas.width() / ratio)),
+            whole(std::max(0.0, picture.height() - canvas.height() / ratio))};
+}
+
+bool SmartCanvas::ratioUsable() const {
+    return Ratio > 0.0 && std::isfinite(Ratio);
+}
+
+void SmartCanvas::updateRatio() {
+    if (!Image.isNull()) Ratio = canvasDisplayRatio(Mode, size(), Image.size(), Ratio);
+}
+
+void SmartCanvas::Refresh() {
+    mOverlayBoxes.clear();
+    mOverlayMarkers.clear();
+    repaintKeepingOverlay();
+}
+
+void SmartCanvas::repaintKeepingOverlay() {
+    // A hidden canvas paints nothing, but its ratio must still follow the
+    // mode and the size: callers read it to place labels and the box.
+    updateRatio();
+    if (isVisible()) repaint();
+}
+
+void SmartCanvas::paintEvent(QPaintEvent*) {
+    QPainter g(this);
+    g.fillRect(rect(), palette().color(QPalette::Window));
+    Event_Paint(g);
+    for (const ExtraTextBox& box : std::as_const(mOverlayBoxes))
+        drawBox(g, box);
+    for (const Marker& marker : std::as_const(mOverlayMarkers))
+        drawMarker(g, marker);
+}
+
+void SmartCanvas::Event_Paint(QPainter& g) {
+    if (Image.isNull()) return;
+    updateRatio();
+    if (Mode >= 0 && Mode <= 5 && ratioUsable()) {
+        g.save();
+        g.setRenderHint(QPainter::SmoothPixmapTransform, Ratio != 1.0);
+        g.scale(Ratio, Ratio);
+        // Drawn whole at the offset rather than from a source rectangle, so
+        // an offset outside the picture shows blank canvas and loses no rows.
+        g.drawImage(QPointF(-scrollXShown(ScrollPosition), -scrollYShown(ScrollPosition)), Image);
+        g.restore();
+    }
+    if (SelectionMode) drawSelection(g);
+    if (pExtraText_Apply && !pExtraText_Text.isEmpty()) drawBox(g, currentBox());
+}
+
+int SmartCanvas::scrollXShown(const IntPair& scroll) const {
+    return canvasScrollsHorizontally(Mode) ? scroll[0] : 0;
+}
+
+int SmartCanvas::scrollYShown(const IntPair& scroll) const {
+    return canvasScrollsVertically(Mode) ? scroll[1] : 0;
+}
+
+void SmartCanvas::drawSelection(QPainter& g) const {
+    const QRect selection(
+        std::min(StartPosition[0], EndPosition[0]), std::min(StartPosition[1], EndPosition[1]),
+        std::abs(EndPosition[0] - StartPosition[0]), std::abs(EndPosition[1] - StartPosition[1]));
+    if (selection.isEmpty()) return;
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, false);
+    g.setPen(QPen(QColor(0, 255, 0), 1));
+    g.setBrush(Qt::NoBrush);
+    // A one-pixel outline covering exactly the rectangle's pixels.
+    g.drawRect(selection.adjusted(0, 0, -1, -1));
+    g.restore();
+}
+
+void SmartCanvas::mGetSelectedImage() {
+    if (Image.isNull() || !ratioUsable()) {
+        SelectedImage = QImage();
+        return;
+    }
+    // The canvas rectangle in picture pixels, counting the scroll offset of
+    // the axes the mode scrolls, so a scrolled view cuts what it shows.
+    const int left =
+        whole(std::min(StartPosition[0], EndPosition[0]) / Ratio) + scrollXShown(ScrollPosition);
+    const int top =
+        whole(std::min(StartPosition[1], EndPosition[1]) / Ratio) + scrollYShown(ScrollPosition);
+    const int width = whole(std::abs(StartPosition[0] - EndPosition[0]) / Ratio);
+    const int height = whole(std::abs(StartPosition[1] - EndPosition[1]) / Ratio);
+    if (height <= 0) {
+        SelectedImage = QImage();
+        return;
+    }
+    QImage cut(width + 20, height, QImage::Format_RGB32);
+    cut.fill(Qt::white);
+    QPainter painter(&cut);
+    painter.drawImage(QPoint(20, 0), Image, QRect(left, top, width, height));
+    painter.end();
+    SelectedImage = cut;
+}
+
+void SmartCanvas::mSuperDraw(const QList<int>& xs, const QList<int>& ys, const QStringList& labels,
+                             const QString& prefix, const QString& suffix, int size,
+                             const QString& font, const QColor& colour) {
+    if (xs.size() != ys.size() || ys.size() != labels.size()) return;
+    // No page, no labels (the caller checks first; nothing to draw into).
+    if (Image.isNull()) return;
+    if (!xs.isEmpty()) {
+        QFont labelFont = fontNamed(font);
+        // Pixel sizes: a size means page pixels, whatever the file's
+        // resolution.
+        if (size > 0) labelFont.setPixelSize(size);
+        labelFont.setBold(true);
+        QPainter painter(&Image);
+        painter.setRenderHint(QPainter::TextAntialiasing, !pTiffWithoutAntiAlias);
+        painter.setFont(labelFont);
+        painter.setPen(colour);
+        const QFontMetrics metrics(labelFont, &Image);
+        for (qsizetype i = 0; i < xs.size(); ++i) {
+            const QString text = prefix + labels[i] + suffix;
+            const int textWidth = metrics.horizontalAdvance(text);
+            const qint64 left = std::max<qint64>(qint64(xs[i]) - textWidth, 0);
+            painter.drawText(QPointF(double(left), double(ys[i])), text);
+        }
+    }
+    Refresh();
+}
+
+SmartCanvas::ExtraTextBox SmartCanvas::currentBox() {
+    // A width of 0 (or below, which would make a box of negative size)
+    // stands for 200, and stays so.
+    if (pExtraText_Width <= 0) pExtraText_Width = 200;
+    ExtraTextBox box;
+    box.x = pExtraText_x;
+    box.y = pExtraText_y;
+    box.width = pExtraText_Width;
+    box.size = pExtraText_FontSize > 0 ? pExtraText_FontSize : 14;
+    box.font = fontNamed(pExtraText_FontName);
+    box.font.setPixelSize(box.size);
+    box.font.setBold(pExtraText_Bold);
+    box.font.setItalic(pExtraText_Italic);
+    box.fill = pExtraText_BGColor;
+    box.color = pExtraText_Color;
+    box.text = pExtraText_Text;
+    mSurfaceFont = box.font;
+    return box;
+}
+
+void SmartCanvas::drawBox(QPainter& g, const ExtraTextBox& box) const {
+    const int wrap = std::max(1, box.width - 20);
+    const int textHeight = wrappedHeight(box.font, box.text, wrap);
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, false);
+    if (box.withBackground) {
+        const QRect frame(box.x, box.y, box.width, textHeight + 10);
+        g.fillRect(frame, box.fill);
+        g.setPen(QPen(box.color, 1));
+        g.setBrush(Qt::NoBrush);
+        g.drawRect(frame.adjusted(0, 0, -1, -1));
+    }
+    const QFontMetrics metrics(box.font);
+    const int baseline = whole(box.y + box.size / 2.0 + 5);
+    g.setFont(box.font);
+    g.setPen(box.color);
+    g.drawText(QRect(box.x + 15, baseline - metrics.ascent(), wrap, textHeight + metrics.height()),
+               kWrapFlags, box.text);
+    g.restore();
+}
+
+void SmartCanvas::drawMarker(QPainter& g, const Marker& marker) const {
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, false);
+    g.setPen(QPen(marker.color, 1));
+    g.drawLine(0, marker.row, width(), marker.row);
+    if (!marker.label.isEmpty()) {
+        QFont font = mSurfaceFont;
+        font.setItalic(true);
+        const QFontMetrics metrics(font);
+        g.setFont(font);
+        g.drawText(QRect(5, marker.row - metrics.ascent(), 50, INT_MAX / 4), kWrapFlags,
+                   marker.label);
+    }
+    g.restore();
+}
+
+void SmartCanvas::addMarker(int row, const QColor& color, const QString& label) {
+    mSurfaceFont.setItalic(true);
+    mOverlayMarkers.append({row, color, label});
+    repaintKeepingOverlay();
+}
+
+void SmartCanvas::mDrawExtraText() {
+    if (pExtraText_Text.isEmpty()) return;
+    mOverlayBoxes.append(currentBox());
+    repaintKeepingOverlay();
+}
+
+void SmartCanvas::mDrawExtraText_withoutBacgrround() {
+    if (pExtraText_Text.isEmpty()) return;
+    ExtraTextBox box = currentBox();
+    box.withBackground = false;
+    mOverlayBoxes.append(box);
+    repaintKeepingOverlay();
+}
+
+void SmartCanvas::mExtraTextSettings(const QString& font, int size, bool bold, bool italic,
+                                     int width, const QColor& textColor, const QColor& fillColor,
+                                     bool shown) {
+    pExtraText_FontName = font;
+    pExtraText_FontSize = size;
+    pExtraText_Bold = bold;
+    pExtraText_Italic = italic;
+    pExtraText_Width = width;
+    pExtraText_Color = textColor;
+    pExtraText_BGColor = fillColor;
+    pExtraText_Apply = shown;
+}
+
+void SmartCanvas::mExtraTextMove(const QString& key) {
+    if (!pExtraText_Apply || key.isEmpty()) return;
+    switch (key.at(0).unicode()) {
+    case 30:
+        pExtraText_y = std::max(0, pExtraText_y - pExtraText_Step[1]);
+        break;
+    case 31:
+        pExtraText_y = std::min(height(), pExtraText_y + pExtraText_Step[1]);
+        break;
+    case 28:
+        pExtraText_x = std::max(0, pExtraText_x - pExtraText_Step[0]);
+        break;
+    case 29:
+        pExtraText_x = std::min(width(), pExtraText_x + pExtraText_Step[0]);
+        break;
+    default:
+        break;
+    }
+    // One repaint with the box at its new place, never a copy left behind
+    // at the old one.
+    Refresh();
+}
+
+void SmartCanvas::mExtraText_SetText(const QString& text) {
+    pExtraText_Text = text;
+}
+
+void SmartCanvas::mExtraText_SetWidth(int width) {
+    pExtraText_Width = width;
+}
+
+void SmartCanvas::mExtraText_SetTextColor(const QColor& colour) {
+    pExtraText_Color = colour;
+}
+
+int SmartCanvas::GetStringHeight(const QString& text, int wrapWidth) const {
+    return wrappedHeight(mSurfaceFont, text, wrapWidth);
+}

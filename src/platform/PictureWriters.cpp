@@ -1,0 +1,37 @@
+#include "platform/PictureWriters.h"
+
+#include <QFileInfo>
+#include <QImageWriter>
+
+namespace {
+bool writeWith(const QImage& picture, const QString& path, const QByteArray& format,
+               int quality = -1) {
+    if (picture.isNull() || path.isEmpty()) return false;
+    QImageWriter writer(path, format);
+    writer.setQuality(quality);
+    return writer.write(picture);
+}
+} // namespace
+
+bool SavePictureAsJpeg(const QImage& picture, const QString& path, int quality) {
+    return writeWith(picture, path, "jpeg", quality);
+}
+
+bool SavePictureAsPng(const QImage& picture, const QString& path) {
+    return writeWith(picture, path, "png");
+}
+
+bool SavePictureAsBlackAndWhiteTiff(const QImage& picture, const QString& path) {
+    if (picture.isNull()) return false;
+    // Threshold, not dither: text on a page stays crisp.
+    const QImage mono =
+        picture.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::AvoidDither);
+    return writeWith(mono, path, "tiff");
+}
+
+bool SavePictureByExtension(const QImage& picture, const QString& path) {
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    const QByteArray format =
+        QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("png");
+    return writeWith(picture, path, format);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// Saving a picture by format. Each answers whether the file was written.
+
+// A JPEG at the given quality (0..100).
+bool SavePictureAsJpeg(const QImage& picture, const QString& path, int quality);
+// A PNG, without a gamma value.
+bool SavePictureAsPng(const QImage& picture, const QString& path);
+// A black-and-white (1 bit per pixel) TIFF, dark pixels black.
+bool SavePictureAsBlackAndWhiteTiff(const QImage& picture, const QString& path);
+// The general writer: the format the file's extension names, PNG when it
+// names none that can be written.
+bool SavePictureByExtension(const QImage& picture, const QString& path);

@@ -1,0 +1,152 @@
+#include "TestSupport.h"
+#include "platform/PictureAdjust.h"
+
+#include <QRandomGenerator>
+
+namespace {
+QImage noisePicture(int width, int height, QImage::Format format = QImage::Format_RGB32) {
+    QImage picture(width, height, format);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = random.generate() | 0xff000000u;
+    }
+    return picture;
+}
+
+QImage onePixel(QRgb colour, QImage::Format format = QImage::Format_RGB32) {
+    QImage picture(1, 1, format);
+    picture.setPixel(0, 0, colour);
+    return picture;
+}
+
+PictureAdjustment adjustment(double brightness, double contrast, int saturation) {
+    PictureAdjustment a;
+    for (int c = 0; c < 3; ++c) {
+        a.brightness[c] = brightness;
+        a.contrast[c] = contrast;
+    }
+    a.saturation = saturation;
+    return a;
+}
+
+QImage inOrder(const QImage& picture, const PictureAdjustment& a) {
+    return ChangeSaturation(ChangeContrast(ChangeBrightnessLinear(picture, a.brightness[0],
+                                                                  a.brightness[1], a.brightness[2]),
+                                           a.contrast[0], a.contrast[1], a.contrast[2]),
+                            a.saturation);
+}
+} // namespace
+
+class PictureAdjustTest : public QObject {
+    Q_OBJECT
+private slots:
+    void zeroGivesTheInputBack() {
+        const QImage picture = noisePicture(64, 48);
+        QCOMPARE(AdjustPicture(picture, PictureAdjustment()), picture);
+        QCOMPARE(ChangeBrightnessLinear(picture, 0, 0, 0), picture);
+        QCOMPARE(ChangeContrast(picture, 0, 0, 0), picture);
+        QCOMPARE(ChangeSaturation(picture, 0), picture);
+        QVERIFY(AdjustPicture(QImage(), adjustment(10, 0.2, 5)).isNull());
+    }
+
+    void knownPixel_data() {
+        QTest::addColumn<QRgb>("input");
+        QTest::addColumn<int>("which"); // 0 brightness, 1 contrast, 2 saturation
+        QTest::addColumn<double>("red");
+        QTest::addColumn<double>("green");
+        QTest::addColumn<double>("blue");
+        QTest::addColumn<QRgb>("expected");
+        QTest::newRow("brightness per channel, clamped")
+            << qRgb(10, 20, 30) << 0 << 5.0 << -30.0 << 300.0 << qRgb(15, 0, 255);
+        QTest::newRow("brightness rounds half up")
+            << qRgb(10, 10, 10) << 0 << 0.5 << 0.4 << -0.5 << qRgb(11, 10, 10);
+        QTest::newRow("contrast raised, lowered, clamped")
+            << qRgb(200, 100, 50) << 1 << 0.5 << -1.0 << 1.0 << qRgb(236, 128, 0);
+        QTest::newRow("saturation to grey")
+            << qRgb(200, 100, 50) << 2 << -255.0 << 0.0 << 0.0 << qRgb(124, 124, 124);
+        QTest::newRow("saturation doubled")
+            << qRgb(200, 100, 50) << 2 << 255.0 << 0.0 << 0.0 << qRgb(255, 76, 0);
+    }
+    void knownPixel() {
+        QFETCH(QRgb, input);
+        QFETCH(int, which);
+        QFETCH(double, red);
+        QFETCH(double, green);
+        QFETCH(double, blue);
+        QFETCH(QRgb, expected);
+        const QImage picture = onePixel(input);
+        QImage result;
+        if (which == 0)
+            result = ChangeBrightnessLinear(picture, red, green, blue);
+        else if (which == 1)
+            result = ChangeContrast(picture, red, green, blue);
+        else
+            result = ChangeSaturation(picture, int(red));
+        QCOMPARE(result.pixel(0, 0), expected);
+        QCOMPARE(picture.pixel(0, 0), input);
+    }
+
+    void oneFusedPassEqualsTheThreeInOrder() {
+        const QImage picture = noisePicture(97, 61);
+        const QImage before = picture.copy();
+        PictureAdjustment a = adjustment(0, 0, -90);
+        a.brightness[0] = 40;
+        a.brightness[2] = -25.5;
+        a.contrast[1] = 0.35;
+        a.contrast[2] = -0.6;
+        const QImage fused = AdjustPicture(picture, a);
+        QCOMPARE(fused, inOrder(picture, a));
+        QCOMPARE(picture, before);
+        QCOMPARE(AdjustPicture(picture, a), fused);
+        // The order counts: contrast before brightness gives another page.
+        const QImage swapped =
+            ChangeBrightnessLinear(ChangeContrast(picture, 0, 0.35, -0.6), 40, 0, -25.5);
+        QVERIFY(ChangeSaturation(swapped, -90) != fused);
+    }
+
+    void bandsOfAWholePageMatchSmallPieces() {
+        // Large enough to be split over threads; the pieces are not.
+        const QImage page = noisePicture(1500, 1400);
+        const PictureAdjustment a = adjustment(33, -0.25, 120);
+        const QImage whole = AdjustPicture(page, a);
+        for (const QRect piece : {QRect(0, 0, 1500, 3), QRect(0, 172, 1500, 8),
+                                  QRect(0, 699, 1500, 4), QRect(0, 1396, 1500, 4)})
+            QCOMPARE(whole.copy(piece), AdjustPicture(page.copy(piece), a));
+    }
+
+    void recycledMemoryNeverChangesAnotherHolder() {
+        const QImage page = noisePicture(300, 200);
+        const PictureAdjustment a = adjustment(20, 0.1, 30);
+        const QImage expected = AdjustPicture(page, a);
+
+        QImage old = AdjustPicture(page, adjustment(-50, 0, 0));
+        const uchar* memory = old.constBits();
+        const QImage reused = AdjustPicture(page, a, std::move(old));
+        QCOMPARE(reused, expected);
+        QCOMPARE(reused.constBits(), memory);
+
+        QImage shared = AdjustPicture(page, adjustment(-50, 0, 0));
+        const QImage otherHolder = shared;
+        const QImage kept = otherHolder.copy();
+        QCOMPARE(AdjustPicture(page, a, std::move(shared)), expected);
+        QCOMPARE(otherHolder, kept);
+    }
+
+    void alphaAndFormatAreKept() {
+        const QImage picture = onePixel(qRgba(100, 50, 20, 128), QImage::Format_ARGB32);
+        const QImage result = ChangeBrightnessLinear(picture, 10, 10, 10);
+        QCOMPARE(result.format(), QImage::Format_ARGB32);
+        QCOMPARE(result.pixel(0, 0), qRgba(110, 60, 30, 128));
+
+        QImage grey(4, 4, QImage::Format_Grayscale8);
+        grey.fill(100);
+        const QImage lifted = ChangeBrightnessLinear(grey, 5, 5, 5);
+        QCOMPARE(lifted.format(), QImage::Format_RGB32);
+        QCOMPARE(lifted.pixel(3, 3), qRgb(105, 105, 105));
+    }
+};
+
+FOLIVANT_TEST_MAIN(PictureAdjustTest)
+#include "tst_pictureadjust.moc"

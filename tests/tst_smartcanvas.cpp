@@ -1,0 +1,221 @@
+// The page canvas: loading pages, the backup, the adjustments and saving.
+#include "SmartCanvasProbe.h"
+#include "TestSupport.h"
+
+#include <QFile>
+
+namespace {
+const QString kNilObject = QStringLiteral("SmartCanvas: SetPicture: NilObjectException");
+
+QString saved(const QTemporaryDir& dir, const QString& name, const QImage& picture,
+              const char* format) {
+    const QString path = dir.filePath(name);
+    if (!picture.save(path, format)) return {};
+    return path;
+}
+
+QString garbage(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(bytes);
+    return file.fileName();
+}
+} // namespace
+
+class SmartCanvasTest : public QObject {
+    Q_OBJECT
+private slots:
+    void openValues() {
+        SmartCanvas canvas;
+        QCOMPARE(canvas.Ratio, 1.0);
+        QCOMPARE(canvas.Mode, 0);
+        QVERIFY(canvas.UseMouseWheel);
+        QCOMPARE(canvas.pExtraText_Step, (SmartCanvas::IntPair{5, 5}));
+        QCOMPARE(canvas.LensPointerArea, (SmartCanvas::IntPair{300, 100}));
+        QCOMPARE(canvas.LensPointerPower, 2);
+        QCOMPARE(SmartCanvasProbe::boxWidth(canvas), 400);
+        QCOMPARE(SmartCanvasProbe::boxFontSize(canvas), 14);
+        QVERIFY(canvas.Image.isNull());
+        QVERIFY(canvas.pImageBackup.isNull());
+    }
+
+    void takingAPicture() {
+        ScriptedPlatform sp;
+        auto canvas = shownCanvas();
+        QVERIFY(!canvas->SetPicture(QImage()));
+        QVERIFY(canvas->Image.isNull());
+
+        const QImage page = blockPage(300, 200);
+        QVERIFY(canvas->SetPicture(page));
+        QCOMPARE(canvas->Image, page);
+        QVERIFY(canvas->pImageBackup.isNull());
+        const QImage first = canvas->Image;
+        canvas->mSuperDraw({100}, {50}, {"7"}, "", "", 20, "", Qt::red);
+        const QImage labelled = canvas->Image.copy();
+        QVERIFY(labelled != first);
+        // Taking its own picture: the labelled page becomes the backup.
+        QVERIFY(canvas->SetPicture(canvas->Image));
+        QCOMPARE(canvas->pImageBackup, labelled);
+        QCOMPARE(canvas->Image, labelled);
+        QVERIFY(canvas->SetPicture(canvas->Image));
+        QCOMPARE(canvas->pImageBackup, labelled);
+
+        // None: no backup, the page stays.
+        QVERIFY(!canvas->SetPicture(QImage()));
+        QVERIFY(canvas->pImageBackup.isNull());
+        QCOMPARE(canvas->Image, labelled);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void openingPages_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << "f1r.png" << QByteArray("png");
+        QTest::newRow("jpeg in capitals") << "f1r.JPG" << QByteArray("jpeg");
+        QTest::newRow("tiff") << "f1r.tif" << QByteArray("tiff");
+        QTest::newRow("no extension") << "f1r" << QByteArray("png");
+        QTest::newRow("bmp") << "f1r.bmp" << QByteArray("bmp");
+    }
+    void openingPages() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        ScriptedPlatform sp;
+        QTemporaryDir dir;
+        const QImage page = blockPage(2000, 3000);
+        const QString path = saved(dir, name, page, format.constData());
+        QVERIFY(!path.isEmpty());
+        auto canvas = shownCanvas();
+        canvas->Mode = 1;
+        canvas->SetScrollPosition(40, 70);
+        QVERIFY(canvas->SetPicture(path));
+        QCOMPARE(canvas->Image.size(), QSize(2000, 3000));
+        QCOMPARE(canvas->Image.depth(), 32);
+        QCOMPARE(canvas->pImageBackup.size(), QSize(2000, 3000));
+        std::array<int, 4> scroll{};
+        canvas->GetScrollPosition(scroll);
+        QCOMPARE(scroll[2], 0);
+        QCOMPARE(scroll[3], 0);
+        if (format != "jpeg") {
+            // Lossless formats: every pixel, edges included.
+            QCOMPARE(canvas->Image.convertToFormat(QImage::Format_RGB32), page);
+        } else {
+            QVERIFY(qAbs(qRed(canvas->Image.pixel(1950, 2950)) - qRed(page.pixel(1950, 2950))) < 8);
+        }
+        VERIFY_PLATFORM(sp);
+    }
+
+    void failedLoads() {
+        ScriptedPlatform sp;
+        QTemporaryDir dir;
+        auto canvas = shownCanvas();
+        const QImage page = blockPage(400, 300);
+        const QString good = saved(dir, "good.png", page, "png");
+        QVERIFY(canvas->SetPicture(good));
+
+        // A file that has gone: nothing changes, no message.
+        QVERIFY(!canvas->SetPicture(dir.filePath("gone.png")));
+        QVERIFY(!canvas->SetPicture(QString()));
+        QCOMPARE(canvas->Image, page);
+
+        // A damaged PNG: one message, the page before stays with its backup.
+        QFile whole(good);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QString damaged = garbage(dir, "damaged.png", whole.readAll().left(300));
+        sp.expectMessage(kNilObject);
+        QVERIFY(!canvas->SetPicture(damaged));
+        QCOMPARE(canvas->Image, page);
+        QVERIFY(!canvas->pImageBackup.isNull());
+        VERIFY_PLATFORM(sp);
+
+        // A TIFF no reader can read: no page, no backup, no message.
+        const QString bad = garbage(dir, "bad.tif", QByteArray("II*\0garbage", 11));
+        QVERIFY(!canvas->SetPicture(bad));
+        QVERIFY(canvas->Image.isNull());
+        QVERIFY(canvas->pImageBackup.isNull());
+        // ...so an adjustment has nothing to rebuild from another page.
+        canvas->mManipulatePicture(50, 50, 50, 0, 0, 0, 0);
+        QVERIFY(canvas->Image.isNull());
+        VERIFY_PLATFORM(sp);
+    }
+
+    void jpegBookMode() {
+        ScriptedPlatform sp;
+        QTemporaryDir dir;
+        auto canvas = shownCanvas();
+        canvas->pJpegBook = true;
+        const QString jpeg = saved(dir, "f2v.jpeg", blockPage(100, 150), "jpeg");
+        QVERIFY(canvas->SetPicture(jpeg));
+        QCOMPARE(canvas->Image.size(), QSize(200, 300));
+        QCOMPARE(canvas->pImageBackup.size(), QSize(200, 300));
+        // Other formats open at their own size.
+        QVERIFY(canvas->SetPicture(saved(dir, "f3r.png", blockPage(100, 150), "png")));
+        QCOMPARE(canvas->Image.size(), QSize(100, 150));
+        // An unreadable JPEG in book mode is refused with the message.
+        sp.expectMessage(kNilObject);
+        QVERIFY(!canvas->SetPicture(garbage(dir, "f4r.jpg", "not a jpeg")));
+        QCOMPARE(canvas->Image.size(), QSize(100, 150));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void adjustmentsStartFromTheBackup() {
+        ScriptedPlatform sp;
+        auto canvas = shownCanvas();
+        canvas->mManipulatePicture(10, 10, 10, 0.5, 0.5, 0.5, 100);
+        QVERIFY(canvas->Image.isNull());
+
+        const QImage page = blockPage(500, 400);
+        QVERIFY(canvas->SetPicture(page));
+        QVERIFY(canvas->SetPicture(canvas->Image));
+        canvas->mSuperDraw({200}, {100}, {"00012"}, "", "", 30, "", Qt::red);
+        QVERIFY(canvas->Image != page);
+
+        canvas->mManipulatePicture(40, 40, 40, 0.2, 0.2, 0.2, -60);
+        const QImage adjusted = canvas->Image.copy();
+        QVERIFY(adjusted != page);
+        QCOMPARE(canvas->pImageBackup, page);
+        canvas->mManipulatePicture(40, 40, 40, 0.2, 0.2, 0.2, -60);
+        QCOMPARE(canvas->Image, adjusted);
+        // Zero values: the page as loaded, the label gone.
+        canvas->mManipulatePicture(0, 0, 0, 0, 0, 0, 0);
+        QCOMPARE(canvas->Image, page);
+        canvas->mManipulatePicture(40, 40, 40, 0.2, 0.2, 0.2, -60);
+        QCOMPARE(canvas->Image, adjusted);
+
+        // Without a backup the page stays as it is.
+        QVERIFY(!canvas->SetPicture(QImage()));
+        canvas->mManipulatePicture(-90, 0, 0, 0, 0, 0, 0);
+        QCOMPARE(canvas->Image, adjusted);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void savingByExtension() {
+        ScriptedPlatform sp;
+        QTemporaryDir dir;
+        SmartCanvas canvas;
+        QImage page = blockPage(120, 80);
+        page.setPixel(3, 3, qRgb(10, 10, 10));
+
+        QVERIFY(canvas.SavePicture(page, dir.filePath("out.TIFF")));
+        const QImage bw(dir.filePath("out.TIFF"));
+        QCOMPARE(bw.size(), page.size());
+        QCOMPARE(bw.depth(), 1);
+        QCOMPARE(bw.pixelColor(3, 3), QColor(Qt::black));
+
+        QVERIFY(canvas.SavePicture(page, dir.filePath("out.png")));
+        QCOMPARE(QImage(dir.filePath("out.png")).convertToFormat(QImage::Format_RGB32), page);
+        QVERIFY(canvas.SavePicture(page, dir.filePath("out.jpeg")));
+        QCOMPARE(QImage(dir.filePath("out.jpeg")).size(), page.size());
+        QVERIFY(canvas.SavePicture(page, dir.filePath("out.bmp")));
+        QCOMPARE(QImage(dir.filePath("out.bmp")).convertToFormat(QImage::Format_RGB32), page);
+        QVERIFY(!canvas.SavePicture(QImage(), dir.filePath("none.png")));
+
+        // A failing format writer is reported; the general writer is not.
+        sp.expectMessage("Error: Picture is not saved.");
+        QVERIFY(!canvas.SavePicture(page, dir.filePath("missing/out.png")));
+        QVERIFY(!canvas.SavePicture(page, dir.filePath("missing/out.bmp")));
+        VERIFY_PLATFORM(sp);
+    }
+};
+
+FOLIVANT_TEST_MAIN(SmartCanvasTest)
+#include "tst_smartcanvas.moc"
