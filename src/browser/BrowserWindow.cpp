@@ -31,8 +31,7 @@ constexpr int T = AnchorPlacer::Top;
 constexpr int R = AnchorPlacer::Right;
 constexpr int B = AnchorPlacer::Bottom;
 
-QLabel* label(const QString& caption, bool bold)
-{
+QLabel* label(const QString& caption, bool bold) {
     auto* st = new QLabel(caption);
     if (bold) {
         QFont font = st->font();
@@ -42,8 +41,7 @@ QLabel* label(const QString& caption, bool bold)
     return st;
 }
 
-QCheckBox* checkBox(const QString& caption, bool ticked, int pointSize = 0)
-{
+QCheckBox* checkBox(const QString& caption, bool ticked, int pointSize = 0) {
     auto* box = new QCheckBox(caption);
     box->setChecked(ticked);
     if (pointSize > 0) {
@@ -54,42 +52,35 @@ QCheckBox* checkBox(const QString& caption, bool ticked, int pointSize = 0)
     return box;
 }
 
-QLineEdit* field(const QString& text, bool rightAligned)
-{
+QLineEdit* field(const QString& text, bool rightAligned) {
     auto* tf = new QLineEdit(text);
-    if (rightAligned)
-        tf->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (rightAligned) tf->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return tf;
 }
 
-QFrame* separator()
-{
+QFrame* separator() {
     auto* sep = new QFrame;
     sep->setFrameShape(QFrame::HLine);
     sep->setFrameShadow(QFrame::Sunken);
     return sep;
 }
 
-QComboBox* sizePopup(int first, int selected, bool smallSizes)
-{
+QComboBox* sizePopup(int first, int selected, bool smallSizes) {
     auto* cb = new QComboBox;
-    if (smallSizes)
-        cb->addItems({QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10")});
+    if (smallSizes) cb->addItems({QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10")});
     for (int size = first; size <= 60; size += 2)
         cb->addItem(QString::number(size));
     cb->setCurrentIndex(selected);
     return cb;
 }
 
-ColorSwatch* swatch(const QColor& color)
-{
+ColorSwatch* swatch(const QColor& color) {
     auto* rect = new ColorSwatch;
     rect->setColor(color);
     return rect;
 }
 
-QSlider* slider(int limit)
-{
+QSlider* slider(int limit) {
     auto* sl = new QSlider(Qt::Horizontal);
     sl->setRange(-limit, limit);
     sl->setSingleStep(1);
@@ -101,16 +92,14 @@ QSlider* slider(int limit)
 }
 } // namespace
 
-BrowserWindow::BrowserWindow()
-{
+BrowserWindow::BrowserWindow() {
     Layout();
     CreateControls();
     AddMenuHandlers();
     OpenControls();
 }
 
-void BrowserWindow::Layout()
-{
+void BrowserWindow::Layout() {
     QMenuBar* bar = MenuBar1::ImplicitInstance()->InstallOn(this, this);
     setWindowTitle(QStringLiteral("Mode Consultation"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -123,15 +112,13 @@ void BrowserWindow::Layout()
     mSurfaces.insert(mContent, {new AnchorPlacer(mContent, contentSize), QPoint(0, 0)});
 }
 
-void BrowserWindow::placeOn(QWidget* parent, QWidget* control, const QRect& box, int anchors)
-{
+void BrowserWindow::placeOn(QWidget* parent, QWidget* control, const QRect& box, int anchors) {
     control->setParent(parent);
     const Surface surface = mSurfaces.value(parent);
     surface.placer->place(control, box.translated(-surface.origin), anchors);
 }
 
-void BrowserWindow::CreateControls()
-{
+void BrowserWindow::CreateControls() {
     _CreateControls0();
     _CreateControls1();
     setTabOrder(SearchTF, PosTF(0));
@@ -140,13 +127,11 @@ void BrowserWindow::CreateControls()
     setTabOrder(PosTF(2), VerseTF);
 }
 
-void BrowserWindow::_CreateControls0()
-{
+void BrowserWindow::_CreateControls0() {
     Canvas1 = new QLabel;
     Canvas1->setAttribute(Qt::WA_TranslucentBackground);
     const QImage logo = Tamsel_Logo_VerySmall();
-    if (!logo.isNull())
-        Canvas1->setPixmap(QPixmap::fromImage(logo));
+    if (!logo.isNull()) Canvas1->setPixmap(QPixmap::fromImage(logo));
     placeOn(mContent, Canvas1, {770, 786, 144, 45}, R | B);
 
     PL = new Placard;
@@ -224,8 +209,7 @@ void BrowserWindow::_CreateControls0()
     placeOn(PL, LinNUmListWinBT, {780, 189, 123, 22}, L | T);
 }
 
-void BrowserWindow::_CreateControls1()
-{
+void BrowserWindow::_CreateControls1() {
     CV = new SmartCanvas;
     placeOn(mContent, CV, {3, 4, 659, 824}, L | T | R | B);
     CV->lower();
@@ -253,8 +237,8 @@ void BrowserWindow::_CreateControls1()
     mSizeCB[1] = sizePopup(14, 5, false);
     placeOn(mContent, mSizeCB[1], {794, 615, 50, 20}, T | R);
     connect(mSizeCB[1], &QComboBox::currentIndexChanged, this, &BrowserWindow::SizeCB_Change);
-    MemorizeCB = checkBox(QStringLiteral("Retenir la séléction jusqu'à la prochaine session."), true,
-                          10);
+    MemorizeCB =
+        checkBox(QStringLiteral("Retenir la séléction jusqu'à la prochaine session."), true, 10);
     placeOn(mContent, MemorizeCB, {776, 34, 124, 37}, T | R);
     mFontCB[1] = new QComboBox;
     placeOn(mContent, mFontCB[1], {699, 617, 90, 20}, T | R);
@@ -308,16 +292,14 @@ void BrowserWindow::_CreateControls1()
 // The controls' open steps, once the whole form is bound: the lists a
 // remembered folder's settings select from are filled before that folder
 // opens.
-void BrowserWindow::OpenControls()
-{
+void BrowserWindow::OpenControls() {
     FontCB_Open(FontCB(0));
     FontCB_Open(FontCB(1));
     ImageSizeBV_Open();
     SelFolPU_Open();
 }
 
-void BrowserWindow::AddMenuHandlers()
-{
+void BrowserWindow::AddMenuHandlers() {
     menuHandlers.Bind(QStringLiteral("EtcDataUpDown"),
                       [this](int index) { return _EtcDataUpDown_Action(index); });
     menuHandlers.Bind(QStringLiteral("EtcPictPrevNext"),
@@ -326,8 +308,7 @@ void BrowserWindow::AddMenuHandlers()
                       [this](int index) { return _EtcPictUpDown_Action(index); });
 }
 
-void BrowserWindow::FontCB_Open(QComboBox* member)
-{
+void BrowserWindow::FontCB_Open(QComboBox* member) {
     {
         const QSignalBlocker blocker(member);
         member->addItem(QStringLiteral("System"));
@@ -337,8 +318,7 @@ void BrowserWindow::FontCB_Open(QComboBox* member)
     member->setCurrentIndex(0);
 }
 
-void BrowserWindow::ImageSizeBV_Open()
-{
+void BrowserWindow::ImageSizeBV_Open() {
     ImageSizeBV->SetMenuRows({QStringLiteral("Optimiser"), QStringLiteral("Grandeur nature"),
                               QStringLiteral("Ajuster à la largeur"),
                               QStringLiteral("Ajuster à la hateur")});
@@ -346,25 +326,26 @@ void BrowserWindow::ImageSizeBV_Open()
 
 // The fonts and sizes are read when the page is drawn: drawing it again
 // shows a change at once.
-void BrowserWindow::SizeCB_Change() { reshowPage(); }
+void BrowserWindow::SizeCB_Change() {
+    reshowPage();
+}
 
-void BrowserWindow::FontCB_Change() { reshowPage(); }
+void BrowserWindow::FontCB_Change() {
+    reshowPage();
+}
 
 // Return presses the default button: "OK" of the verse field, or "Chercher"
 // while "Défaut" is ticked. Text fields pass Return on to the window.
-void BrowserWindow::keyPressEvent(QKeyEvent* event)
-{
+void BrowserWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         QPushButton* button = SearchDefCB->isChecked() ? SearchOK : VerseOK;
-        if (button->isEnabled())
-            button->click();
+        if (button->isEnabled()) button->click();
         return;
     }
     QMainWindow::keyPressEvent(event);
 }
 
-void BrowserWindow::SearchDefCB_Action()
-{
+void BrowserWindow::SearchDefCB_Action() {
     const bool search = SearchDefCB->isChecked();
     SearchOK->setDefault(search);
     VerseOK->setDefault(!search);

@@ -3,19 +3,16 @@
 #include <QMenu>
 
 BevelButton::BevelButton(const QString& caption, QWidget* parent)
-    : QToolButton(parent)
-{
+    : QToolButton(parent) {
     setText(caption);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QToolButton::clicked, this, [this] {
-        if (mRows.isEmpty())
-            emit action();
+        if (mRows.isEmpty()) emit action();
     });
 }
 
-void BevelButton::SetMenuRows(const QStringList& rows)
-{
+void BevelButton::SetMenuRows(const QStringList& rows) {
     mRows = rows;
     if (!mMenu) {
         mMenu = new QMenu(this);
