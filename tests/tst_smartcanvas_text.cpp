@@ -1,0 +1,234 @@
+// The page canvas: verse labels drawn into the page and the text box.
+#include "SmartCanvasProbe.h"
+#include "TestSupport.h"
+
+#include <QFontMetrics>
+
+namespace {
+const QColor kFill(255, 255, 0);
+
+QImage whitePage(int width, int height) {
+    QImage page(width, height, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    return page;
+}
+
+// The columns and rows of the pixels that are clearly red.
+QRect redArea(const QImage& image) {
+    QRect area;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) > 200 && qGreen(p) < 120 && qBlue(p) < 120) area |= QRect(x, y, 1, 1);
+        }
+    return area;
+}
+
+QFont labelFont(int size) {
+    QFont font = QApplication::font();
+    font.setPixelSize(size);
+    font.setBold(true);
+    return font;
+}
+
+std::unique_ptr<SmartCanvas> canvasWithBox(int x, int y, int width, const QString& text) {
+    auto canvas = shownCanvas();
+    canvas->Mode = 1;
+    canvas->SetPicture(whitePage(800, 1000));
+    canvas->mExtraTextSettings("", 14, false, false, width, Qt::black, kFill, true);
+    canvas->pExtraText_Text = text;
+    canvas->pExtraText_x = x;
+    canvas->pExtraText_y = y;
+    canvas->Refresh();
+    return canvas;
+}
+
+// One line of a 14-pixel font, as the font gives it; wrapped measuring may
+// add a pixel of leading.
+bool isOneLineOf14(int height) {
+    QFont font = QApplication::font();
+    font.setPixelSize(14);
+    const int line = QFontMetrics(font).height();
+    return height >= line && height <= line + 2;
+}
+} // namespace
+
+class SmartCanvasTextTest : public QObject {
+    Q_OBJECT
+private slots:
+    void labelsEndAtTheirX_data() {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<bool>("clamped");
+        QTest::newRow("ends at x") << 300 << false;
+        QTest::newRow("clamped at the left edge") << 20 << true;
+    }
+    void labelsEndAtTheirX() {
+        QFETCH(int, x);
+        QFETCH(bool, clamped);
+        auto canvas = shownCanvas();
+        canvas->SetPicture(whitePage(800, 600));
+        const QString text = QStringLiteral("■00012▶");
+        const int textWidth = QFontMetrics(labelFont(20)).horizontalAdvance(text);
+        QVERIFY(textWidth > 40);
+        canvas->mSuperDraw({x}, {200}, {"00012"}, "■", "▶", 20, "", Qt::red);
+        const QRect area = redArea(canvas->Image);
+        QVERIFY(!area.isEmpty());
+        const int start = clamped ? 0 : x - textWidth;
+        const int end = clamped ? textWidth : x;
+        QVERIFY2(qAbs(area.left() - start) <= 3, qPrintable(QString::number(area.left())));
+        QVERIFY2(area.right() <= end && area.right() >= end - 4,
+                 qPrintable(QString::number(area.right())));
+        // On one line, sitting on its baseline.
+        QVERIFY(area.bottom() <= 200 + 5 && area.top() >= 200 - 20);
+    }
+
+    void labelSetsAndTheirLife() {
+        auto canvas = shownCanvas();
+        const QImage page = whitePage(800, 600);
+        canvas->SetPicture(page);
+        canvas->SetPicture(canvas->Image);
+        const QImage before = canvas->Image.copy();
+        canvas->mSuperDraw({100, 200, 300}, {50, 100, 150}, {"1", "2"}, "", "", 20, "", Qt::red);
+        QCOMPARE(canvas->Image, before);
+        canvas->mSuperDraw({}, {}, {}, "", "", 20, "", Qt::red);
+        QCOMPARE(canvas->Image, before);
+
+        canvas->mSuperDraw({100, 400}, {50, 300}, {"00001", "00002"}, "■", "▶", 24, "System",
+                           Qt::red);
+        const QRect area = redArea(canvas->Image);
+        QVERIFY(area.top() < 50 && area.bottom() > 280);
+        const QImage labelled = canvas->Image.copy();
+        // A later label is drawn over an earlier one.
+        canvas->mSuperDraw({400}, {300}, {"00002"}, "■", "▶", 24, "System", Qt::blue);
+        QVERIFY(redArea(canvas->Image).bottom() < 100);
+        // Kept through a mode change and a new working copy, gone after an
+        // adjustment.
+        canvas->Mode = 2;
+        canvas->Refresh();
+        QVERIFY(!redArea(canvas->Image).isEmpty());
+        canvas->mManipulatePicture(0, 0, 0, 0, 0, 0, 0);
+        QCOMPARE(canvas->Image, before);
+        canvas->SetPicture(labelled);
+        QCOMPARE(canvas->Image, labelled);
+    }
+
+    void boxGeometry() {
+        auto canvas = canvasWithBox(100, 100, 400, "HHH un");
+        const QImage view = shown(*canvas);
+        const int lineHeight = canvas->GetStringHeight("HHH un", 380);
+        QVERIFY(isOneLineOf14(lineHeight));
+        const int height = lineHeight + 10;
+        const QRgb black = qRgb(0, 0, 0);
+        QCOMPARE(view.pixel(100, 100), black);
+        QCOMPARE(view.pixel(499, 100), black);
+        QCOMPARE(view.pixel(100, 100 + height - 1), black);
+        QCOMPARE(view.pixel(300, 100 + height - 1), black);
+        QCOMPARE(view.pixel(500, 100), qRgb(255, 255, 255));
+        QCOMPARE(view.pixel(300, 100 + height), qRgb(255, 255, 255));
+        QCOMPARE(view.pixel(101, 101), kFill.rgb());
+        // The text: from x = 115, capitals resting on the baseline at 112.
+        int left = 500;
+        int bottom = 0;
+        for (int y = 101; y < 100 + height - 1; ++y)
+            for (int x = 101; x < 499; ++x)
+                if (qRed(view.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    bottom = std::max(bottom, y);
+                }
+        QVERIFY2(left >= 115 && left <= 118, qPrintable(QString::number(left)));
+        QVERIFY2(bottom >= 110 && bottom <= 112, qPrintable(QString::number(bottom)));
+        QVERIFY(canvas->GetStringHeight("HHH un HHH un HHH un", 30) > 2 * lineHeight);
+    }
+
+    void boxStandIns() {
+        // Width 0 stands for 200 and stays 200.
+        auto canvas = canvasWithBox(100, 100, 0, "HHH");
+        const QImage view = shown(*canvas);
+        QCOMPARE(SmartCanvasProbe::boxWidth(*canvas), 200);
+        QCOMPARE(view.pixel(299, 100), qRgb(0, 0, 0));
+        QCOMPARE(view.pixel(300, 100), qRgb(255, 255, 255));
+
+        // Size 0 and no font name: 14 pixels in the application's font.
+        canvas->mExtraTextSettings("", 40, false, false, 400, Qt::black, kFill, true);
+        shown(*canvas);
+        QVERIFY(!isOneLineOf14(canvas->GetStringHeight("HHH", 380)));
+        canvas->mExtraTextSettings("", 0, false, false, 400, Qt::black, kFill, true);
+        shown(*canvas);
+        QVERIFY(isOneLineOf14(canvas->GetStringHeight("HHH", 380)));
+
+        // An empty text draws nothing at all.
+        canvas->pExtraText_Text.clear();
+        canvas->Refresh();
+        QCOMPARE(shown(*canvas).pixel(101, 101), qRgb(255, 255, 255));
+    }
+
+    void showingAndHiding() {
+        auto canvas = canvasWithBox(100, 100, 400, "HHH");
+        canvas->pExtraText_Apply = false;
+        canvas->Refresh();
+        QCOMPARE(shown(*canvas).pixel(101, 101), qRgb(255, 255, 255));
+        // Drawn on request whatever the switch says, until the next repaint.
+        canvas->mDrawExtraText();
+        QCOMPARE(shown(*canvas).pixel(101, 101), kFill.rgb());
+        canvas->Refresh();
+        QCOMPARE(shown(*canvas).pixel(101, 101), qRgb(255, 255, 255));
+        canvas->mDrawExtraText_withoutBacgrround();
+        QCOMPARE(shown(*canvas).pixel(101, 101), qRgb(255, 255, 255));
+
+        // An unknown mode draws no page but still the box.
+        canvas->pExtraText_Apply = true;
+        canvas->Mode = 7;
+        canvas->Refresh();
+        const QImage view = shown(*canvas);
+        QCOMPARE(view.pixel(101, 101), kFill.rgb());
+        QCOMPARE(view.pixel(600, 600), canvas->palette().color(QPalette::Window).rgb());
+    }
+
+    void boxFollowsTheMouse() {
+        ScriptedPlatform sp;
+        auto canvas = canvasWithBox(100, 100, 400, "HHH");
+        press(*canvas, QPoint(250, 300));
+        release(*canvas, QPoint(250, 300));
+        QCOMPARE(canvas->pExtraText_x, 250);
+        QCOMPARE(canvas->pExtraText_y, 300);
+        QCOMPARE(shown(*canvas).pixel(251, 301), kFill.rgb());
+        QCOMPARE(shown(*canvas).pixel(101, 101), qRgb(255, 255, 255));
+
+        canvas->Mode = 0;
+        canvas->Refresh();
+        press(*canvas, QPoint(50, 60));
+        release(*canvas, QPoint(50, 60));
+        QCOMPARE(canvas->pExtraText_x, 250);
+
+        canvas->pExtraText_FollowMouseMove = true;
+        mouse(*canvas, QEvent::MouseMove, QPoint(70, 80), Qt::NoButton);
+        QCOMPARE(canvas->pExtraText_x, 70);
+        QCOMPARE(canvas->pMousePosition, (SmartCanvas::IntPair{70, 80}));
+        sp.mods = Qt::ShiftModifier;
+        mouse(*canvas, QEvent::MouseMove, QPoint(90, 95), Qt::NoButton);
+        QCOMPARE(canvas->pExtraText_x, 70);
+        QCOMPARE(canvas->pMousePosition, (SmartCanvas::IntPair{90, 95}));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void arrowKeysMoveTheBox() {
+        auto canvas = canvasWithBox(3, 3, 400, "HHH");
+        canvas->mExtraTextMove(QString(QChar(28)));
+        canvas->mExtraTextMove(QString(QChar(30)));
+        QCOMPARE(canvas->pExtraText_x, 0);
+        QCOMPARE(canvas->pExtraText_y, 0);
+        canvas->pExtraText_x = 655;
+        canvas->mExtraTextMove(QString(QChar(29)));
+        QCOMPARE(canvas->pExtraText_x, 659);
+        canvas->mExtraTextMove(QString(QChar(31)));
+        QCOMPARE(canvas->pExtraText_y, 5);
+        canvas->mExtraTextMove("a");
+        QCOMPARE(canvas->pExtraText_y, 5);
+        canvas->pExtraText_Apply = false;
+        canvas->mExtraTextMove(QString(QChar(31)));
+        QCOMPARE(canvas->pExtraText_y, 5);
+    }
+};
+
+FOLIVANT_TEST_MAIN(SmartCanvasTextTest)
+#include "tst_smartcanvas_text.moc"
