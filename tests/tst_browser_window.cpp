@@ -559,6 +559,15 @@ private slots:
         QCOMPARE(w->FontCB(1)->currentText(), QString("System"));
         QCOMPARE(w->SizeCB(1)->currentText(), QString("30"));
         QCOMPARE(w->pTextArray.size(), 4);
+        // A folder without settings shows its pages in the mode its menu
+        // reads.
+        const QString plain = pageFolder(root, "plain", {"p1.png"});
+        sp.expectFolder(plain);
+        w->SelFolBT->click();
+        QCOMPARE(w->ImageSizeBV->MenuValue(), 0);
+        QCOMPARE(w->CV->Mode, 0);
+        w->SelFolPU->setCurrentIndex(w->SelFolPU->findText("f"));
+        QCOMPARE(w->CV->Mode, 5);
         close(w);
         QByteArray expected = prefs;
         expected.replace("TRUE", "True").replace("false", "False").replace("NoSuchFont", "System");
