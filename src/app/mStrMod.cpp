@@ -93,10 +93,30 @@ QString FoldDiacritics(const QString& text) {
         {u'\u0100', "A"}, {u'\u012A', "I"}, {u'\u016A', "U"}, {u'\u0112', "E"},  {u'\u014C', "O"},
         {u'\u0102', "A"}, {u'\u012C', "I"}, {u'\u016C', "U"}, {u'\u0114', "E"},  {u'\u014E', "O"},
     };
-    QString folded = text;
-    for (const auto& [letter, plain] : folds)
-        folded.replace(QChar(letter), QLatin1String(plain));
-    return folded;
+    // Every replacement gives plain ASCII, which no other replacement
+    // touches, so one pass over the text gives the same result as the
+    // replacements made one after the other.
+    const auto foldOf = [](char16_t c) -> const char* {
+        for (const auto& [letter, plain] : folds) {
+            if (letter == c) return plain;
+        }
+        return nullptr;
+    };
+    QString folded;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const char* plain = c < 0xC0 ? nullptr : foldOf(c);
+        if (!plain) {
+            if (!folded.isNull()) folded += QChar(c);
+            continue;
+        }
+        if (folded.isNull()) {
+            folded.reserve(text.size() + 8);
+            folded += QStringView(text).first(i);
+        }
+        folded += QLatin1String(plain);
+    }
+    return folded.isNull() ? text : folded;
 }
 
 QString ZeroMask(qint64 n) {

@@ -3,11 +3,175 @@
 #include "app/MenuBar1.h"
 #include "platform/AppWindow.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QMap>
+#include <QPoint>
+#include <QStringList>
 
-// The window of consultation mode.
+class AnchorPlacer;
+class BevelButton;
+class ColorSwatch;
+class Placard;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTimer;
+class SmartCanvas;
+
+// The window of consultation mode: the page canvas on the left, the column of
+// controls on the right (groups A to F), the hidden project panel below the
+// lower edge. It opens image folders, shows their pages with the verse
+// numbers, goes to a verse, and loads and searches the folder's text.
 class BrowserWindow : public AppWindow<BrowserWindow, QMainWindow>, public MenuOwner {
     Q_OBJECT
 public:
     BrowserWindow();
+
+    // The controls, named as the form names them. A set's members are
+    // reached by index; an index without a member gives nullptr.
+    QLabel* ST(int index) const { return mST.value(index); }
+    QLineEdit* PosTF(int index) const { return mPosTF.value(index); }
+    ColorSwatch* TextColorRect(int index) const { return mTextColorRect.value(index); }
+    QComboBox* SizeCB(int index) const { return mSizeCB.value(index); }
+    QFrame* Sep(int index) const { return mSep.value(index); }
+    QComboBox* FontCB(int index) const { return mFontCB.value(index); }
+
+    QLabel* Canvas1 = nullptr;
+    Placard* PL = nullptr;
+    QCheckBox* RegExCB = nullptr;
+    QLineEdit* SearchTF = nullptr;
+    QPushButton* SearchOK = nullptr;
+    ColorSwatch* BackColorRect = nullptr;
+    QCheckBox* TextCB = nullptr;
+    QComboBox* TextPU = nullptr;
+    BevelButton* SelTextBT = nullptr;
+    QPushButton* VerseOK = nullptr;
+    QLineEdit* VerseTF = nullptr;
+    QComboBox* SelPagePU = nullptr;
+    QCheckBox* SearchDefCB = nullptr;
+    BevelButton* LinNUmListWinBT = nullptr;
+    SmartCanvas* CV = nullptr;
+    BevelButton* ImageSizeBV = nullptr;
+    QCheckBox* LineNumberCB = nullptr;
+    QComboBox* SelFolPU = nullptr;
+    BevelButton* SelFolBT = nullptr;
+    QCheckBox* MemorizeCB = nullptr;
+    Placard* ProjetMorvelPL = nullptr;
+    QCheckBox* EdElCB = nullptr;
+    QCheckBox* DontCleanse = nullptr;
+    BevelButton* TextWinBV = nullptr;
+    BevelButton* SelNotesBT = nullptr;
+    BevelButton* pref = nullptr;
+    BevelButton* LaunchBV = nullptr;
+    QCheckBox* JeditCB = nullptr;
+    BevelButton* AboutBV = nullptr;
+    QTimer* Timer1 = nullptr;
+    QSlider* BrightnessSL = nullptr;
+    QSlider* ContrastSL = nullptr;
+    QSlider* SaturationSL = nullptr;
+    BevelButton* ResetBV = nullptr;
+
+    // The open image folder; empty while none is open.
+    QString pImageFolder;
+    // Verse number -> its whole line of "ImagePositiondata".
+    QHash<int, QString> pPositionDic_VersKey;
+    // Page name (case-folded, see PositionDics::PageKey) -> the TAB-joined
+    // verse texts of that page.
+    QHash<QString, QString> pPositionDic_FilenameKey;
+    bool pProtectSelFolPU = false;
+    // Element 0 empty, element k verse k of the electronic text.
+    QStringList pTextArray;
+    // The electronic text file; empty while none is chosen.
+    QString pTextFi;
+    // The searchable copy of pTextArray; empty until a search needs it.
+    QStringList pSearchTextArray;
+    int pSearchCurrentPosition = 0;
+    QStringList pNoteFi;
+    // "BrowserWinPosition.txt".
+    QString pPrefFi;
+    bool pResetImage = false;
+
+    void Event_Open() override;
+    void Event_Close() override;
+    void AddMenuHandlers();
+
+    bool mOpenImageFolder();
+    void mReloadPicture();
+    void mDrawLineNum(int verse);
+    void mReadImagePositiondata();
+    void mMakeSearchTextArray();
+    void mGetVersePostion(int verse);
+    void mWriteImageFolderPref();
+    void mReadmageFolderPref();
+    void mLoadText();
+    void InitializeMe();
+    void mReadPref();
+    void mWritePref();
+    void SetPUFromText(QComboBox* pu, const QString& text);
+
+    // Control handlers.
+    void SearchOK_Action();
+    void SizeCB_Change();
+    void SelTextBT_Action();
+    void VerseOK_Action();
+    bool VerseTF_KeyDown(const QString& key);
+    void VerseTF_TextChange();
+    void SelPagePU_Change();
+    void SearchDefCB_Action();
+    void FontCB_Open(QComboBox* member);
+    void FontCB_Change();
+    void ImageSizeBV_Open();
+    void LineNumberCB_Action();
+    void SelFolPU_Change();
+    void SelFolPU_Open();
+    void SelFolPU_Close();
+    void SelFolBT_Action();
+    void EdElCB_Action();
+
+    bool _EtcDataUpDown_Action(int index);
+    bool _EtcPictPrevNext_Action(int index);
+    bool _EtcPictUpDown_Action(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+    void _CreateControls1();
+    void OpenControls();
+
+    // Places a control given in window coordinates on the window or on one
+    // of the placards.
+    void placeOn(QWidget* parent, QWidget* control, const QRect& box, int anchors);
+    // Sets the three sliders back to 0 without adjusting the picture.
+    void resetSlidersQuietly();
+    // Asks for the page shown to be drawn again: no row, then the same row.
+    void reshowPage();
+    // Selects a page row, showing the page again when it is the row shown.
+    void selectPage(int row);
+    void fillTextPU(const QString& page);
+    QString selFolPUFile() const;
+
+    QMap<int, QLabel*> mST;
+    QMap<int, QLineEdit*> mPosTF;
+    QMap<int, ColorSwatch*> mTextColorRect;
+    QMap<int, QComboBox*> mSizeCB;
+    QMap<int, QFrame*> mSep;
+    QMap<int, QComboBox*> mFontCB;
+
+    // What controls are placed on: the content area and the two placards,
+    // each with its top left corner in window coordinates.
+    struct Surface {
+        AnchorPlacer* placer = nullptr;
+        QPoint origin;
+    };
+    QWidget* mContent = nullptr;
+    QHash<QWidget*, Surface> mSurfaces;
 };

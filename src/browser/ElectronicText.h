@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The electronic text of an image folder: one verse per line, TAB-separated
+// fields, read as UTF-8 and never written.
+
+// Element 0 empty, element k line k; nothing when the file cannot be read.
+std::optional<QStringList> ReadElectronicText(const QString& path);
+
+// The searchable copy of one line: with ignoreSymbols, the editorial symbols
+// are taken out ("[(" and ")]" leave their words, plain parentheses go with
+// theirs, "[", "]", "\" and "|" go); then the accented capitals are folded.
+QString SearchableLine(const QString& line, bool ignoreSymbols);
+// The copy of every line, index for index.
+QStringList SearchableCopy(const QStringList& text, bool ignoreSymbols);
+
+struct SearchOutcome {
+    // The first element at or after the start that matches; -1 for none.
+    int hit = -1;
+    // Set when the regular expression does not compile: its error message.
+    QString patternError;
+};
+// Plain search ignores letter case and folds the key as the copy is folded;
+// a regular expression is used as typed, with the default options.
+SearchOutcome SearchCopy(const QStringList& copy, int from, const QString& key, bool regEx);

@@ -1,0 +1,7 @@
+#include "platform/Placard.h"
+
+Placard::Placard(QWidget* parent)
+    : QFrame(parent) {
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Raised);
+}

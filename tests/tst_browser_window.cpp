@@ -1,0 +1,615 @@
+// The consultation window driven as a user would: folders, pages, verses,
+// the text and its search, and the files it leaves behind.
+#include "TestSupport.h"
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "app/mStrMod.h"
+#include "browser/BrowserWindow.h"
+#include "browser/PositionData.h"
+#include "canvas/SmartCanvas.h"
+#include "platform/BevelButton.h"
+#include "platform/ColorSwatch.h"
+#include "platform/Placard.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+namespace {
+const QString kRefused = QStringLiteral(
+    "Vous ne pouvez pas choisir ce dossier.\nIl n'est pas éditable. Peut–être il se trouve dans "
+    "un disque non éditable, ou bien verrouillé.");
+const QString kMissing =
+    QStringLiteral("Following items are not found: may be you movoed the picutre folder.\n");
+const QString kMismatch =
+    QStringLiteral("The number of vers of the electronique texte and that of the manuscript are "
+                   "not the same ! Please modify the data.");
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A folder with white pages of 600 x 2000 pixels.
+QString pageFolder(const QTemporaryDir& root, const QString& name, const QStringList& pages) {
+    QDir(root.path()).mkdir(name);
+    const QString folder = QDir(root.path()).filePath(name);
+    QImage page(600, 2000, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    for (const QString& p : pages)
+        page.save(QDir(folder).filePath(p));
+    return folder;
+}
+
+void trigger(BrowserWindow* w, const char* name, int index) {
+    QAction* item = MenuBar1::ImplicitInstance()->Item(w, QString::fromLatin1(name), index);
+    QVERIFY(item);
+    item->trigger();
+}
+
+// How many pixels of a region are mostly of one colour.
+int pixelsOf(const QImage& image, const QRect& region, const QColor& color) {
+    int count = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) < 60 && std::abs(c.green() - color.green()) < 60 &&
+                std::abs(c.blue() - color.blue()) < 60)
+                ++count;
+        }
+    }
+    return count;
+}
+} // namespace
+
+class BrowserWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir* mPrefs = nullptr;
+
+    QString prefFile(const QString& name) const { return QDir(mPrefs->path()).filePath(name); }
+
+    BrowserWindow* open() {
+        BrowserWindow* w = BrowserWindow::ImplicitInstance();
+        w->Show();
+        return w;
+    }
+
+    void close(BrowserWindow* w) {
+        w->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Folder "f" with pages p1.png, p2.png and the position data of the
+    // reader's notes: verse 2 on both pages (the later line wins), verse 3
+    // unpositioned; a three-verse text.
+    QString positionedFolder(const QTemporaryDir& root) {
+        const QString folder = pageFolder(root, "f", {"p1.png", "p2.png"});
+        writeBytes(QDir(folder).filePath("ImagePositiondata"),
+                   "3\n001\tp1.png\t100=200\n002\tP2.PNG\t50=60\n003\t\t\n002\tp1.png\t10=20\n");
+        writeBytes(QDir(folder).filePath("text.txt"),
+                   "1\ta\tb\tune\n2\ta\tb\tdeux\n3\ta\tb\ttrois\n");
+        return folder;
+    }
+
+    BrowserWindow* openWithText(ScriptedPlatform& sp, const QString& folder) {
+        BrowserWindow* w = open();
+        sp.expectFolder(folder);
+        w->SelFolBT->click();
+        sp.expectOpenFile(QDir(folder).filePath("text.txt"), "text/plain");
+        w->SelTextBT->click();
+        return w;
+    }
+
+private slots:
+    void initTestCase() { mStrMod::OpenThisModule(); }
+
+    void init() {
+        mPrefs = new QTemporaryDir;
+        App::ImplicitInstance()->pPrefFol = mPrefs->path();
+    }
+
+    void cleanup() {
+        if (BrowserWindow* w = BrowserWindow::OpenInstance()) close(w);
+        delete mPrefs;
+        mPrefs = nullptr;
+    }
+
+    void formAtCreation() {
+        ScriptedPlatform sp;
+        BrowserWindow* w = open();
+        QCOMPARE(w->windowTitle(), QString("Mode Consultation"));
+        QVERIFY(!w->PL->isEnabled());
+        QVERIFY(!w->ProjetMorvelPL->isVisible());
+        QVERIFY(w->MemorizeCB->isChecked());
+        QCOMPARE(w->SizeCB(0)->count(), 28);
+        QCOMPARE(w->SizeCB(0)->currentText(), QString("14"));
+        QCOMPARE(w->SizeCB(1)->count(), 24);
+        QCOMPARE(w->SizeCB(1)->currentText(), QString("24"));
+        QCOMPARE(w->FontCB(0)->itemText(0), QString("System"));
+        QCOMPARE(w->FontCB(1)->currentIndex(), 0);
+        QCOMPARE(w->ImageSizeBV->MenuRows(),
+                 QStringList({"Optimiser", "Grandeur nature", "Ajuster à la largeur",
+                              "Ajuster à la hateur"}));
+        QCOMPARE(w->TextColorRect(0)->color(), QColor(25, 25, 25));
+        QVERIFY(!w->ST(5) && !w->ST(10) && !w->Sep(2));
+        QCOMPARE(w->ST(4)->text(), QString("B. Aller au folio "));
+        QCOMPARE(w->centralWidget()->size(), QSize(918, 834));
+        QCOMPARE(w->CV->geometry(), QRect(3, 4, 659, 824));
+        // The canvas keeps its margins and the column keeps its distance to
+        // the right edge.
+        w->resize(w->width() + 100, w->height() + 50);
+        QCOMPARE(w->CV->geometry(), QRect(3, 4, 759, 874));
+        QCOMPARE(w->PL->geometry(), QRect(766, 104, 252, 420));
+        QCOMPARE(w->VerseTF->geometry(), QRect(31, 113, 141, 22));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A fresh folder, left for another one, then the window closed: the exact
+    // bytes of every file written.
+    void filesAfterARun() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString a = pageFolder(root, "A", {"p1.png"});
+        const QString b = pageFolder(root, "B", {"q1.png"});
+        BrowserWindow* w = open();
+        sp.expectFolder(b);
+        w->SelFolBT->click();
+        QVERIFY(w->PL->isEnabled());
+        QCOMPARE(w->SelPagePU->currentText(), QString("q1.png"));
+        QVERIFY(!w->CV->Image.isNull());
+        sp.expectFolder(a);
+        w->SelFolBT->click();
+        QCOMPARE(bytesOf(QDir(b).filePath("ImageIndex")), QByteArray("0\nq1.png\n"));
+        // No position data: numbering stays ticked but cannot be used.
+        QVERIFY(!w->LineNumberCB->isEnabled());
+        QCOMPARE(bytesOf(QDir(b).filePath("ImagePreferences")),
+                 QByteArray("\nSystem\n16\n0,0,0,0\n255,255,255,0\n0\n0\n0\nFalse\nFalse\n\n0\n"
+                            "True\nSystem\n24\n0,0,255,0\n255,0,0,0\n"));
+        QCOMPARE(w->SelFolPU->count(), 2);
+        QCOMPARE(w->SelFolPU->currentText(), QString("A"));
+        w->setGeometry(40, 60, 900, 700);
+        close(w);
+        QCOMPARE(bytesOf(prefFile("SelFolPU.txt")),
+                 (QString("True\n%1\n%2\n0\n").arg(a, b).toUtf8()));
+        QCOMPARE(bytesOf(prefFile("BrowserWinPosition.txt")), QByteArray("40\n60\n700\n900\n"));
+        QVERIFY(QFile::exists(QDir(a).filePath("ImagePreferences")));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void nothingRemembered() {
+        ScriptedPlatform sp;
+        close(open());
+        QCOMPARE(bytesOf(prefFile("SelFolPU.txt")), QByteArray("True\n-1\n"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void windowBoxComesBack() {
+        ScriptedPlatform sp;
+        writeBytes(prefFile("BrowserWinPosition.txt"), "40\n60\n700\n900\n");
+        BrowserWindow* w = open();
+        QCOMPARE(w->geometry(), QRect(40, 60, 900, 700));
+        close(w);
+        QCOMPARE(bytesOf(prefFile("BrowserWinPosition.txt")), QByteArray("40\n60\n700\n900\n"));
+        // A short file is not applied: the form's box stays.
+        writeBytes(prefFile("BrowserWinPosition.txt"), "40\n60\n");
+        w = open();
+        QCOMPARE(w->centralWidget()->size(), QSize(918, 834));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void rememberedFoldersAtStart_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<int>("writtenIndex");
+        QTest::newRow("capitals, past the end") << "TRUE" << 7 << "C" << 1;
+        QTest::newRow("folder after a gone one") << "True" << 2 << "C" << 1;
+        QTest::newRow("the gone folder") << "True" << 1 << "" << -1;
+        QTest::newRow("remembering off") << "False" << 0 << "" << -1;
+    }
+    void rememberedFoldersAtStart() {
+        QFETCH(QString, first);
+        QFETCH(int, index);
+        QFETCH(QString, opened);
+        QFETCH(int, writtenIndex);
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString a = pageFolder(root, "A", {"p1.png"});
+        const QString c = pageFolder(root, "C", {"p1.png"});
+        const QString gone = QDir(root.path()).filePath("gone");
+        writeBytes(prefFile("SelFolPU.txt"),
+                   QString("%1\n%2\n%3\n%4\n%5\n").arg(first, a, gone, c).arg(index).toUtf8());
+        sp.expectMessage(kMissing + gone);
+        BrowserWindow* w = open();
+        QCOMPARE(w->SelFolPU->count(), 2);
+        QCOMPARE(w->PL->isEnabled(), !opened.isEmpty());
+        QCOMPARE(QFileInfo(w->pImageFolder).fileName(), opened);
+        if (!opened.isEmpty()) QCOMPARE(w->SelPagePU->count(), 1);
+        close(w);
+        const bool memorize = first.compare("true", Qt::CaseInsensitive) == 0;
+        QCOMPARE(bytesOf(prefFile("SelFolPU.txt")), QString("%1\n%2\n%3\n%4\n")
+                                                        .arg(memorize ? "True" : "False", a, c)
+                                                        .arg(writtenIndex)
+                                                        .toUtf8());
+        VERIFY_PLATFORM(sp);
+    }
+
+    void refusedFolder() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString good = pageFolder(root, "good", {"p1.png"});
+        const QString bad = pageFolder(root, "bad", {});
+        writeBytes(QDir(bad).filePath("readme.txt"), "x");
+        BrowserWindow* w = open();
+        sp.expectFolder(good);
+        w->SelFolBT->click();
+        // Cancelling the dialog keeps the folder shown.
+        sp.expectFolder(QString());
+        w->SelFolBT->click();
+        QCOMPARE(w->pImageFolder, good);
+        QCOMPARE(w->SelPagePU->count(), 1);
+        sp.expectFolder(bad);
+        sp.expectMessage(kRefused);
+        w->SelFolBT->click();
+        QVERIFY(w->pImageFolder.isEmpty());
+        QVERIFY(!QFile::exists(QDir(bad).filePath("ImageIndex")));
+        // It stays remembered, as the folder that was chosen.
+        QCOMPARE(w->SelFolPU->count(), 2);
+        // Choosing it from the popup refuses it again and forgets it, and
+        // writes no settings into it.
+        w->SelFolPU->setCurrentIndex(1);
+        QCOMPARE(w->pImageFolder, good);
+        QFile::remove(QDir(bad).filePath("ImagePreferences"));
+        sp.expectMessage(kRefused);
+        w->SelFolPU->setCurrentIndex(0);
+        QCOMPARE(w->SelFolPU->count(), 1);
+        QCOMPARE(w->SelFolPU->currentIndex(), -1);
+        QVERIFY(!QFile::exists(QDir(bad).filePath("ImagePreferences")));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void vanishedRememberedFolder() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString a = pageFolder(root, "A", {"p1.png"});
+        const QString b = pageFolder(root, "B", {"p1.png"});
+        BrowserWindow* w = open();
+        sp.expectFolder(a);
+        w->SelFolBT->click();
+        sp.expectFolder(b);
+        w->SelFolBT->click();
+        QVERIFY(QDir(a).removeRecursively());
+        w->SelFolPU->setCurrentIndex(0);
+        QCOMPARE(w->SelFolPU->count(), 1);
+        QCOMPARE(w->SelFolPU->currentIndex(), -1);
+        QVERIFY(w->pImageFolder.isEmpty());
+        QVERIFY(!QFileInfo::exists(a));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void pagesAndVersePopup() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = positionedFolder(root);
+        BrowserWindow* w = openWithText(sp, folder);
+        QCOMPARE(w->pTextArray,
+                 QStringList({"", "1\ta\tb\tune", "2\ta\tb\tdeux", "3\ta\tb\ttrois"}));
+        QCOMPARE(w->SelPagePU->currentText(), QString("p1.png"));
+        QCOMPARE(w->TextPU->count(), 2);
+        QCOMPARE(w->TextPU->itemData(0).toInt(), 1);
+        QCOMPARE(w->TextPU->itemText(1), QString("2\ta\tb\tdeux"));
+        QCOMPARE(w->TextPU->currentIndex(), 0);
+        trigger(w, "EtcPictPrevNext", 1);
+        QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
+        QCOMPARE(w->TextPU->count(), 1);
+        QCOMPARE(w->TextPU->itemData(0).toInt(), 2);
+        trigger(w, "EtcPictPrevNext", 1);
+        QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void verseLocation() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = positionedFolder(root);
+        BrowserWindow* w = openWithText(sp, folder);
+        trigger(w, "EtcPictPrevNext", 1);
+        // Letters and forward delete are refused; digits pass.
+        QTest::keyClicks(w->VerseTF, "0a0");
+        QTest::keyClick(w->VerseTF, Qt::Key_Delete);
+        QTest::keyClicks(w->VerseTF, "2");
+        QCOMPARE(w->VerseTF->text(), QString("002"));
+        QTest::keyClick(w->VerseTF, Qt::Key_Return);
+        // The later line of verse 2 names p1.png.
+        QCOMPARE(w->SelPagePU->currentText(), QString("p1.png"));
+        QCOMPARE(w->TextPU->currentIndex(), 1);
+        // Verse 3 has no position: nothing moves, the field is selected.
+        w->VerseTF->setText("3");
+        QTest::keyClick(w->VerseTF, Qt::Key_Return);
+        QCOMPARE(w->SelPagePU->currentText(), QString("p1.png"));
+        QCOMPARE(w->VerseTF->selectedText(), QString("3"));
+        w->VerseTF->clear();
+        QVERIFY(!w->VerseOK->isEnabled());
+        VERIFY_PLATFORM(sp);
+    }
+
+    void verseSteps() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = pageFolder(root, "f", {"p1.png", "p2.png"});
+        writeBytes(QDir(folder).filePath("ImagePositiondata"),
+                   "2\n1\tp1.png\t10=100\n2\tp1.png\t10=200\n3\tp2.png\t10=300\n");
+        writeBytes(QDir(folder).filePath("text.txt"), "un\ndeux\ntrois\n");
+        BrowserWindow* w = openWithText(sp, folder);
+        trigger(w, "EtcDataUpDown", 1);
+        QCOMPARE(w->TextPU->currentIndex(), 1);
+        trigger(w, "EtcDataUpDown", 1);
+        QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
+        QCOMPARE(w->TextPU->currentText(), QString("trois"));
+        trigger(w, "EtcDataUpDown", 1);
+        QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
+        // Back to the previous page lands on its first verse.
+        trigger(w, "EtcDataUpDown", 0);
+        QCOMPARE(w->SelPagePU->currentText(), QString("p1.png"));
+        QCOMPARE(w->TextPU->currentText(), QString("un"));
+        trigger(w, "EtcPictPrevNext", 0);
+        QCOMPARE(w->SelPagePU->currentText(), QString("p1.png"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void textShorterThanPositions() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = pageFolder(root, "f", {"p1.png"});
+        writeBytes(QDir(folder).filePath("ImagePositiondata"),
+                   "1\n1\tp1.png\t10=100\n5\tp1.png\t10=200\n");
+        writeBytes(QDir(folder).filePath("text.txt"), "un\ndeux\ntrois\n");
+        BrowserWindow* w = open();
+        sp.expectFolder(folder);
+        w->SelFolBT->click();
+        sp.expectOpenFile(QDir(folder).filePath("text.txt"), "text/plain");
+        sp.expectMessage(kMismatch);
+        w->SelTextBT->click();
+        QVERIFY(w->CV->isVisible());
+        QCOMPARE(w->TextPU->count(), 1);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void labelsAndTheCurrentVerse() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = pageFolder(root, "f", {"p1.png"});
+        writeBytes(QDir(folder).filePath("ImagePositiondata"),
+                   "1\n1\tp1.png\t300=500\n2\tp1.png\t300=1500\n");
+        BrowserWindow* w = open();
+        sp.expectFolder(folder);
+        w->SelFolBT->click();
+        const QRect label1(0, 470, 300, 35);
+        const QRect label2(0, 1470, 300, 35);
+        const QImage plain = w->CV->Image;
+        QVERIFY(pixelsOf(plain, label1, Qt::blue) > 50);
+        QCOMPARE(pixelsOf(plain, label1, Qt::red), 0);
+        QVERIFY(pixelsOf(plain, label2, Qt::blue) > 50);
+        w->VerseTF->setText("2");
+        w->VerseOK->click();
+        const QImage current = w->CV->Image;
+        QCOMPARE(pixelsOf(current, label1, Qt::red), 0);
+        QVERIFY(pixelsOf(current, label2, Qt::red) > 50);
+        // The whole page fits the canvas: the view stays at the top, never
+        // above it.
+        std::array<int, 4> scroll{};
+        w->CV->GetScrollPosition(scroll);
+        QCOMPARE(scroll[3], 0);
+        // Fitted to the width the page is taller than the canvas: the verse
+        // is scrolled to, 50 canvas pixels below the top.
+        w->CV->Mode = 2;
+        w->CV->Refresh();
+        w->VerseOK->click();
+        w->CV->GetScrollPosition(scroll);
+        QVERIFY(scroll[3] > 0);
+        QCOMPARE(scroll[3], VerseScrollPosition(w->CV->Ratio, 1500, 2000, w->CV->height()));
+        // Numbering off: the page comes back without labels.
+        w->LineNumberCB->setChecked(false);
+        QCOMPARE(pixelsOf(w->CV->Image, label2, Qt::red), 0);
+        QCOMPARE(pixelsOf(w->CV->Image, label1, Qt::blue), 0);
+        QVERIFY(w->BrightnessSL->isEnabled());
+        w->LineNumberCB->setChecked(true);
+        QVERIFY(!w->BrightnessSL->isEnabled());
+        QVERIFY(pixelsOf(w->CV->Image, label1, Qt::blue) > 50);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void search_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("regEx");
+        QTest::addColumn<bool>("symbols");
+        QTest::addColumn<QList<int>>("hits");
+        // -1: a press that finds nothing and leaves the field as it was.
+        QTest::newRow("plain, wraps") << "ROSE" << false << false << QList<int>{2, 4, -1, 2};
+        QTest::newRow("plain, accented key") << "ÉTÉ" << false << false << QList<int>{1, -1, 1};
+        QTest::newRow("plain, accented key as typed")
+            << "Été" << false << false << QList<int>{4, -1};
+        QTest::newRow("regex") << "R.se" << true << false << QList<int>{4, -1, 4};
+        QTest::newRow("regex empty match") << "^" << true << false << QList<int>{0, 1};
+        QTest::newRow("symbols kept") << "courtparmi" << false << false << QList<int>{-1};
+        QTest::newRow("symbols removed") << "courtparmi" << false << true << QList<int>{3, -1};
+        QTest::newRow("plain parentheses go") << "gratté" << false << true << QList<int>{-1};
+    }
+    void search() {
+        QFETCH(QString, key);
+        QFETCH(bool, regEx);
+        QFETCH(bool, symbols);
+        QFETCH(QList<int>, hits);
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = pageFolder(root, "f", {"p1.png", "p2.png"});
+        writeBytes(QDir(folder).filePath("ImagePositiondata"),
+                   "3\n1\tp1.png\t10=100\n2\tp1.png\t10=200\n3\tp2.png\t10=300\n"
+                   "4\tp2.png\t10=400\n");
+        writeBytes(QDir(folder).filePath("text.txt"),
+                   "ÉTÉ chaud\nune rose\ncourt|parmi (gratté)\nRose de l'Été\n");
+        BrowserWindow* w = openWithText(sp, folder);
+        w->RegExCB->setChecked(regEx);
+        w->EdElCB->setChecked(symbols);
+        w->SearchTF->setText(key);
+        QString shown = w->VerseTF->text();
+        for (int hit : hits) {
+            w->SearchOK->click();
+            if (hit >= 0) shown = QString::number(hit);
+            QCOMPARE(w->VerseTF->text(), shown);
+            if (hit >= 1)
+                QCOMPARE(w->SelPagePU->currentText(), QString(hit <= 2 ? "p1.png" : "p2.png"));
+        }
+        VERIFY_PLATFORM(sp);
+    }
+
+    void searchCopyFollowsTheText() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = pageFolder(root, "f", {"p1.png"});
+        writeBytes(QDir(folder).filePath("text.txt"), "rien\nune rose\n");
+        writeBytes(QDir(folder).filePath("other.txt"), "rose\nrien\n");
+        BrowserWindow* w = openWithText(sp, folder);
+        w->SearchTF->setText("rose");
+        w->SearchOK->click();
+        QCOMPARE(w->VerseTF->text(), QString("2"));
+        // Cancelling "Choisir" keeps the text.
+        sp.expectOpenFile(QString());
+        w->SelTextBT->click();
+        QCOMPARE(w->pTextFi, QDir(folder).filePath("text.txt"));
+        // Another text: its own verse numbers, from its start.
+        sp.expectOpenFile(QDir(folder).filePath("other.txt"));
+        w->SelTextBT->click();
+        w->SearchOK->click();
+        QCOMPARE(w->VerseTF->text(), QString("1"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void badPatternKeepsThePosition() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = pageFolder(root, "f", {"p1.png"});
+        writeBytes(QDir(folder).filePath("text.txt"), "a\nb\na\n");
+        BrowserWindow* w = openWithText(sp, folder);
+        w->SearchTF->setText("a");
+        w->SearchOK->click();
+        QCOMPARE(w->VerseTF->text(), QString("1"));
+        w->RegExCB->setChecked(true);
+        w->SearchTF->setText("(");
+        sp.expectMessage(QString());
+        w->SearchOK->click();
+        QVERIFY(sp.log.last().contains("Il y a quelques problème dans l'expression réglière:\n"));
+        QVERIFY(!sp.log.last().endsWith(":\n"));
+        w->SearchTF->setText("a");
+        w->SearchOK->click();
+        QCOMPARE(w->VerseTF->text(), QString("3"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void returnGoesToTheDefaultButton() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = pageFolder(root, "f", {"p1.png"});
+        writeBytes(QDir(folder).filePath("text.txt"), "a\nrose\n");
+        BrowserWindow* w = openWithText(sp, folder);
+        w->SearchTF->setText("rose");
+        QTest::keyClick(w->SearchTF, Qt::Key_Return);
+        QCOMPARE(w->VerseTF->text(), QString());
+        w->SearchDefCB->setChecked(true);
+        QTest::keyClick(w->SearchTF, Qt::Key_Return);
+        QCOMPARE(w->VerseTF->text(), QString("2"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void folderSettingsComeBack() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = positionedFolder(root);
+        const QString text = QDir(folder).filePath("text.txt");
+        const QByteArray prefs = QString("%1\nSystem\n20\n10,20,30,0\n255,255,255,0\nabc\n0\n0\n"
+                                         "TRUE\nFalse\n/t/n1.txt\t/t/n2.txt\n3\nfalse\nNoSuchFont\n"
+                                         "30\n0,0,255,0\n255,0,0,0\n")
+                                     .arg(text)
+                                     .toUtf8();
+        writeBytes(QDir(folder).filePath("ImagePreferences"), prefs);
+        BrowserWindow* w = open();
+        sp.expectFolder(folder);
+        w->SelFolBT->click();
+        QCOMPARE(w->SizeCB(0)->currentText(), QString("20"));
+        QCOMPARE(w->TextColorRect(0)->color(), QColor(10, 20, 30));
+        QCOMPARE(w->PosTF(0)->text(), QString("abc"));
+        QVERIFY(w->RegExCB->isChecked());
+        QCOMPARE(w->pNoteFi, QStringList({"/t/n1.txt", "/t/n2.txt"}));
+        QCOMPARE(w->ImageSizeBV->MenuValue(), 3);
+        QCOMPARE(w->CV->Mode, 5);
+        QVERIFY(!w->LineNumberCB->isChecked());
+        QCOMPARE(w->FontCB(1)->currentText(), QString("System"));
+        QCOMPARE(w->SizeCB(1)->currentText(), QString("30"));
+        QCOMPARE(w->pTextArray.size(), 4);
+        // A folder without settings shows its pages in the mode its menu
+        // reads.
+        const QString plain = pageFolder(root, "plain", {"p1.png"});
+        sp.expectFolder(plain);
+        w->SelFolBT->click();
+        QCOMPARE(w->ImageSizeBV->MenuValue(), 0);
+        QCOMPARE(w->CV->Mode, 0);
+        w->SelFolPU->setCurrentIndex(w->SelFolPU->findText("f"));
+        QCOMPARE(w->CV->Mode, 5);
+        close(w);
+        QByteArray expected = prefs;
+        expected.replace("TRUE", "True").replace("false", "False").replace("NoSuchFont", "System");
+        QCOMPARE(bytesOf(QDir(folder).filePath("ImagePreferences")), expected);
+        // A folder without settings opened next shows in the first mode.
+        QFile::remove(text);
+        w = open();
+        sp.expectFolder(folder);
+        w->SelFolBT->click();
+        QVERIFY(w->pTextFi.isEmpty());
+        close(w);
+        QVERIFY(bytesOf(QDir(folder).filePath("ImagePreferences")).startsWith("\nSystem\n20\n"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void theExampleFolder() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = QDir(root.path()).filePath("chansonnier");
+        QDir().mkpath(folder);
+        for (const QString& name : QDir(FOLIVANT_EXAMPLES "/chansonnier").entryList(QDir::Files))
+            QVERIFY(QFile::copy(QString(FOLIVANT_EXAMPLES "/chansonnier/") + name,
+                                QDir(folder).filePath(name)));
+        BrowserWindow* w = open();
+        sp.expectFolder(folder);
+        w->SelFolBT->click();
+        QCOMPARE(w->SelPagePU->count(), 3);
+        QVERIFY(!w->CV->Image.isNull());
+        sp.expectOpenFile(QDir(folder).filePath("chansonnier.txt"));
+        w->SelTextBT->click();
+        QCOMPARE(w->TextPU->count(), 8);
+        w->SearchTF->setText("ÉTÉ");
+        w->SearchOK->click();
+        QCOMPARE(w->VerseTF->text(), QString("23"));
+        QCOMPARE(w->SelPagePU->currentText(), QString("folio-03.png"));
+        // The last verse has no position: the page stays.
+        w->VerseTF->setText("24");
+        w->VerseOK->click();
+        QCOMPARE(w->SelPagePU->currentText(), QString("folio-03.png"));
+        VERIFY_PLATFORM(sp);
+    }
+};
+
+FOLIVANT_TEST_MAIN(BrowserWindowTest)
+#include "tst_browser_window.moc"
