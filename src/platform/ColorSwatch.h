@@ -5,6 +5,7 @@
 
 // A rectangle filled with one colour and framed, which reports presses and
 // releases; the window decides what a press does (usually a colour picker).
+// Shapes other than the rectangle override the painting alone.
 class ColorSwatch : public QWidget {
     Q_OBJECT
 public:
