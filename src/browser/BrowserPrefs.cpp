@@ -1,6 +1,7 @@
 #include "browser/BrowserPrefs.h"
 
 #include "app/mDataMod.h"
+#include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
@@ -105,10 +106,5 @@ std::optional<QRect> ParseWinPosition(const QStringList& lines, const QRect& scr
     const int height = leadingNumber(lines.at(2));
     const int width = leadingNumber(lines.at(3));
     if (left < 0 || top < 0 || height <= 0 || width <= 0) return std::nullopt;
-    QRect box(left, top, std::min(width, screen.width()), std::min(height, screen.height()));
-    if (box.right() > screen.right()) box.moveRight(screen.right());
-    if (box.bottom() > screen.bottom()) box.moveBottom(screen.bottom());
-    if (box.left() < screen.left()) box.moveLeft(screen.left());
-    if (box.top() < screen.top()) box.moveTop(screen.top());
-    return box;
+    return clampOntoScreen(QRect(left, top, width, height), screen, QSize(1, 1));
 }
