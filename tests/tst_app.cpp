@@ -45,6 +45,10 @@ QStringList barText(QMainWindow* window) {
 class AppTest : public QObject {
     Q_OBJECT
 
+    // No box or chooser is expected anywhere here: one would fail the test
+    // instead of waiting for a person.
+    ScriptedPlatform platform;
+
     QString softWare() const {
         return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                "/Tamsel_SoftWare";
@@ -52,6 +56,7 @@ class AppTest : public QObject {
 
 private slots:
     void initTestCase() { App::ImplicitInstance()->AddMenuHandlers(); }
+    void cleanup() { VERIFY_PLATFORM(platform); }
 
     void firstStartMakesFoldersAndOpensBrowser() {
         QVERIFY(!QFileInfo::exists(softWare()));
