@@ -68,6 +68,9 @@ private slots:
             << qRgb(200, 100, 50) << 2 << -255.0 << 0.0 << 0.0 << qRgb(124, 124, 124);
         QTest::newRow("saturation doubled")
             << qRgb(200, 100, 50) << 2 << 255.0 << 0.0 << 0.0 << qRgb(255, 76, 0);
+        // Red lands on 86.5 exactly: rounded up, not lost below in fractions.
+        QTest::newRow("saturation rounds half up")
+            << qRgb(128, 12, 0) << 2 << -128.0 << 0.0 << 0.0 << qRgb(87, 29, 23);
     }
     void knownPixel() {
         QFETCH(QRgb, input);

@@ -43,50 +43,91 @@ bool isIdentityTable(const Table& table) {
     return true;
 }
 
-// The one saturation step, shared by the single adjustment and the fused
-// pass so both give the same pixels.
-inline int saturate(float channel, float luma, float factor) {
-    // Branch-free clamp: this runs three times per pixel of a whole page.
-    const float value = std::min(255.0f, std::max(0.0f, luma + (channel - luma) * factor));
-    return static_cast<int>(value + 0.5f);
+// Saturation in whole numbers: with L12 = 1225 R + 2404 G + 467 B (the
+// luma in 4096ths), v' = L + (v - L) (255 + s) / 255 is X / D with
+// X = 4096 (255 + s) v - s L12 and D = 255 * 4096. Both terms are sums of
+// values per channel, so they come from tables made once per picture, which
+// also take in the brightness and contrast step: a pixel costs lookups, adds
+// and one division by a constant per channel, and never leaves whole numbers.
+constexpr int kLumaWeights[3] = {1225, 2404, 467}; // 0.299, 0.587, 0.114 in 4096ths
+constexpr quint32 kDenominator = 255u * 4096u;
+
+struct SaturationTables {
+    std::array<std::array<qint32, 256>, 3> scaled; // 4096 (255 + s) v per channel
+    std::array<std::array<qint32, 256>, 3> luma;   // s * weight * v per channel
+};
+
+SaturationTables saturationTables(int saturation, const Table* tables) {
+    const int s = std::clamp(saturation, -255, 255);
+    SaturationTables result;
+    for (int c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v) {
+            const int value = tables ? tables[c][v] : v;
+            result.scaled[c][v] = 4096 * (255 + s) * value;
+            result.luma[c][v] = s * kLumaWeights[c] * value;
+        }
+    return result;
+}
+
+inline int saturated(qint32 x) {
+    // Clamped to 0..255 * D first, so the rounded quotient is a channel.
+    const quint32 clamped = quint32(std::clamp<qint32>(x, 0, qint32(255 * kDenominator)));
+    return int((clamped + kDenominator / 2) / kDenominator);
 }
 
 struct Pass {
     const Table* tables = nullptr; // red, green, blue; null: no table step
-    bool saturation = false;
-    float factor = 1.0f;
+    // When set, it holds the table step too and `tables` is not used.
+    const SaturationTables* saturation = nullptr;
 };
 
-inline QRgb adjustOpaque(QRgb pixel, const Pass& pass) {
-    int r = qRed(pixel);
-    int g = qGreen(pixel);
-    int b = qBlue(pixel);
-    if (pass.tables) {
-        r = pass.tables[0][r];
-        g = pass.tables[1][g];
-        b = pass.tables[2][b];
+inline QRgb throughTables(QRgb pixel, const Table* tables) {
+    return qRgba(tables[0][qRed(pixel)], tables[1][qGreen(pixel)], tables[2][qBlue(pixel)],
+                 qAlpha(pixel));
+}
+
+inline QRgb throughSaturation(QRgb pixel, const SaturationTables& t) {
+    const int r = qRed(pixel);
+    const int g = qGreen(pixel);
+    const int b = qBlue(pixel);
+    const qint32 luma = t.luma[0][r] + t.luma[1][g] + t.luma[2][b];
+    return qRgba(saturated(t.scaled[0][r] - luma), saturated(t.scaled[1][g] - luma),
+                 saturated(t.scaled[2][b] - luma), qAlpha(pixel));
+}
+
+// One loop per kind of step, so the step is inlined and nothing is decided
+// per pixel but the alpha of a premultiplied picture.
+template <typename Step>
+void adjustRowsWith(const uchar* source, qsizetype sourceStride, uchar* target,
+                    qsizetype targetStride, int width, int firstRow, int endRow, bool premultiplied,
+                    Step step) {
+    for (int y = firstRow; y < endRow; ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(source + y * sourceStride);
+        QRgb* out = reinterpret_cast<QRgb*>(target + y * targetStride);
+        if (!premultiplied) {
+            for (int x = 0; x < width; ++x)
+                out[x] = step(in[x]);
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = in[x];
+            out[x] = qAlpha(pixel) == 255 ? step(pixel) : qPremultiply(step(qUnpremultiply(pixel)));
+        }
     }
-    if (pass.saturation) {
-        const float luma = 0.299f * r + 0.587f * g + 0.114f * b;
-        r = saturate(float(r), luma, pass.factor);
-        g = saturate(float(g), luma, pass.factor);
-        b = saturate(float(b), luma, pass.factor);
-    }
-    return qRgba(r, g, b, qAlpha(pixel));
 }
 
 void adjustRows(const uchar* source, qsizetype sourceStride, uchar* target, qsizetype targetStride,
                 int width, int firstRow, int endRow, bool premultiplied, const Pass& pass) {
-    for (int y = firstRow; y < endRow; ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(source + y * sourceStride);
-        QRgb* out = reinterpret_cast<QRgb*>(target + y * targetStride);
-        for (int x = 0; x < width; ++x) {
-            const QRgb pixel = in[x];
-            if (premultiplied && qAlpha(pixel) != 255)
-                out[x] = qPremultiply(adjustOpaque(qUnpremultiply(pixel), pass));
-            else
-                out[x] = adjustOpaque(pixel, pass);
-        }
+    if (pass.saturation) {
+        const SaturationTables& tables = *pass.saturation;
+        adjustRowsWith(source, sourceStride, target, targetStride, width, firstRow, endRow,
+                       premultiplied,
+                       [&tables](QRgb pixel) { return throughSaturation(pixel, tables); });
+    } else {
+        const Table* tables = pass.tables;
+        adjustRowsWith(source, sourceStride, target, targetStride, width, firstRow, endRow,
+                       premultiplied,
+                       [tables](QRgb pixel) { return throughTables(pixel, tables); });
     }
 }
 
@@ -173,9 +214,9 @@ QImage ChangeContrast(const QImage& picture, double red, double green, double bl
 
 QImage ChangeSaturation(const QImage& picture, int saturation) {
     if (picture.isNull() || saturation == 0) return picture;
+    const SaturationTables tables = saturationTables(saturation, nullptr);
     Pass pass;
-    pass.saturation = true;
-    pass.factor = 1.0f + float(std::clamp(saturation, -255, 255)) / 255.0f;
+    pass.saturation = &tables;
     return run(picture, pass, QImage());
 }
 
@@ -189,9 +230,10 @@ QImage AdjustPicture(const QImage& picture, const PictureAdjustment& adjustment,
     Pass pass;
     if (!(isIdentityTable(tables[0]) && isIdentityTable(tables[1]) && isIdentityTable(tables[2])))
         pass.tables = tables.data();
+    SaturationTables saturation;
     if (adjustment.saturation != 0) {
-        pass.saturation = true;
-        pass.factor = 1.0f + float(std::clamp(adjustment.saturation, -255, 255)) / 255.0f;
+        saturation = saturationTables(adjustment.saturation, pass.tables);
+        pass.saturation = &saturation;
     }
     if (!pass.tables && !pass.saturation) return picture;
     return run(picture, pass, std::move(recycled));

@@ -9,8 +9,9 @@
 //
 // Brightness b (-255..255 per channel):   v' = v + b
 // Contrast c (-1.0..1.0 per channel):     v' = (v - 128) * (1 + c) + 128
-// Saturation s (whole, -255..255):        v' = L + (v - L) * (1 + s / 255),
-//                                         L = 0.299 R + 0.587 G + 0.114 B
+// Saturation s (whole, -255..255):        v' = L + (v - L) * (255 + s) / 255,
+//                                         L = (1225 R + 2404 G + 467 B) / 4096
+// (saturation is worked out exactly in whole numbers before the rounding).
 
 struct PictureAdjustment {
     double brightness[3] = {0.0, 0.0, 0.0}; // red, green, blue
