@@ -12,7 +12,11 @@ QImage to32Bit(const QImage& image) {
     if (image.isNull()) return image;
     const QImage::Format target =
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    return image.format() == target ? image : image.convertToFormat(target);
+    QImage converted = image.format() == target ? image : image.convertToFormat(target);
+    // Positions are page pixels: a reader's "@2x" guess from the file name
+    // must not make every drawing on the page twice as far.
+    converted.setDevicePixelRatio(1.0);
+    return converted;
 }
 
 QImage readWith(const QString& path, const QByteArray& format) {
