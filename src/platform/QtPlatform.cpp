@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
@@ -51,8 +52,12 @@ Platform::Answer QtPlatform::message(QWidget* parent, const QString& text, Butto
         box.setDefaultButton(QMessageBox::Ok);
         return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
     case Buttons::YesNo:
+        // A Yes here changes or discards the editor's work: Return presses
+        // nothing, only a deliberate click answers (Escape still says No).
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        for (QAbstractButton* button : box.buttons()) {
+            if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
+        }
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     return Answer::Cancel;

@@ -1,0 +1,55 @@
+#include "TestSupport.h"
+#include "platform/QtPlatform.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+// The production boxes, answered by key presses and clicks as a person would.
+class QtPlatformTest : public QObject {
+    Q_OBJECT
+
+    // Runs `act` on the box once it is shown.
+    static void whenShown(std::function<void(QMessageBox*)> act) {
+        QTimer::singleShot(0, [act] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            act(box);
+        });
+    }
+
+private slots:
+    void returnDoesNotAnswerYesNo() {
+        QtPlatform platform;
+        bool stillOpen = false;
+        whenShown([&](QMessageBox* box) {
+            QTest::keyClick(box, Qt::Key_Return);
+            stillOpen = box->isVisible();
+            box->button(QMessageBox::No)->click();
+        });
+        QCOMPARE(platform.message(nullptr, "q", Platform::Buttons::YesNo, Platform::Icon::Caution),
+                 Platform::Answer::No);
+        QVERIFY(stillOpen);
+
+        whenShown([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+        QCOMPARE(platform.message(nullptr, "q", Platform::Buttons::YesNo, Platform::Icon::Caution),
+                 Platform::Answer::Yes);
+
+        whenShown([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+        QCOMPARE(platform.message(nullptr, "q", Platform::Buttons::YesNo, Platform::Icon::Caution),
+                 Platform::Answer::No);
+    }
+
+    void returnConfirmsOkCancel() {
+        QtPlatform platform;
+        whenShown([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+        QCOMPARE(platform.message(nullptr, "q", Platform::Buttons::OkCancel, Platform::Icon::Note),
+                 Platform::Answer::Ok);
+        whenShown([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+        QCOMPARE(platform.message(nullptr, "q", Platform::Buttons::OkCancel, Platform::Icon::Note),
+                 Platform::Answer::Cancel);
+    }
+};
+
+FOLIVANT_TEST_MAIN(QtPlatformTest)
+#include "tst_qtplatform.moc"
