@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "edition/PageDrawing.h"
 #include "edition/PositionData.h"
+#include "edition/PositionEdit.h"
 #include "edition/ToolWinPref.h"
 #include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
@@ -253,6 +254,125 @@ private slots:
         QFETCH(QRect, box);
         QFETCH(QRect, clamped);
         QCOMPARE(::clampOntoScreen(box, QRect(0, 0, 1920, 1080), QSize(64, 500)), clamped);
+    }
+
+    void offsetsMoveOneAxis_data() {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<int>("axis");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("moved");
+        QTest::newRow("x +10") << "440=312" << 0 << 10 << "450=312";
+        QTest::newRow("y -100") << "450=312" << 1 << -100 << "450=212";
+        QTest::newRow("x goes negative") << "40=312" << 0 << -100 << "-60=312";
+        QTest::newRow("y goes negative") << "40=12" << 1 << -50 << "40=-38";
+        QTest::newRow("negative x back up") << "-60=5" << 0 << 100 << "40=5";
+        QTest::newRow("any other axis is y") << "1=2" << 5 << 3 << "1=5";
+        QTest::newRow("no y reads 0") << "440" << 1 << 9 << "440=9";
+        QTest::newRow("no wrap at the limit") << "2147483600=0" << 0 << 100 << "2147483647=0";
+    }
+    void offsetsMoveOneAxis() {
+        QFETCH(QString, position);
+        QFETCH(int, axis);
+        QFETCH(int, offset);
+        QFETCH(QString, moved);
+        QCOMPARE(offsetPosition(position, axis, offset), moved);
+    }
+
+    void keepXRule_data() {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("command");
+        QTest::addColumn<int>("previous");
+        QTest::addColumn<bool>("keeps");
+        QTest::newRow("ticked, plain click") << true << false << 200 << true;
+        QTest::newRow("ticked, command") << true << true << 200 << false;
+        QTest::newRow("cleared, plain click") << false << false << 200 << false;
+        QTest::newRow("cleared, command") << false << true << 210 << true;
+        QTest::newRow("ticked, nothing kept") << true << false << 0 << false;
+        QTest::newRow("cleared, command, nothing kept") << false << true << 0 << false;
+    }
+    void keepXRule() {
+        QFETCH(bool, ticked);
+        QFETCH(bool, command);
+        QFETCH(int, previous);
+        QFETCH(bool, keeps);
+        QCOMPARE(keepsEarlierX(ticked, command, previous), keeps);
+    }
+
+    void canvasToPagePixels_data() {
+        QTest::addColumn<int>("canvas");
+        QTest::addColumn<int>("ratioRow");
+        QTest::addColumn<int>("page");
+        QTest::newRow("50 %") << 211 << 9 << 422;
+        QTest::newRow("25 %") << 200 << 4 << 800;
+        QTest::newRow("15 %, exact") << 3 << 2 << 20;
+        QTest::newRow("35 %, fraction dropped") << 100 << 6 << 285;
+        QTest::newRow("negative, toward zero") << -5 << 6 << -14;
+    }
+    void canvasToPagePixels() {
+        QFETCH(int, canvas);
+        QFETCH(int, ratioRow);
+        QFETCH(int, page);
+        QCOMPARE(toPagePixels(canvas, ratioOfRow(ratioRow)), page);
+    }
+
+    void stepsStopAtTheEnds_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("row");
+        QTest::newRow("previous") << 5 << 3 << 0 << 2;
+        QTest::newRow("next") << 5 << 3 << 1 << 4;
+        QTest::newRow("previous at first") << 5 << 0 << 0 << 0;
+        QTest::newRow("next at last") << 5 << 4 << 1 << 4;
+        QTest::newRow("none, previous") << 5 << -1 << 0 << 0;
+        QTest::newRow("none, next") << 5 << -1 << 1 << 0;
+        QTest::newRow("empty") << 0 << -1 << 1 << -1;
+    }
+    void stepsStopAtTheEnds() {
+        QFETCH(int, count);
+        QFETCH(int, selected);
+        QFETCH(int, direction);
+        QFETCH(int, row);
+        QCOMPARE(steppedRow(count, selected, direction), row);
+    }
+
+    void gridShiftRows() {
+        QCOMPARE(gridShiftOfRow(0), 0);
+        QCOMPARE(gridShiftOfRow(1), -10);
+        QCOMPARE(gridShiftOfRow(2), -20);
+        QCOMPARE(gridShiftOfRow(3), -30);
+        QCOMPARE(gridShiftOfRow(-1), 0);
+    }
+
+    void shiftingCellsAlongTheVerses() {
+        QList<PositionEntry> rows;
+        for (int v = 1; v <= 8; ++v)
+            rows.append({QString::number(v), QString("p%1").arg(v), QString("%1=%1").arg(v)});
+
+        const QList<PositionEntry> down = shiftedDown(rows, 4);
+        QCOMPARE(down.size(), 9);
+        QCOMPARE(down.at(3), (PositionEntry{"4", "p4", "4=4"}));
+        QCOMPARE(down.at(4), (PositionEntry{"5", "", ""}));
+        QCOMPARE(down.at(5), (PositionEntry{"6", "p5", "5=5"}));
+        QCOMPARE(down.at(8), (PositionEntry{"9", "p8", "8=8"}));
+
+        const QList<PositionEntry> up = shiftedUp(rows, 4);
+        QCOMPARE(up.size(), 8);
+        QCOMPARE(up.at(2), (PositionEntry{"3", "p3", "3=3"}));
+        QCOMPARE(up.at(3), (PositionEntry{"4", "p5", "5=5"}));
+        QCOMPARE(up.at(6), (PositionEntry{"7", "p8", "8=8"}));
+        QCOMPARE(up.at(7), (PositionEntry{"8", "", ""}));
+
+        QCOMPARE(shiftedUp(rows, 0), rows);
+        QCOMPARE(shiftedDown(rows, 8), rows);
+        QCOMPARE(shiftedDown(rows, -1), rows);
+        // The added verse is plain decimal, whatever the width of the others.
+        QCOMPARE(shiftedDown({{"0099", "a", "1=1"}}, 0).last(), (PositionEntry{"100", "a", "1=1"}));
+        QCOMPARE(shiftedDown({{"4002", "", ""}}, 0).last().verse, QString("4003"));
+        // Shifting down from the last verse moves it onto the new one.
+        const QList<PositionEntry> last = shiftedDown(rows, 7);
+        QCOMPARE(last.at(7), (PositionEntry{"8", "", ""}));
+        QCOMPARE(last.at(8), (PositionEntry{"9", "p8", "8=8"}));
     }
 };
 

@@ -82,6 +82,8 @@ CanvasWin::CanvasWin() {
     CV->setParent(form);
     CV->setObjectName(QStringLiteral("CV"));
     placer->place(CV, QRect(0, 3, 883, 834), A::Left | A::Top | A::Right | A::Bottom);
+    // The guide follows the pointer without a button held.
+    CV->setMouseTracking(true);
 
     auto label = [&](const QString& name, const QRect& box, int anchors, const QString& text) {
         auto* l = new QLabel(text, form);
@@ -126,6 +128,7 @@ CanvasWin::CanvasWin() {
         ST[i]->setWordWrap(true);
         ST[i]->hide();
     }
+    AddMenuHandlers();
 }
 
 void CanvasWin::Event_Open() {
@@ -149,6 +152,9 @@ bool CanvasWin::mSetPicture(const QString& file) {
     if (opened.outcome == OpenedPicture::Outcome::NoResult) {
         Platform::current().message(this,
                                     QStringLiteral("SmartCanvas: SetPicture: NilObjectException"));
+        // The previous page stays in view, but it is not the page chosen:
+        // no click, marker, label or ratio may be taken from it.
+        pImage_Orig = QImage();
         return false;
     }
     if (opened.outcome == OpenedPicture::Outcome::NoPicture) {

@@ -12,6 +12,7 @@
 #include <array>
 
 class CanvasWin;
+class QAction;
 
 // The canvas of the page window: paints the page at the window's ratio with
 // the grid and the guide over it.
@@ -22,6 +23,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     CanvasWin* mWindow;
@@ -82,7 +86,23 @@ public:
     // shift to the last, that stand within [from, to].
     QList<int> gridLinesBetween(int from, int to) const;
 
+    // The canvas's mouse, in canvas pixels.
+    bool CV_MouseDown(int x, int y);
+    void CV_MouseUp(int x, int y);
+    void CV_MouseMove(int x, int y);
+
+    // The edition menu commands, answered as the tool window answers them.
+    void AddMenuHandlers();
+    void Event_EnableMenuItems() override;
+    // The entry of the set "EtcExportImages" in this window's menu bar.
+    QAction* EtcExportImages(int index) const;
+
     void Event_Open() override;
+
+signals:
+    // While the fill dialog is open, a click on the page goes to it: the X
+    // snapped to the grid and the Y, in page-image pixels.
+    void fillListPointChosen(int x, int y);
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -93,6 +113,9 @@ private:
     // The working picture changed: repaint now when shown.
     void workingPictureChanged();
     void keepBox();
+    // Whether a click or pointer move now takes the X of the last click
+    // that set one.
+    bool keepsX() const;
     // The canvas area the guide covers now.
     QRegion guideRegion() const;
 

@@ -39,6 +39,7 @@ ToolWindow::ToolWindow() {
     setMinimumSize(kMinimumSize);
     resize(kFormSize);
     CreateControls();
+    AddMenuHandlers();
 }
 
 void ToolWindow::CreateControls() {
@@ -96,6 +97,8 @@ void ToolWindow::CreateControls() {
         {QStringLiteral("0"), QStringLiteral("1/4"), QStringLiteral("2/4"), QStringLiteral("3/4")});
     ShiftGridPU->setCurrentIndex(0);
     named(ShiftGridPU, QStringLiteral("ShiftGridPU"), QRect(234, 92, 66, 20), leftTop);
+    connect(ShiftGridPU, &QComboBox::currentIndexChanged, this,
+            [this](int i) { ShiftGridPU_Change(i); });
 
     StablePositionXCB = new QCheckBox(QStringLiteral("E: Stabliser la pos. X"), form);
     StablePositionXCB->setChecked(true);
@@ -103,6 +106,8 @@ void ToolWindow::CreateControls() {
         QStringLiteral("Retenir la position vertical de numérotation. Vous pouvez changer la "
                        "position de base avec \"command\" + clic. "));
     named(StablePositionXCB, QStringLiteral("StablePositionXCB"), QRect(10, 120, 159, 20), leftTop);
+    // Also when code changes the box: the fill dialog clears it.
+    connect(StablePositionXCB, &QCheckBox::toggled, this, [this] { StablePositionXCB_Action(); });
 
     Oval1 = new Oval(QColor(230, 230, 230), form);
     named(Oval1, QStringLiteral("Oval1"), QRect(191, 124, 16, 16), leftTop);
@@ -122,6 +127,7 @@ void ToolWindow::CreateControls() {
           A::Left | A::Top | A::Right | A::Bottom);
     LB->setColumnWidth(0, 294 * 30 / 100);
     LB->setColumnWidth(1, 294 * 30 / 100);
+    connect(LB, &VerseList::selectedRowChanged, this, [this](int row) { LB_Change(row); });
 
     LineNumBV = button(QStringLiteral("LineNumBV"), QStringLiteral("F: Ajouter les num."),
                        QRect(10, 552, 140, 22), leftBottom, false);
@@ -163,6 +169,8 @@ void ToolWindow::CreateControls() {
                         QRect(162, 618, 136, 22), leftBottom, false);
     ShiftBV[1]->setToolTip(QStringLiteral("Les articles inférieurs à l'article sélectionné se "
                                           "déplaceront en haut sauf les numéros de ligne."));
+    for (int i = 0; i < 2; ++i)
+        connect(ShiftBV[i], &QPushButton::clicked, this, [this, i] { ShiftBV_Action(i); });
 
     label(3, QStringLiteral("H: Modifier le positionnement de vers."), QRect(15, 645, 285, 20),
           leftBottom);
@@ -179,6 +187,7 @@ void ToolWindow::CreateControls() {
         PosPU[i]->setCurrentIndex(-1);
         PosPU[i]->setEnabled(false);
         named(PosPU[i], QStringLiteral("PosPU_%1").arg(i), posBoxes[i], leftBottom);
+        connect(PosPU[i], &QComboBox::currentIndexChanged, this, [this, i] { PosPU_Change(i); });
     }
 
     EditListBT = button(QStringLiteral("EditListBT"), QStringLiteral("I: Editer la liste ..."),
@@ -198,6 +207,7 @@ void ToolWindow::CreateControls() {
     ShowPositionBV = button(QStringLiteral("ShowPositionBV"), QStringLiteral("F: Montrer la pos."),
                             QRect(515, 641, 140, 22), leftBottom, false);
     bold(ShowPositionBV);
+    connect(ShowPositionBV, &QPushButton::clicked, this, [this] { ShowPositionBV_Action(); });
     NumCB = new QCheckBox(QStringLiteral("toujours"), form);
     NumCB->setEnabled(false);
     named(NumCB, QStringLiteral("NumCB"), QRect(515, 666, 87, 24), leftBottom);

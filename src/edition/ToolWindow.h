@@ -74,6 +74,12 @@ public:
     bool Oval1_MouseDown();
     void Oval1_MouseUp();
     void LaunchBT_Action();
+    void LB_Change(int row);
+    void ShiftBV_Action(int index);
+    void PosPU_Change(int index);
+    void ShowPositionBV_Action();
+    void ShiftGridPU_Change(int index);
+    void StablePositionXCB_Action();
 
     void Event_Open() override;
     bool Event_CancelClose() override;
@@ -88,6 +94,35 @@ public:
     void mWritePref();
     void mAutoFill();
     void mGetOptimizedRatio();
+    // Records a click at page-image pixels x (already snapped) and y into
+    // the selected verse, then moves on to the next verse.
+    void mWritePositionInfo(int x, int y);
+    // 1 moves the pages and positions from the selected verse on down one
+    // verse, any other value up one verse.
+    void mShiftList(int direction);
+    // Adds the offset chosen in PosPU(axis) to the selected verse's X (0) or
+    // Y (1) and shows the result.
+    void mModifyPosition(int axis);
+    // Shows the selected verse's page with the marker at its position.
+    void mShowPosition();
+
+    // The edition menu commands, the same from the page window.
+    void AddMenuHandlers();
+    void Event_EnableMenuItems() override;
+    void _FileSave_Action();
+    void _EtcChercherleblanc_Action();
+    void _EtcDrawLineNumber_Action();
+    void _EtcEidtList_Action();
+    void _EtcPictPrevNext_Action(int index);
+    void _EtcDataUpDown_Action(int index);
+    void _EtcExportImages_Action(int index);
+    // The entry of the set "EtcExportImages" in this window's menu bar.
+    QAction* EtcExportImages(int index) const;
+
+signals:
+    // While the fill dialog is open, every verse selected in the list is
+    // handed to it as one end of its run.
+    void fillListRowChosen(int row);
 
 protected:
     void changeEvent(QEvent* event) override;

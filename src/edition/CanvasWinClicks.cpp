@@ -1,0 +1,123 @@
+// The page window's mouse: clicks become verse positions, pointer moves
+// drive the guide and the cursor; and its menu commands.
+
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "edition/CanvasWin.h"
+#include "edition/PositionEdit.h"
+#include "edition/ToolWindow.h"
+#include "platform/Platform.h"
+
+#include <QAction>
+#include <QMouseEvent>
+
+void PageCanvas::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (mWindow->CV_MouseDown(at.x(), at.y()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void PageCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    mWindow->CV_MouseUp(at.x(), at.y());
+}
+
+void PageCanvas::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    mWindow->CV_MouseMove(at.x(), at.y());
+}
+
+bool CanvasWin::keepsX() const {
+    const bool ticked = ToolWindow::ImplicitInstance()->StablePositionXCB->isChecked();
+    const bool command = Platform::current().modifiers() & Qt::ControlModifier;
+    return keepsEarlierX(ticked, command, pPrevPositionX);
+}
+
+bool CanvasWin::CV_MouseDown(int, int) {
+    CV->repaint();
+    return true;
+}
+
+void CanvasWin::CV_MouseUp(int x, int y) {
+    // Without a page on the canvas (none chosen, or the chosen one could not
+    // be opened) there is nothing to position against.
+    if (pImage_Orig.isNull()) return;
+    int pageX = 0;
+    if (keepsX()) {
+        pageX = toPagePixels(pPrevPositionX, pRatio);
+    } else {
+        pageX = toPagePixels(x, pRatio);
+        pPrevPositionX = x;
+    }
+    const int pageY = toPagePixels(y, pRatio);
+    ClickPOSst->setText(QStringLiteral("X: %1; Y: %2").arg(pageX).arg(pageY));
+    // Drawn before the position is handed on, so it shows while the
+    // recording asks its questions.
+    mDrawMarker(pageX, pageY);
+    const int snapped = mGrid(pageX);
+    if (App::ImplicitInstance()->pFillListWinShown)
+        emit fillListPointChosen(snapped, pageY);
+    else
+        ToolWindow::ImplicitInstance()->mWritePositionInfo(snapped, pageY);
+    CV->setCursor(Qt::SizeHorCursor);
+}
+
+void CanvasWin::CV_MouseMove(int x, int y) {
+    PointerPOSst->setText(QStringLiteral("X: %1; Y: %2").arg(x).arg(y));
+    PointerPOSst->repaint();
+    mDrawGuide(keepsX() ? pPrevPositionX : x, y);
+    const Qt::KeyboardModifiers modifiers = Platform::current().modifiers();
+    if (modifiers & Qt::AltModifier)
+        CV->setCursor(Qt::SizeAllCursor);
+    else if (modifiers & Qt::ControlModifier)
+        CV->setCursor(Qt::SizeVerCursor);
+    else
+        CV->setCursor(Qt::SizeHorCursor);
+}
+
+void CanvasWin::AddMenuHandlers() {
+    menuHandlers.Bind(QStringLiteral("EtcChercherleblanc"), [](int) {
+        ToolWindow::ImplicitInstance()->_EtcChercherleblanc_Action();
+        return true;
+    });
+    menuHandlers.Bind(QStringLiteral("EtcDataUpDown"), [](int index) {
+        ToolWindow::ImplicitInstance()->_EtcDataUpDown_Action(index);
+        return true;
+    });
+    menuHandlers.Bind(QStringLiteral("EtcEidtList"), [](int) {
+        ToolWindow::ImplicitInstance()->_EtcEidtList_Action();
+        return true;
+    });
+    menuHandlers.Bind(QStringLiteral("EtcDrawLineNumber"), [](int) {
+        ToolWindow::ImplicitInstance()->_EtcDrawLineNumber_Action();
+        return true;
+    });
+    menuHandlers.Bind(QStringLiteral("EtcPictPrevNext"), [](int index) {
+        ToolWindow::ImplicitInstance()->_EtcPictPrevNext_Action(index);
+        return true;
+    });
+    menuHandlers.Bind(QStringLiteral("FileSave"), [](int) {
+        ToolWindow::ImplicitInstance()->_FileSave_Action();
+        return true;
+    });
+    menuHandlers.Bind(QStringLiteral("etcExportImages"), [](int index) {
+        ToolWindow::ImplicitInstance()->_EtcExportImages_Action(index);
+        return true;
+    });
+}
+
+QAction* CanvasWin::EtcExportImages(int index) const {
+    return MenuBar1::ImplicitInstance()->Item(this, QStringLiteral("EtcExportImages"), index);
+}
+
+void CanvasWin::Event_EnableMenuItems() {
+    // Asking for the tool window here could make one while this window is
+    // still being built; without one, nothing can be exported.
+    const ToolWindow* tool = ToolWindow::OpenInstance();
+    const bool folder = tool && !tool->pImageFolder.isEmpty();
+    if (QAction* all = EtcExportImages(0)) all->setEnabled(folder);
+    if (QAction* current = EtcExportImages(1))
+        current->setEnabled(folder && tool->LB->selectedCount() == 1);
+}
