@@ -225,7 +225,9 @@ private slots:
         QTest::addColumn<int>("pageHeight");
         QTest::addColumn<QString>("ratio");
         QTest::newRow("3000") << 3000 << "25 %";
-        QTest::newRow("3200") << 3200 << "25 %";
+        // 25 % would make it 800 high, taller than the canvas under the
+        // menu bar of an 800-pixel window.
+        QTest::newRow("3200") << 3200 << "20 %";
         QTest::newRow("600") << 600 << "100 %";
         QTest::newRow("20000") << 20000 << "50 %";
         QTest::newRow("no page") << 0 << "50 %";
@@ -545,6 +547,64 @@ private slots:
         VERIFY_PLATFORM(sp);
         QCOMPARE(bytesOf(rescue), QByteArray("1\n1\t\t\n2\t\t\n"));
         QVERIFY(QFile::exists(prefFile()));
+    }
+
+    void closingOffersTheSaveDialogOnce() {
+        // No folder chosen: saving asks where; a place that cannot take the
+        // file is reported, and closing does not ask a second time.
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        tool->LB->addRow({"1", "", ""});
+        QTemporaryDir elsewhere;
+        const QString blocked = elsewhere.filePath("missing/rescue.txt");
+        sp.expectSaveFile(blocked, "positiondata.txt");
+        sp.expectMessage(QString("The file \"%1\" could not be written.").arg(blocked));
+        tool->Close();
+        VERIFY_PLATFORM(sp);
+    }
+
+    void dataFileFoundIgnoringCase() {
+        QTemporaryDir folder;
+        makePage(folder.filePath("a.jpg"));
+        writeBytes(folder.filePath("imagepositiondata"), "1\n1\ta.jpg\t40=50\n2\t\t\n");
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        sp.expectFolder(folder.path());
+        tool->SelectImgFolBt_Action();
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(tool->LB->rowCount(), 2);
+        QCOMPARE(tool->LB->cell(0, 2), QString("40=50"));
+        tool->LB->setCell(1, 2, "80=90");
+        tool->LB->setCell(1, 1, "a.jpg");
+        tool->mSave();
+        QCOMPARE(bytesOf(folder.filePath("imagepositiondata")),
+                 QByteArray("1\n1\ta.jpg\t40=50\n2\ta.jpg\t80=90\n"));
+        QVERIFY(!QFile::exists(folder.filePath("ImagePositiondata")));
+    }
+
+    void positionWithoutYIsNotDrawn() {
+        QTemporaryDir folder;
+        makePage(folder.filePath("a.jpg"));
+        writeBytes(folder.filePath("ImagePositiondata"), "0\n1\ta.jpg\t440\n");
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        sp.expectFolder(folder.path());
+        tool->SelectImgFolBt_Action();
+        sp.expectMessage("This page image has no position data.");
+        tool->LineNumBV->click();
+        VERIFY_PLATFORM(sp);
+    }
+
+    void listColumnsKeepTheirShare() {
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        tool->resize(600, 770);
+        QCoreApplication::processEvents();
+        const int width = tool->LB->viewport()->width();
+        QVERIFY(width > 500);
+        QCOMPARE(tool->LB->columnWidth(0), width * 30 / 100);
+        QCOMPARE(tool->LB->columnWidth(1), width * 30 / 100);
+        VERIFY_PLATFORM(sp);
     }
 
     void folderWithoutPictures() {

@@ -238,7 +238,9 @@ int CanvasWin::mGrid(int x) const {
 
 double CanvasWin::mGetOptimizedRatio() const {
     if (pImage_Orig.isNull() || pImage_Orig.height() == 0) return 0;
-    return double(height()) / pImage_Orig.height();
+    // The canvas's height, not the window's: on Linux the menu bar takes
+    // part of the window, and the whole page must fit in what is left.
+    return double(CV->height()) / pImage_Orig.height();
 }
 
 const QImage& CanvasWin::shownPage(const QColor& gridColor) {

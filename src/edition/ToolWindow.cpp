@@ -125,8 +125,6 @@ void ToolWindow::CreateControls() {
     LB = new VerseList(form);
     named(LB, QStringLiteral("LB"), QRect(7, 144, 294, 402),
           A::Left | A::Top | A::Right | A::Bottom);
-    LB->setColumnWidth(0, 294 * 30 / 100);
-    LB->setColumnWidth(1, 294 * 30 / 100);
     connect(LB, &VerseList::selectedRowChanged, this, [this](int row) { LB_Change(row); });
 
     LineNumBV = button(QStringLiteral("LineNumBV"), QStringLiteral("F: Ajouter les num."),
@@ -238,8 +236,10 @@ void ToolWindow::Event_Open() {
 
 bool ToolWindow::Event_CancelClose() {
     // The rows exist nowhere else: a save that failed gets one more chance
-    // in another place before the window goes.
-    if (saveList() == SaveResult::Failed) saveListAs();
+    // in another place before the window goes (without a file the save has
+    // already asked where).
+    const bool hadFile = !pDataFi.isEmpty();
+    if (saveList() == SaveResult::Failed && hadFile) saveListAs();
     return false;
 }
 
@@ -270,7 +270,11 @@ void ToolWindow::SelectImgFolBt_Action() {
         pDataFi.clear();
         return;
     }
-    pDataFi = QDir(pImageFolder).filePath(QStringLiteral("ImagePositiondata"));
+    // Found as consultation finds it, so a folder prepared on a disk that
+    // ignores case keeps its positions in both modes.
+    pDataFi = mFiMod::ChildItem(pImageFolder, QStringLiteral("ImagePositiondata"));
+    if (pDataFi.isEmpty())
+        pDataFi = QDir(pImageFolder).filePath(QStringLiteral("ImagePositiondata"));
 
     if (QFileInfo(pDataFi).isFile()) {
         mOpenDataFi();
@@ -408,8 +412,8 @@ void ToolWindow::mDrawLineNum() {
     QStringList labels;
     for (int row = 0; row < LB->rowCount(); ++row) {
         const QString position = LB->cell(row, 2);
-        // A row without a position has no place to be drawn.
-        if (position.isEmpty() || LB->cell(row, 1).compare(page, Qt::CaseInsensitive) != 0)
+        // A row without a whole position ("X=Y") has no place to be drawn.
+        if (!position.contains(u'=') || LB->cell(row, 1).compare(page, Qt::CaseInsensitive) != 0)
             continue;
         labels << LB->cell(row, 0);
         xs << positionX(position);

@@ -1,6 +1,15 @@
 #include "edition/VerseList.h"
 
 #include <QHeaderView>
+#include <QResizeEvent>
+
+void VerseList::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    // "Vers" and "Fichier" keep 30 % of the width each, whatever the width.
+    const int share = viewport()->width() * 30 / 100;
+    setColumnWidth(0, share);
+    setColumnWidth(1, share);
+}
 
 VerseList::VerseList(QWidget* parent)
     : QTableWidget(0, 3, parent) {

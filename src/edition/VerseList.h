@@ -28,6 +28,9 @@ public:
     void setSelectedRow(int row);
     int selectedCount() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 signals:
     // Whenever the selected row changes, by the user or by code; -1 for none.
     void selectedRowChanged(int row);
