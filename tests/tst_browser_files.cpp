@@ -40,6 +40,9 @@ private slots:
         QTest::newRow("selected folder gone: nothing selected")
             << QStringList{"True", "/t/A", "/t/gone", "/t/C", "1"} << true
             << QStringList{"/t/A", "/t/C"} << QStringList{"/t/gone"} << -1;
+        QTest::newRow("index past the end with a folder gone is the last there is")
+            << QStringList{"True", "/t/A", "/t/C", "/t/gone", "7"} << true
+            << QStringList{"/t/A", "/t/C"} << QStringList{"/t/gone"} << 1;
         QTest::newRow("no rows") << QStringList{"True", "-1"} << true << QStringList{}
                                  << QStringList{} << -1;
         QTest::newRow("only the switch")
@@ -180,6 +183,9 @@ private slots:
         QCOMPARE(one.versKey.keys(), QList<int>{1});
         // A file shorter than its header promises reads what it has.
         QCOMPARE(ReadPositionLines({"5", "001\tp1.png\t1=2"}).versKey.size(), 1);
+        // A damaged header, however large, reads what the file has at once.
+        QCOMPARE(ReadPositionLines({"99999999999", "001\tp1.png\t1=2"}).versKey.size(), 1);
+        QCOMPARE(ReadPositionLines({"-7", "001\tp1.png\t1=2"}).versKey.size(), 0);
     }
 
     void positionOfEntry_data() {

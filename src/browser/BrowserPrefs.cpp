@@ -20,17 +20,18 @@ RememberedFolders ReadSelFolPU(const QStringList& lines,
     if (lines.size() < 2) return result;
     const int savedIndex = leadingNumber(lines.last());
     const QStringList saved = lines.mid(1, lines.size() - 2);
-    int selectedSaved = -1;
-    if (result.memorize && savedIndex >= 0 && !saved.isEmpty())
-        selectedSaved = std::min(savedIndex, int(saved.size()) - 1);
     for (int i = 0; i < saved.size(); ++i) {
         if (!folderExists(saved.at(i))) {
             result.missing << saved.at(i);
             continue;
         }
-        if (i == selectedSaved) result.selected = int(result.paths.size());
+        if (result.memorize && i == savedIndex) result.selected = int(result.paths.size());
         result.paths << saved.at(i);
     }
+    // An index past the rows that were saved names no folder of its own: it
+    // selects the last row there is, as it always did.
+    if (result.memorize && savedIndex >= saved.size() && !result.paths.isEmpty())
+        result.selected = int(result.paths.size()) - 1;
     return result;
 }
 

@@ -96,7 +96,6 @@ BrowserWindow::BrowserWindow() {
     Layout();
     CreateControls();
     AddMenuHandlers();
-    OpenControls();
 }
 
 void BrowserWindow::Layout() {

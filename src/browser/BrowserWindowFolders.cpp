@@ -29,6 +29,10 @@ QString absoluteFolder(const QString& path) {
 } // namespace
 
 void BrowserWindow::Event_Open() {
+    // The controls' open steps come first, as the window exists by now: a
+    // remembered folder that opens here may already reach the window
+    // through its accessor.
+    OpenControls();
     const QString prefFol = App::ImplicitInstance()->pPrefFol;
     pPrefFi = prefFol.isEmpty() ? QString()
                                 : QDir(prefFol).filePath(QStringLiteral("BrowserWinPosition.txt"));

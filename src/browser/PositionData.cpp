@@ -10,8 +10,11 @@ QString PositionDics::VersesOfPage(const QString& page) const {
 
 PositionDics ReadPositionLines(const QStringList& lines) {
     PositionDics dics;
-    const int count = leadingNumber(lineAt(lines, 0));
-    for (int i = 1; i <= count + 1; ++i) {
+    // The header says how many lines follow; a damaged header never makes
+    // the reading run past the lines the file has.
+    const qint64 announced = qint64(leadingNumber(lineAt(lines, 0))) + 1;
+    const int last = int(std::min<qint64>(announced, lines.size() - 1));
+    for (int i = 1; i <= last; ++i) {
         const QString line = lineAt(lines, i);
         const QStringList fields = line.split(u'\t');
         const QString verse = lineAt(fields, 0);
