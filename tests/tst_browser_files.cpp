@@ -174,9 +174,9 @@ private slots:
             {"3", "001\tp1.png\t100=200", "002\tP2.PNG\t50=60", "003\t\t", "002\tp1.png\t10=20"});
         QCOMPARE(d.versKey.size(), 2);
         QCOMPARE(d.versKey.value(2), QString("002\tp1.png\t10=20"));
-        QCOMPARE(d.VersesOfPage("P1.png"), QString("001\t002"));
-        QCOMPARE(d.VersesOfPage("p2.png"), QString("002"));
-        QVERIFY(d.VersesOfPage("p3.png").isNull());
+        QCOMPARE(PositionDics::VersesOfPage(d.filenameKey, "P1.png"), QString("001\t002"));
+        QCOMPARE(PositionDics::VersesOfPage(d.filenameKey, "p2.png"), QString("002"));
+        QVERIFY(PositionDics::VersesOfPage(d.filenameKey, "p3.png").isNull());
         QVERIFY(!d.versKey.contains(3));
         // The header's count is believed: only count + 1 entries are read.
         const PositionDics one = ReadPositionLines({"0", "001\tp1.png\t1=2", "002\tp1.png\t3=4"});
@@ -256,7 +256,6 @@ private slots:
         QFETCH(QString, line);
         QFETCH(bool, symbols);
         QFETCH(QString, copy);
-        QCOMPARE(SearchableLine(line, symbols), copy);
         QCOMPARE(SearchableCopy({"", line, line}, symbols), QStringList({"", copy, copy}));
     }
 

@@ -498,6 +498,42 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    void symbolsBoxRebuildsTheCopy() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = pageFolder(root, "f", {"p1.png"});
+        writeBytes(QDir(folder).filePath("text.txt"), "court|parmi\nun court parmi\n");
+        BrowserWindow* w = openWithText(sp, folder);
+        w->SearchTF->setText("courtparmi");
+        w->SearchOK->click();
+        QCOMPARE(w->VerseTF->text(), QString());
+        // Ticked after a search: the copy is made again without the symbols.
+        w->EdElCB->setChecked(true);
+        w->SearchOK->click();
+        QCOMPARE(w->VerseTF->text(), QString("1"));
+        // And by regular expression on that copy, from the start once more.
+        w->RegExCB->setChecked(true);
+        w->EdElCB->setChecked(false);
+        w->EdElCB->setChecked(true);
+        w->SearchTF->setText("^court ?parmi$");
+        w->SearchOK->click();
+        QCOMPARE(w->VerseTF->text(), QString("1"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void badPatternWithNoTextSaysNothing() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        BrowserWindow* w = open();
+        sp.expectFolder(pageFolder(root, "f", {"p1.png"}));
+        w->SelFolBT->click();
+        w->RegExCB->setChecked(true);
+        w->SearchTF->setText("(");
+        w->SearchOK->click();
+        QCOMPARE(w->pSearchCurrentPosition, 0);
+        VERIFY_PLATFORM(sp);
+    }
+
     void badPatternKeepsThePosition() {
         ScriptedPlatform sp;
         QTemporaryDir root;

@@ -76,7 +76,7 @@ void BrowserWindow::SelPagePU_Change() {
 // filling with a message.
 void BrowserWindow::fillTextPU(const QString& page) {
     TextPU->clear();
-    const QString verses = pPositionDic_FilenameKey.value(PositionDics::PageKey(page));
+    const QString verses = PositionDics::VersesOfPage(pPositionDic_FilenameKey, page);
     if (!pTextFi.isEmpty() && !verses.isNull()) {
         const int current = leadingNumber(VerseTF->text());
         int selected = 0;
@@ -115,7 +115,7 @@ void BrowserWindow::mDrawLineNum(int verse) {
     const QImage current = CV->Image;
     CV->SetPicture(current);
     const QString verses =
-        pPositionDic_FilenameKey.value(PositionDics::PageKey(SelPagePU->currentText()));
+        PositionDics::VersesOfPage(pPositionDic_FilenameKey, SelPagePU->currentText());
     if (verses.isNull()) return;
     QStringList texts = verses.split(u'\t');
     texts.sort();

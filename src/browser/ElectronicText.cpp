@@ -29,12 +29,6 @@ QString withoutSlashes(QString line) {
 const QString parenthesised = QStringLiteral("\\(.+?\\)");
 } // namespace
 
-QString SearchableLine(const QString& line, bool ignoreSymbols) {
-    if (!ignoreSymbols) return mStrMod::FoldDiacritics(line);
-    const QString cleaned = mStrMod::RegExReplaceAll(withoutBrackets(line), parenthesised, {});
-    return mStrMod::FoldDiacritics(withoutSlashes(cleaned));
-}
-
 QStringList SearchableCopy(const QStringList& text, bool ignoreSymbols) {
     QStringList copy;
     copy.reserve(text.size());
@@ -51,11 +45,6 @@ QStringList SearchableCopy(const QStringList& text, bool ignoreSymbols) {
         bracketless << withoutBrackets(line);
     const QString joined = bracketless.join(u'\n');
     const QStringList cleaned = mStrMod::RegExReplaceAll(joined, parenthesised, {}).split(u'\n');
-    if (cleaned.size() != text.size()) {
-        for (const QString& line : text)
-            copy << SearchableLine(line, true);
-        return copy;
-    }
     for (const QString& line : cleaned)
         copy << mStrMod::FoldDiacritics(withoutSlashes(line));
     return copy;
@@ -64,6 +53,9 @@ QStringList SearchableCopy(const QStringList& text, bool ignoreSymbols) {
 SearchOutcome SearchCopy(const QStringList& copy, int from, const QString& key, bool regEx) {
     SearchOutcome outcome;
     const int start = std::max(0, from);
+    // Nothing left to look at (no text, or the end reached): no line is
+    // examined, so not even a bad pattern has anything to say.
+    if (start >= copy.size()) return outcome;
     if (regEx) {
         QRegularExpression pattern(key);
         if (!pattern.isValid()) {

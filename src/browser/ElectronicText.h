@@ -10,11 +10,10 @@
 // Element 0 empty, element k line k; nothing when the file cannot be read.
 std::optional<QStringList> ReadElectronicText(const QString& path);
 
-// The searchable copy of one line: with ignoreSymbols, the editorial symbols
-// are taken out ("[(" and ")]" leave their words, plain parentheses go with
-// theirs, "[", "]", "\" and "|" go); then the accented capitals are folded.
-QString SearchableLine(const QString& line, bool ignoreSymbols);
-// The copy of every line, index for index.
+// The searchable copy of every line, index for index: with ignoreSymbols, the
+// editorial symbols are taken out ("[(" and ")]" leave their words, plain
+// parentheses go with theirs, "[", "]", "\" and "|" go); then the accented
+// capitals are folded.
 QStringList SearchableCopy(const QStringList& text, bool ignoreSymbols);
 
 struct SearchOutcome {

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-QString PositionDics::VersesOfPage(const QString& page) const {
+QString PositionDics::VersesOfPage(const QHash<QString, QString>& filenameKey,
+                                   const QString& page) {
     return filenameKey.value(PageKey(page));
 }
 

@@ -14,8 +14,9 @@ struct PositionDics {
     // in the file, joined by TAB, in file order.
     QHash<QString, QString> filenameKey;
 
-    // The TAB-joined verse texts of a page; the null text when it has none.
-    QString VersesOfPage(const QString& page) const;
+    // The TAB-joined verse texts of a page in such a table; the null text
+    // when it has none.
+    static QString VersesOfPage(const QHash<QString, QString>& filenameKey, const QString& page);
     static QString PageKey(const QString& page) { return page.toCaseFolded(); }
 };
 
