@@ -13,14 +13,7 @@
 class AppModulesTest : public QObject {
     Q_OBJECT
 
-    static void touch(const QString& path) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    static QByteArray bytesOf(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    static void touch(const QString& path) { writeBytes(path, {}); }
 
 private slots:
     void initTestCase() { mStrMod::OpenThisModule(); }

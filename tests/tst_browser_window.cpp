@@ -31,17 +31,6 @@ const QString kMismatch =
     QStringLiteral("The number of vers of the electronique texte and that of the manuscript are "
                    "not the same ! Please modify the data.");
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // A folder with white pages of 600 x 2000 pixels.
 QString pageFolder(const QTemporaryDir& root, const QString& name, const QStringList& pages) {
     QDir(root.path()).mkdir(name);

@@ -10,16 +10,6 @@
 #include <QHeaderView>
 
 namespace {
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 void makePage(const QString& path, int width = 200, int height = 300) {
     QImage page(width, height, QImage::Format_RGB32);

@@ -11,11 +11,6 @@
 #include <QSignalSpy>
 
 namespace {
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void makePage(const QString& path, int width = 800, int height = 1200) {
     QImage page(width, height, QImage::Format_RGB32);
     page.fill(Qt::white);
