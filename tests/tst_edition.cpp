@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "EditionTestSupport.h"
 #include "app/App.h"
 #include "edition/AskTotalLinesDlg.h"
 #include "edition/CanvasWin.h"
@@ -70,18 +70,7 @@ private slots:
         QFile::remove(prefFile());
     }
 
-    void cleanup() {
-        ScriptedPlatform quiet;
-        if (ToolWindow* tool = ToolWindow::OpenInstance()) {
-            tool->LB->removeAllRows();
-            tool->pPrefFi.clear();
-            tool->Close();
-        }
-        if (CanvasWin* canvas = CanvasWin::OpenInstance()) canvas->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!ToolWindow::OpenInstance());
-        QVERIFY(!CanvasWin::OpenInstance());
-    }
+    void cleanup() { closeEditionWindows(); }
 
     void newWindowShowsTheForm() {
         ScriptedPlatform sp;

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "EditionTestSupport.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "edition/AskTotalLinesDlg.h"
@@ -97,17 +97,8 @@ private slots:
     }
 
     void cleanup() {
-        ScriptedPlatform quiet;
         App::ImplicitInstance()->pFillListWinShown = false;
-        if (ToolWindow* tool = ToolWindow::OpenInstance()) {
-            tool->LB->removeAllRows();
-            tool->pPrefFi.clear();
-            tool->Close();
-        }
-        if (CanvasWin* canvas = CanvasWin::OpenInstance()) canvas->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!ToolWindow::OpenInstance());
-        QVERIFY(!CanvasWin::OpenInstance());
+        closeEditionWindows();
     }
 
     void clickingDownThePageRecordsEachVerse() {
