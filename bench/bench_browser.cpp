@@ -2,6 +2,7 @@
 // the file, building the searchable copy, and full scans that find nothing,
 // against a bare case-insensitive contains loop over the same lines.
 
+#include "BenchSupport.h"
 #include "app/mStrMod.h"
 #include "browser/ElectronicText.h"
 #include "platform/TextFile.h"
@@ -15,18 +16,6 @@
 #include <vector>
 
 namespace {
-double medianMs(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 QStringList generatedText(int verses) {
     static const QStringList words{
         "rose",          "printemps", "rossignol",   "bergère", "prairie", "cœur",    "été",
@@ -57,14 +46,14 @@ int main(int argc, char** argv) {
     const QString key = QStringLiteral("introuvable");
 
     QStringList text;
-    const double read = medianMs(runs, [&] { text = *ReadElectronicText(path); });
+    const double read = medianMs(runs, [&](int) { text = *ReadElectronicText(path); });
     QStringList copy;
-    const double build = medianMs(runs, [&] { copy = SearchableCopy(text, true); });
-    const double buildPlain = medianMs(runs, [&] { copy = SearchableCopy(text, false); });
+    const double build = medianMs(runs, [&](int) { copy = SearchableCopy(text, true); });
+    const double buildPlain = medianMs(runs, [&](int) { copy = SearchableCopy(text, false); });
     int hit = 0;
-    const double plain = medianMs(runs, [&] { hit += SearchCopy(copy, 0, key, false).hit; });
-    const double regEx = medianMs(runs, [&] { hit += SearchCopy(copy, 0, key, true).hit; });
-    const double bare = medianMs(runs, [&] {
+    const double plain = medianMs(runs, [&](int) { hit += SearchCopy(copy, 0, key, false).hit; });
+    const double regEx = medianMs(runs, [&](int) { hit += SearchCopy(copy, 0, key, true).hit; });
+    const double bare = medianMs(runs, [&](int) {
         for (const QString& line : std::as_const(copy))
             hit += line.contains(key, Qt::CaseInsensitive) ? 1 : 0;
     });

@@ -1,6 +1,7 @@
 // Times of the page canvas on a whole 6000 x 8000 scan: the adjustments
 // against the floor of one plain copy of the pixels, a repaint in each
 // display mode and a set of 60 verse labels. Prints "figure: value" lines.
+#include "BenchSupport.h"
 #include "canvas/SmartCanvas.h"
 #include "platform/PagePicture.h"
 
@@ -14,18 +15,6 @@
 #include <vector>
 
 namespace {
-double medianMs(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 QImage scan(int width, int height) {
     QImage page(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
@@ -51,12 +40,12 @@ int main(int argc, char** argv) {
     canvas.SetPicture(canvas.Image);
 
     const double adjust =
-        medianMs(9, [&] { canvas.mManipulatePicture(40, 40, 40, 0.3, 0.3, 0.3, 80); });
+        medianMs(9, [&](int) { canvas.mManipulatePicture(40, 40, 40, 0.3, 0.3, 0.3, 80); });
 
     std::vector<uchar> copy(size_t(page.sizeInBytes()));
     std::memset(copy.data(), 1, copy.size());
     const double plainCopy =
-        medianMs(9, [&] { std::memcpy(copy.data(), page.constBits(), copy.size()); });
+        medianMs(9, [&](int) { std::memcpy(copy.data(), page.constBits(), copy.size()); });
 
     std::printf("picture: 6000 x 8000, %.0f MB\n", double(page.sizeInBytes()) / 1e6);
     std::printf("mManipulatePicture median ms: %.1f\n", adjust);
@@ -68,7 +57,7 @@ int main(int argc, char** argv) {
         canvas.Mode = mode;
         canvas.SetScrollPosition(1000, 2000);
         canvas.Refresh();
-        const double paint = medianMs(21, [&] { canvas.render(&target); });
+        const double paint = medianMs(21, [&](int) { canvas.render(&target); });
         std::printf("repaint mode %d median ms: %.2f\n", mode, paint);
     }
 
@@ -82,7 +71,7 @@ int main(int argc, char** argv) {
     }
     canvas.Mode = 2;
     const double labelsMs =
-        medianMs(5, [&] { canvas.mSuperDraw(xs, ys, labels, "■", "▶", 28, "", Qt::red); });
+        medianMs(5, [&](int) { canvas.mSuperDraw(xs, ys, labels, "■", "▶", 28, "", Qt::red); });
     std::printf("mSuperDraw 60 labels median ms: %.1f\n", labelsMs);
     return 0;
 }

@@ -2,6 +2,7 @@
 // move) must not depend on the page's size, and opening a page is measured
 // end to end, from the file to the painted window.
 
+#include "BenchSupport.h"
 #include "app/App.h"
 #include "edition/CanvasWin.h"
 #include "edition/ToolWindow.h"
@@ -17,18 +18,6 @@
 #include <functional>
 
 namespace {
-double medianMs(int runs, const std::function<void(int)>& step) {
-    std::vector<double> times;
-    QElapsedTimer timer;
-    for (int i = 0; i < runs; ++i) {
-        timer.start();
-        step(i);
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // A page with something on it, so the scaling and the codecs do real work.
 QImage generatedPage(int width, int height) {
     QImage page(width, height, QImage::Format_RGB32);
