@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 namespace {
 void makePage(const QString& path, int width = 800, int height = 1200) {
@@ -249,12 +250,15 @@ private slots:
         QCOMPARE(column(tool, 2), (QStringList{"400=200", "400=320", "", ""}));
         QCOMPARE(tool->LB->selectedRow(), 2);
 
-        // Cancel at the second question: the move up stays.
+        // Cancel at the second question: the move up and the Shift mark
+        // stay.
+        QVERIFY(!tool->relocation);
         sp.expectMessage(kSameAsAbove, Platform::Answer::Cancel);
-        clickAt(sp, {200, 100}, Qt::AltModifier);
+        clickAt(sp, {200, 100}, Qt::AltModifier | Qt::ShiftModifier);
         VERIFY_PLATFORM(sp);
         QCOMPARE(tool->LB->selectedRow(), 1);
         QCOMPARE(tool->LB->cell(1, 2), QString("400=320"));
+        QVERIFY(tool->relocation);
 
         // On the first verse Option stays there; the question is about the
         // verse selected before the move.
@@ -333,6 +337,14 @@ private slots:
         canvas->mDrawMarker(100, 100);
         canvas->mSuperDraw({100}, {100}, {"1"}, 28);
         QCOMPARE(canvas->pImage, shown);
+        QCOMPARE(canvas->mGetOptimizedRatio(), 0.0);
+
+        // A page that has gone from the folder, after one that was shown.
+        QVERIFY(canvas->mSetPicture(mFolder.filePath("good.jpg")));
+        QVERIFY(!canvas->mSetPicture(mFolder.filePath("gone.jpg")));
+        clickAt(sp, {200, 100});
+        QCOMPARE(column(tool, 2), (QStringList{"", ""}));
+        QVERIFY(canvas->pImage_Orig.isNull());
         QCOMPARE(canvas->mGetOptimizedRatio(), 0.0);
         VERIFY_PLATFORM(sp);
     }
@@ -509,6 +521,15 @@ private slots:
         QCOMPARE(tool->LB->cell(1, 2), QString("-60=312"));
         tool->PosPU[1]->setCurrentIndex(tool->PosPU[1]->findText("-9"));
         QCOMPARE(tool->LB->cell(1, 2), QString("-60=303"));
+
+        // The wheel passing over an offset popup chooses nothing.
+        tool->LB->setSelectedRow(1);
+        QWheelEvent wheel(QPointF(5, 5), tool->PosPU[0]->mapToGlobal(QPointF(5, 5)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tool->PosPU[0], &wheel);
+        QCOMPARE(tool->PosPU[0]->currentIndex(), -1);
+        QCOMPARE(tool->LB->cell(1, 2), QString("-60=303"));
+        QCOMPARE(tool->PosPU[0]->focusPolicy(), Qt::NoFocus);
 
         // A verse without position only clears the popup.
         tool->LB->setSelectedRow(2);

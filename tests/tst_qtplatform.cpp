@@ -49,6 +49,16 @@ private slots:
         QCOMPARE(platform.message(nullptr, "q", Platform::Buttons::OkCancel, Platform::Icon::Note),
                  Platform::Answer::Cancel);
     }
+
+    // The test platform refuses an answer the box has no button for, so a
+    // question asked with the wrong buttons cannot pass unseen.
+    void scriptedAnswerNeedsItsButton() {
+        ScriptedPlatform platform;
+        platform.expectMessage("q", Platform::Answer::Yes);
+        QCOMPARE(platform.message(nullptr, "q", Platform::Buttons::OkCancel, Platform::Icon::Note),
+                 Platform::Answer::Cancel);
+        QCOMPARE(platform.problems().size(), 1);
+    }
 };
 
 FOLIVANT_TEST_MAIN(QtPlatformTest)

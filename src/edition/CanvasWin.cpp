@@ -147,8 +147,8 @@ void CanvasWin::Event_Open() {
 }
 
 bool CanvasWin::mSetPicture(const QString& file) {
-    if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
-    OpenedPicture opened = OpenPagePicture(file);
+    OpenedPicture opened;
+    if (!file.isEmpty() && QFileInfo(file).isFile()) opened = OpenPagePicture(file);
     if (opened.outcome == OpenedPicture::Outcome::NoResult) {
         Platform::current().message(this,
                                     QStringLiteral("SmartCanvas: SetPicture: NilObjectException"));
@@ -158,8 +158,8 @@ bool CanvasWin::mSetPicture(const QString& file) {
         return false;
     }
     if (opened.outcome == OpenedPicture::Outcome::NoPicture) {
-        // The previous page must not come back under this page's name
-        // through a marker or labels drawn from it.
+        // A missing or unreadable page: the previous page must not come
+        // back under this page's name through a click, a marker or labels.
         pImage = QImage();
         pImage_Orig = QImage();
         workingPictureChanged();

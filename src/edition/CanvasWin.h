@@ -93,6 +93,15 @@ public:
 
     // The edition menu commands, answered as the tool window answers them.
     void AddMenuHandlers();
+    // The edition commands while the page window is in front: each does
+    // what the tool window's command of the same item does, on its list.
+    bool _EtcChercherleblanc_Action();
+    bool _EtcDataUpDown_Action(int index);
+    bool _EtcEidtList_Action();
+    bool _EtcDrawLineNumber_Action();
+    bool _EtcPictPrevNext_Action(int index);
+    bool _FileSave_Action();
+    bool _etcExportImages_Action(int index);
     void Event_EnableMenuItems() override;
     // The entry of the set "EtcExportImages" in this window's menu bar.
     QAction* EtcExportImages(int index) const;

@@ -78,34 +78,53 @@ void CanvasWin::CV_MouseMove(int x, int y) {
 }
 
 void CanvasWin::AddMenuHandlers() {
-    menuHandlers.Bind(QStringLiteral("EtcChercherleblanc"), [](int) {
-        ToolWindow::ImplicitInstance()->_EtcChercherleblanc_Action();
-        return true;
-    });
-    menuHandlers.Bind(QStringLiteral("EtcDataUpDown"), [](int index) {
-        ToolWindow::ImplicitInstance()->_EtcDataUpDown_Action(index);
-        return true;
-    });
-    menuHandlers.Bind(QStringLiteral("EtcEidtList"), [](int) {
-        ToolWindow::ImplicitInstance()->_EtcEidtList_Action();
-        return true;
-    });
-    menuHandlers.Bind(QStringLiteral("EtcDrawLineNumber"), [](int) {
-        ToolWindow::ImplicitInstance()->_EtcDrawLineNumber_Action();
-        return true;
-    });
-    menuHandlers.Bind(QStringLiteral("EtcPictPrevNext"), [](int index) {
-        ToolWindow::ImplicitInstance()->_EtcPictPrevNext_Action(index);
-        return true;
-    });
-    menuHandlers.Bind(QStringLiteral("FileSave"), [](int) {
-        ToolWindow::ImplicitInstance()->_FileSave_Action();
-        return true;
-    });
-    menuHandlers.Bind(QStringLiteral("etcExportImages"), [](int index) {
-        ToolWindow::ImplicitInstance()->_EtcExportImages_Action(index);
-        return true;
-    });
+    menuHandlers.Bind(QStringLiteral("EtcChercherleblanc"),
+                      [this](int) { return _EtcChercherleblanc_Action(); });
+    menuHandlers.Bind(QStringLiteral("EtcDataUpDown"),
+                      [this](int index) { return _EtcDataUpDown_Action(index); });
+    menuHandlers.Bind(QStringLiteral("EtcEidtList"), [this](int) { return _EtcEidtList_Action(); });
+    menuHandlers.Bind(QStringLiteral("EtcDrawLineNumber"),
+                      [this](int) { return _EtcDrawLineNumber_Action(); });
+    menuHandlers.Bind(QStringLiteral("EtcPictPrevNext"),
+                      [this](int index) { return _EtcPictPrevNext_Action(index); });
+    menuHandlers.Bind(QStringLiteral("FileSave"), [this](int) { return _FileSave_Action(); });
+    menuHandlers.Bind(QStringLiteral("etcExportImages"),
+                      [this](int index) { return _etcExportImages_Action(index); });
+}
+
+bool CanvasWin::_EtcChercherleblanc_Action() {
+    ToolWindow::ImplicitInstance()->_EtcChercherleblanc_Action();
+    return true;
+}
+
+bool CanvasWin::_EtcDataUpDown_Action(int index) {
+    ToolWindow::ImplicitInstance()->_EtcDataUpDown_Action(index);
+    return true;
+}
+
+bool CanvasWin::_EtcEidtList_Action() {
+    ToolWindow::ImplicitInstance()->_EtcEidtList_Action();
+    return true;
+}
+
+bool CanvasWin::_EtcDrawLineNumber_Action() {
+    ToolWindow::ImplicitInstance()->_EtcDrawLineNumber_Action();
+    return true;
+}
+
+bool CanvasWin::_EtcPictPrevNext_Action(int index) {
+    ToolWindow::ImplicitInstance()->_EtcPictPrevNext_Action(index);
+    return true;
+}
+
+bool CanvasWin::_FileSave_Action() {
+    ToolWindow::ImplicitInstance()->_FileSave_Action();
+    return true;
+}
+
+bool CanvasWin::_etcExportImages_Action(int index) {
+    ToolWindow::ImplicitInstance()->_EtcExportImages_Action(index);
+    return true;
 }
 
 QAction* CanvasWin::EtcExportImages(int index) const {

@@ -9,6 +9,7 @@
 #include "edition/ToolWinPref.h"
 #include "platform/AnchorPlacer.h"
 #include "platform/KeyDown.h"
+#include "platform/NoWheel.h"
 #include "platform/Platform.h"
 #include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
@@ -184,6 +185,8 @@ void ToolWindow::CreateControls() {
         PosPU[i]->addItems(offsets);
         PosPU[i]->setCurrentIndex(-1);
         PosPU[i]->setEnabled(false);
+        // Each chosen row moves the verse: a wheel turn must not choose one.
+        takeOnlyClicks(PosPU[i]);
         named(PosPU[i], QStringLiteral("PosPU_%1").arg(i), posBoxes[i], leftBottom);
         connect(PosPU[i], &QComboBox::currentIndexChanged, this, [this, i] { PosPU_Change(i); });
     }

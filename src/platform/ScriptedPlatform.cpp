@@ -81,9 +81,27 @@ bool ScriptedPlatform::take(Kind kind, const QString& text, Expected& out) {
     return true;
 }
 
+namespace {
+// Whether a box with these buttons can give that answer at all.
+bool offers(Platform::Buttons buttons, Platform::Answer answer) {
+    switch (buttons) {
+    case Platform::Buttons::Ok:
+        return answer == Platform::Answer::Ok;
+    case Platform::Buttons::OkCancel:
+        return answer == Platform::Answer::Ok || answer == Platform::Answer::Cancel;
+    case Platform::Buttons::YesNo:
+        return answer == Platform::Answer::Yes || answer == Platform::Answer::No;
+    }
+    return false;
+}
+} // namespace
+
 Platform::Answer ScriptedPlatform::message(QWidget*, const QString& text, Buttons buttons, Icon) {
     Expected e;
-    if (take(Kind::Message, text, e)) return e.answer;
+    if (take(Kind::Message, text, e)) {
+        if (offers(buttons, e.answer)) return e.answer;
+        failures << QStringLiteral("message without the expected answer's button: %1").arg(text);
+    }
     switch (buttons) {
     case Buttons::Ok:
         return Answer::Ok;
