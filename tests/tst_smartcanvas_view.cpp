@@ -244,16 +244,18 @@ private slots:
         auto canvas = showing(QSize(1318, 5000), 2);
         canvas->pExtraText_Text = QStringLiteral("HHH");
         canvas->pExtraText_x = 300;
-        canvas->pExtraText_y = 300;
+        canvas->pExtraText_y = 15;
         canvas->mJumpScroll_vertical(1);
         canvas->mDrawExtraText();
         QImage view = shown(*canvas);
-        QCOMPARE(view.pixel(400, 25), kRed);
-        QCOMPARE(view.pixel(311, 311), qRgb(255, 255, 255));
+        // Both stay, the box drawn last lying over the marker's line.
+        QCOMPARE(view.pixel(200, 25), kRed);
+        QCOMPARE(view.pixel(400, 25), qRgb(255, 255, 255));
+        QCOMPARE(view.pixel(311, 31), qRgb(255, 255, 255));
         canvas->repaint();
         view = shown(*canvas);
-        QVERIFY(view.pixel(400, 25) != kRed);
-        QCOMPARE(view.pixel(311, 311), blockColour(622, 1598 + 622));
+        QVERIFY(view.pixel(200, 25) != kRed);
+        QCOMPARE(view.pixel(311, 31), blockColour(622, 1598 + 62));
 
         canvas->mDrawExtraText();
         canvas->hide();
@@ -264,8 +266,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(canvas.get()));
         canvas->repaint();
         view = shown(*canvas);
-        QVERIFY(!columnHolds(view, 400, kRed) && !columnHolds(view, 400, kGreen));
-        QCOMPARE(view.pixel(311, 311), blockColour(622, 622));
+        QVERIFY(!columnHolds(view, 200, kRed) && !columnHolds(view, 200, kGreen));
+        QCOMPARE(view.pixel(311, 31), blockColour(622, 62));
     }
 
     // Without a page nothing at all is drawn, and the ratio stays that of the

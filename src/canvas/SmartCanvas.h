@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <variant>
 
 class QPainter;
 
@@ -86,8 +87,8 @@ public:
     void Event_Open();
 
     // Takes a picture: the old working picture becomes the backup, Image an
-    // opaque 32-bit copy of pic (laid on white), the view goes back to the top left. False (and the
-    // backup cleared) for a null picture.
+    // opaque 32-bit copy of pic laid on white, the view goes back to the top
+    // left. False (and the backup cleared) for a null picture.
     bool SetPicture(const QImage& pic);
     // Opens a page file. False when it is missing or cannot be read; a PNG
     // the reader refuses (or a failed JPEG in book mode) is reported in a box
@@ -204,11 +205,10 @@ private:
     bool hasDrawingSurface() const;
     bool shiftHeld() const;
     void updateRatio();
-    // Shows a box or marker over the page at once; the paint that shows it
-    // is its only one. A hidden canvas shows nothing of it.
-    void drawOver(const ExtraTextBox& box);
-    void drawOver(const Marker& marker);
-    void showOverlay();
+    using Overlay = std::variant<ExtraTextBox, Marker>;
+    // Shows a box or marker over the page at once, until the next repaint. A
+    // hidden canvas shows nothing of it.
+    void drawOver(const Overlay& overlay);
     void repaintNow();
     ExtraTextBox currentBox();
     void drawBox(QPainter& g, const ExtraTextBox& box) const;
@@ -239,10 +239,10 @@ private:
     // Labels drawn into the working picture are smoothed: set from
     // pTiffWithoutAntiAlias when a page is opened from a file.
     bool mImageAntiAlias = true;
-    // Drawn over the page since the last repaint, as if on the screen itself:
-    // shown by the paints that draw them, dropped by any other paint.
-    QList<ExtraTextBox> mOverlayBoxes;
-    QList<Marker> mOverlayMarkers;
+    // Drawn over the page since the last repaint, oldest first, as if on the
+    // screen itself: shown by the paints that draw them, dropped by any other
+    // paint.
+    QList<Overlay> mOverlays;
     bool mShowingOverlay = false;
 
     friend struct SmartCanvasProbe;

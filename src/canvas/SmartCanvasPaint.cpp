@@ -78,8 +78,7 @@ void SmartCanvas::updateRatio() {
 void SmartCanvas::Refresh() {
     // What was drawn over the last repaint goes with this one, even when the
     // canvas is not painted now.
-    mOverlayBoxes.clear();
-    mOverlayMarkers.clear();
+    mOverlays.clear();
     repaintNow();
 }
 
@@ -94,19 +93,9 @@ bool SmartCanvas::hasDrawingSurface() const {
     return testAttribute(Qt::WA_WState_Created);
 }
 
-void SmartCanvas::drawOver(const ExtraTextBox& box) {
+void SmartCanvas::drawOver(const Overlay& overlay) {
     if (!isVisible()) return;
-    mOverlayBoxes.append(box);
-    showOverlay();
-}
-
-void SmartCanvas::drawOver(const Marker& marker) {
-    if (!isVisible()) return;
-    mOverlayMarkers.append(marker);
-    showOverlay();
-}
-
-void SmartCanvas::showOverlay() {
+    mOverlays.append(overlay);
     mShowingOverlay = true;
     repaintNow();
     mShowingOverlay = false;
@@ -118,16 +107,17 @@ void SmartCanvas::paintEvent(QPaintEvent*) {
     Event_Paint(g);
     if (mShowingOverlay) {
         // Everything drawn over the page since the last repaint is still on
-        // the screen, the newest last.
-        for (const ExtraTextBox& box : std::as_const(mOverlayBoxes))
-            drawBox(g, box);
-        for (const Marker& marker : std::as_const(mOverlayMarkers))
-            drawMarker(g, marker);
+        // the screen, the newest on top.
+        for (const Overlay& overlay : std::as_const(mOverlays)) {
+            if (const auto* box = std::get_if<ExtraTextBox>(&overlay))
+                drawBox(g, *box);
+            else
+                drawMarker(g, std::get<Marker>(overlay));
+        }
     } else {
         // Any other paint is the next repaint: it shows the canvas without
         // them.
-        mOverlayBoxes.clear();
-        mOverlayMarkers.clear();
+        mOverlays.clear();
     }
 }
 
