@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
 #include <QWheelEvent>
 #include <memory>
 
@@ -18,11 +20,13 @@ struct SmartCanvasProbe {
     static int boxFontSize(const SmartCanvas& c) { return c.pExtraText_FontSize; }
 };
 
-// The browser's canvas at its design size, shown, so repaints run at once.
+// The browser's canvas at its design size, shown and on screen (a canvas of
+// no size never is), so repaints run at once.
 inline std::unique_ptr<SmartCanvas> shownCanvas(int width = 659, int height = 824) {
     auto canvas = std::make_unique<SmartCanvas>();
     canvas->setFixedSize(width, height);
     canvas->show();
+    if (width > 0 && height > 0 && !QTest::qWaitForWindowExposed(canvas.get())) return nullptr;
     return canvas;
 }
 
@@ -42,8 +46,13 @@ inline QImage blockPage(int width, int height) {
     return page;
 }
 
+// What the screen shows of the canvas now, read without painting it again:
+// what was drawn over the last repaint is still there.
 inline QImage shown(SmartCanvas& canvas) {
-    return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return canvas.screen()
+        ->grabWindow(canvas.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 inline void mouse(SmartCanvas& canvas, QEvent::Type type, QPoint at,

@@ -20,6 +20,39 @@ QString garbage(const QTemporaryDir& dir, const QString& name, const QByteArray&
     file.write(bytes);
     return file.fileName();
 }
+// Pixels that are neither the white page nor the label's pure red: the
+// smoothed edges of a label.
+int blendedPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (p != qRgb(255, 255, 255) && p != qRgb(255, 0, 0)) ++count;
+        }
+    return count;
+}
+
+// A page with a see-through left half, a half-transparent band and an opaque
+// dark right half.
+QImage seeThroughPage() {
+    QImage page(200, 100, QImage::Format_ARGB32);
+    page.fill(Qt::transparent);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 100; x < 200; ++x)
+            page.setPixel(x, y, qRgb(40, 60, 80));
+    for (int x = 0; x < 100; ++x)
+        page.setPixel(x, 50, qRgba(0, 0, 0, 128));
+    return page;
+}
+
+QImage palettePage() {
+    QImage page(300, 200, QImage::Format_Indexed8);
+    page.setColorTable({qRgb(255, 255, 255), qRgb(20, 90, 160), qRgb(200, 180, 40)});
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            page.setPixel(x, y, (x / 50 + y / 50) % 3);
+    return page;
+}
 } // namespace
 
 class SmartCanvasTest : public QObject {
@@ -147,6 +180,7 @@ private slots:
         QVERIFY(canvas->SetPicture(jpeg));
         QCOMPARE(canvas->Image.size(), QSize(200, 300));
         QCOMPARE(canvas->pImageBackup.size(), QSize(200, 300));
+        QCOMPARE(canvas->Image.format(), QImage::Format_RGB32);
         // Other formats open at their own size.
         QVERIFY(canvas->SetPicture(saved(dir, "f3r.png", blockPage(100, 150), "png")));
         QCOMPARE(canvas->Image.size(), QSize(100, 150));
@@ -154,6 +188,95 @@ private slots:
         sp.expectMessage(kNilObject);
         QVERIFY(!canvas->SetPicture(garbage(dir, "f4r.jpg", "not a jpeg")));
         QCOMPARE(canvas->Image.size(), QSize(100, 150));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A page is worked on as an opaque picture laid on white, whichever way
+    // it comes in: what shows through is paper, and adjusts like paper.
+    void pagesAreOpaqueOnWhite_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("picture") << QString() << QByteArray();
+        QTest::newRow("png") << "f1r.png" << QByteArray("png");
+        QTest::newRow("tiff") << "f1r.tif" << QByteArray("tiff");
+    }
+    void pagesAreOpaqueOnWhite() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        ScriptedPlatform sp;
+        QTemporaryDir dir;
+        auto canvas = shownCanvas();
+        const QImage page = seeThroughPage();
+        // A picture taken becomes the backup once the next one is taken.
+        if (name.isEmpty())
+            QVERIFY(canvas->SetPicture(page) && canvas->SetPicture(canvas->Image));
+        else
+            QVERIFY(canvas->SetPicture(saved(dir, name, page, format.constData())));
+        QCOMPARE(canvas->Image.format(), QImage::Format_RGB32);
+        QCOMPARE(canvas->Image.pixel(10, 10), qRgb(255, 255, 255));
+        QCOMPARE(canvas->Image.pixel(150, 10), qRgb(40, 60, 80));
+        QVERIFY(qAbs(qRed(canvas->Image.pixel(10, 50)) - 127) <= 2);
+        // The canvas shows white paper there, not its own background.
+        canvas->Refresh();
+        QCOMPARE(shown(*canvas).pixel(10, 10), qRgb(255, 255, 255));
+        canvas->mManipulatePicture(-50, -50, -50, 0, 0, 0, 0);
+        QCOMPARE(canvas->Image.format(), QImage::Format_RGB32);
+        QCOMPARE(canvas->Image.pixel(10, 10), qRgb(205, 205, 205));
+        QCOMPARE(canvas->Image.pixel(150, 10), qRgb(0, 10, 30));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void palettePagesTakeLabels_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << "f5r.png" << QByteArray("png");
+        QTest::newRow("bmp") << "f5r.bmp" << QByteArray("bmp");
+    }
+    void palettePagesTakeLabels() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        ScriptedPlatform sp;
+        QTemporaryDir dir;
+        const QImage page = palettePage();
+        const QString path = saved(dir, name, page, format.constData());
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(QImage(path).format(), QImage::Format_Indexed8);
+        auto canvas = shownCanvas();
+        QVERIFY(canvas->SetPicture(path));
+        QCOMPARE(canvas->Image.format(), QImage::Format_RGB32);
+        QCOMPARE(canvas->Image, page.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(canvas->pImageBackup, canvas->Image);
+        canvas->mSuperDraw({200}, {100}, {"00012"}, "", "", 30, "", Qt::red);
+        QVERIFY(canvas->Image != canvas->pImageBackup);
+        QCOMPARE(canvas->Image.pixel(5, 5), page.pixel(5, 5));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // Whether labels are smoothed is settled when the page is opened: the
+    // switch changed later waits for the next page.
+    void labelSmoothingSetWhenThePageOpens() {
+        ScriptedPlatform sp;
+        QTemporaryDir dir;
+        QImage white(400, 200, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        const QString path = saved(dir, "f6r.png", white, "png");
+        auto canvas = shownCanvas();
+
+        canvas->pTiffWithoutAntiAlias = true;
+        QVERIFY(canvas->SetPicture(path));
+        canvas->pTiffWithoutAntiAlias = false;
+        canvas->mSuperDraw({300}, {100}, {"00012"}, "■", "▶", 30, "", Qt::red);
+        QVERIFY(canvas->Image != white);
+        QCOMPARE(blendedPixels(canvas->Image), 0);
+        // A new working copy of the same page keeps the page's setting.
+        QVERIFY(canvas->SetPicture(canvas->Image));
+        canvas->mSuperDraw({300}, {180}, {"00013"}, "", "", 30, "", Qt::red);
+        QCOMPARE(blendedPixels(canvas->Image), 0);
+
+        QVERIFY(canvas->SetPicture(path));
+        canvas->pTiffWithoutAntiAlias = true;
+        canvas->mSuperDraw({300}, {100}, {"00012"}, "■", "▶", 30, "", Qt::red);
+        QVERIFY(blendedPixels(canvas->Image) > 0);
         VERIFY_PLATFORM(sp);
     }
 

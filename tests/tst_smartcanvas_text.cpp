@@ -51,6 +51,18 @@ bool isOneLineOf14(int height) {
     const int line = QFontMetrics(font).height();
     return height >= line && height <= line + 2;
 }
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
 } // namespace
 
 class SmartCanvasTextTest : public QObject {
@@ -88,10 +100,17 @@ private slots:
         canvas->SetPicture(page);
         canvas->SetPicture(canvas->Image);
         const QImage before = canvas->Image.copy();
+        // Lists of different lengths: nothing drawn, not even a repaint.
+        const PaintCounter counter(canvas.get());
         canvas->mSuperDraw({100, 200, 300}, {50, 100, 150}, {"1", "2"}, "", "", 20, "", Qt::red);
         QCOMPARE(canvas->Image, before);
+        QCOMPARE(counter.paints, 0);
+        canvas->mSuperDraw({100, 200}, {50}, {"1", "2"}, "", "", 20, "", Qt::red);
+        QCOMPARE(counter.paints, 0);
+        // Empty lists: nothing drawn, the canvas repainted.
         canvas->mSuperDraw({}, {}, {}, "", "", 20, "", Qt::red);
         QCOMPARE(canvas->Image, before);
+        QCOMPARE(counter.paints, 1);
 
         canvas->mSuperDraw({100, 400}, {50, 300}, {"00001", "00002"}, "■", "▶", 24, "System",
                            Qt::red);
@@ -150,10 +169,10 @@ private slots:
 
         // Size 0 and no font name: 14 pixels in the application's font.
         canvas->mExtraTextSettings("", 40, false, false, 400, Qt::black, kFill, true);
-        shown(*canvas);
+        canvas->Refresh();
         QVERIFY(!isOneLineOf14(canvas->GetStringHeight("HHH", 380)));
         canvas->mExtraTextSettings("", 0, false, false, 400, Qt::black, kFill, true);
-        shown(*canvas);
+        canvas->Refresh();
         QVERIFY(isOneLineOf14(canvas->GetStringHeight("HHH", 380)));
 
         // An empty text draws nothing at all.

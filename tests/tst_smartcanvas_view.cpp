@@ -31,6 +31,19 @@ bool columnHolds(const QImage& image, int x, QRgb colour) {
         if (image.pixel(x, y) == colour) return true;
     return false;
 }
+// The pixels of a marker's colour off its line, near the canvas's left edge:
+// where its label was written.
+QRect labelArea(const QImage& view, int row, QRgb colour) {
+    QRect area;
+    for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x < 120; ++x) {
+            const QRgb p = view.pixel(x, y);
+            const int strong = colour == qRgb(255, 0, 0) ? qRed(p) : qGreen(p);
+            const int weak = colour == qRgb(255, 0, 0) ? qGreen(p) : qRed(p);
+            if (y != row && strong > 200 && weak < 80 && qBlue(p) < 80) area |= QRect(x, y, 1, 1);
+        }
+    return area;
+}
 } // namespace
 
 class SmartCanvasViewTest : public QObject {
@@ -92,6 +105,9 @@ private slots:
 
         // An unknown mode keeps the ratio and draws no page.
         canvas->show();
+        // The window's hiding and showing reach it through the event queue.
+        QCoreApplication::processEvents();
+        QVERIFY(QTest::qWaitForWindowExposed(canvas.get()));
         canvas->Mode = 7;
         canvas->Refresh();
         QCOMPARE(canvas->Ratio, 0.5);
@@ -164,12 +180,17 @@ private slots:
         QTest::addColumn<int>("end");
         QTest::addColumn<int>("row");
         QTest::addColumn<QRgb>("colour");
-        QTest::newRow("down a screenful") << 0 << 1 << 1598 << 25 << kRed;
-        QTest::newRow("down to the lowest") << 3000 << 1 << 3352 << 623 << kGreen;
-        QTest::newRow("down at the bottom") << 3352 << 1 << 3352 << -1 << QRgb(0);
-        QTest::newRow("up a screenful") << 3352 << 0 << 1754 << 799 << kRed;
-        QTest::newRow("up to the highest") << 1000 << 0 << 0 << 525 << kGreen;
-        QTest::newRow("up at the top") << 0 << 0 << 0 << -1 << QRgb(0);
+        QTest::addColumn<QStringList>("label");
+        QTest::newRow("down a screenful")
+            << 0 << 1 << 1598 << 25 << kRed << QStringList{"1598", "5000"};
+        QTest::newRow("down to the lowest")
+            << 3000 << 1 << 3352 << 623 << kGreen << QStringList{"Lowest"};
+        QTest::newRow("down at the bottom") << 3352 << 1 << 3352 << -1 << QRgb(0) << QStringList();
+        QTest::newRow("up a screenful")
+            << 3352 << 0 << 1754 << 799 << kRed << QStringList{"1754", "5000"};
+        QTest::newRow("up to the highest")
+            << 1000 << 0 << 0 << 525 << kGreen << QStringList{"Highest"};
+        QTest::newRow("up at the top") << 0 << 0 << 0 << -1 << QRgb(0) << QStringList();
     }
     void screenfulJumps() {
         QFETCH(int, start);
@@ -177,6 +198,7 @@ private slots:
         QFETCH(int, end);
         QFETCH(int, row);
         QFETCH(QRgb, colour);
+        QFETCH(QStringList, label);
         auto canvas = showing(QSize(1318, 5000), 2);
         canvas->SetScrollPosition(0, start);
         canvas->Refresh();
@@ -190,10 +212,112 @@ private slots:
             QCOMPARE(view.pixel(400, row), colour);
             QCOMPARE(view.pixel(650, row), colour);
             QVERIFY(view.pixel(400, row + 1) != colour);
+            // The label, in italics, from x = 5 with its first baseline on
+            // the line: as wide as its widest line, one line or two.
+            QFont font = canvas->font();
+            font.setItalic(true);
+            const QFontMetrics metrics(font);
+            int widest = 0;
+            for (const QString& line : std::as_const(label))
+                widest = std::max(widest, metrics.horizontalAdvance(line));
+            const QRect area = labelArea(view, row, colour);
+            QVERIFY2(area.left() >= 4 && area.left() <= 8,
+                     qPrintable(QString::number(area.left())));
+            QVERIFY2(qAbs(area.right() - (5 + widest)) <= 4,
+                     qPrintable(QString::number(area.right())));
+            QVERIFY(area.top() >= row - metrics.ascent() - 1 && area.top() < row - 2);
+            if (label.size() == 2)
+                QVERIFY(area.bottom() > row + metrics.descent() + 2 &&
+                        area.bottom() <= row + metrics.lineSpacing() + metrics.descent() + 1);
+            else
+                QVERIFY(area.bottom() <= row + metrics.descent() + 1);
             // The marker lasts until the next repaint.
             canvas->Refresh();
             QVERIFY(shown(*canvas).pixel(400, row) != colour);
         }
+    }
+
+    // What is drawn over the page at once is gone with the very next paint,
+    // whoever asks for it (an uncovered or resized canvas too), and a hidden
+    // canvas keeps none of it for later.
+    void drawnOverUntilTheNextPaint() {
+        auto canvas = showing(QSize(1318, 5000), 2);
+        canvas->pExtraText_Text = QStringLiteral("HHH");
+        canvas->pExtraText_x = 300;
+        canvas->pExtraText_y = 15;
+        canvas->mJumpScroll_vertical(1);
+        canvas->mDrawExtraText();
+        QImage view = shown(*canvas);
+        // Both stay, the box drawn last lying over the marker's line.
+        QCOMPARE(view.pixel(200, 25), kRed);
+        QCOMPARE(view.pixel(400, 25), qRgb(255, 255, 255));
+        QCOMPARE(view.pixel(311, 31), qRgb(255, 255, 255));
+        canvas->repaint();
+        view = shown(*canvas);
+        QVERIFY(view.pixel(200, 25) != kRed);
+        QCOMPARE(view.pixel(311, 31), blockColour(622, 1598 + 62));
+
+        canvas->mDrawExtraText();
+        canvas->hide();
+        canvas->mJumpScroll_vertical(0);
+        canvas->mDrawExtraText();
+        canvas->show();
+        QCoreApplication::processEvents();
+        QVERIFY(QTest::qWaitForWindowExposed(canvas.get()));
+        canvas->repaint();
+        view = shown(*canvas);
+        QVERIFY(!columnHolds(view, 200, kRed) && !columnHolds(view, 200, kGreen));
+        QCOMPARE(view.pixel(311, 31), blockColour(622, 62));
+    }
+
+    // Without a page nothing at all is drawn, and the ratio stays that of the
+    // last page painted.
+    void noPictureDrawsNothing() {
+        auto canvas = showing(QSize(2636, 1648), 0);
+        QCOMPARE(canvas->Ratio, 0.25);
+        canvas->Image = QImage();
+        canvas->Mode = 5;
+        canvas->pExtraText_Text = QStringLiteral("HHH");
+        canvas->pExtraText_Apply = true;
+        canvas->SelectionMode = true;
+        canvas->EndPosition = {300, 200};
+        canvas->Refresh();
+        QCOMPARE(canvas->Ratio, 0.25);
+        const QImage view = shown(*canvas);
+        const QRgb background = canvas->palette().color(QPalette::Window).rgb();
+        for (int y = 0; y < view.height(); y += 3)
+            for (int x = 0; x < view.width(); x += 3)
+                QCOMPARE(view.pixel(x, y), background);
+    }
+
+    // The page fills whole canvas pixels: w * R by h * R made whole numbers,
+    // the pixels past them left to the background.
+    void pageFillsWholePixels() {
+        auto canvas = shownCanvas();
+        QImage page(701, 1000, QImage::Format_RGB32);
+        page.fill(qRgb(10, 20, 30));
+        QVERIFY(canvas->SetPicture(page));
+        canvas->Refresh();
+        QCOMPARE(canvas->Ratio, 0.824);
+        const QImage view = shown(*canvas);
+        QCOMPARE(view.pixel(576, 400), qRgb(10, 20, 30));
+        QCOMPARE(view.pixel(577, 400), canvas->palette().color(QPalette::Window).rgb());
+        QCOMPARE(view.pixel(300, 823), qRgb(10, 20, 30));
+    }
+
+    // The scroll position is read off a canvas that has been shown, hidden
+    // since or not; before that the caller's values stay.
+    void scrollPositionNeedsTheSurface() {
+        SmartCanvas canvas;
+        canvas.setFixedSize(659, 824);
+        canvas.Mode = 2;
+        QVERIFY(canvas.SetPicture(blockPage(1318, 5000)));
+        canvas.SetScrollPosition(0, 700);
+        QCOMPARE(scrollOf(canvas), (std::array<int, 4>{-1, -1, -1, -1}));
+        canvas.show();
+        canvas.hide();
+        canvas.Refresh();
+        QCOMPARE(scrollOf(canvas), (std::array<int, 4>{0, 3352, 0, 700}));
     }
 
     void dragScrollsFromThePress() {
@@ -306,10 +430,11 @@ private slots:
         QCOMPARE(at(*canvas), (SmartCanvas::IntPair{0, 3352}));
         canvas->mCompleteScroll_vertical(0);
         QCOMPARE(at(*canvas), (SmartCanvas::IntPair{0, 0}));
-        canvas->SetScrollPosition(0, 1000);
+        // Both offsets count, even the one this mode does not scroll by.
+        canvas->SetScrollPosition(200, 1000);
         SmartCanvas::IntPair p{300, 1200};
         canvas->mConvertPosition(p);
-        QCOMPARE(p, (SmartCanvas::IntPair{150, 100}));
+        QCOMPARE(p, (SmartCanvas::IntPair{50, 100}));
     }
 
     void selection() {

@@ -18,30 +18,25 @@ bool isJpegExtension(const QString& ext) {
     return ext == u"jpg" || ext == u"jpeg";
 }
 
-// The working picture's format: a 32-bit picture, shared (not copied) when
-// the picture already is one; drawing into it later detaches it.
-QImage workingCopy(const QImage& pic) {
-    QImage copy = pic;
-    if (copy.format() != QImage::Format_RGB32 &&
-        copy.format() != QImage::Format_ARGB32_Premultiplied)
-        copy = copy.convertToFormat(copy.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                           : QImage::Format_RGB32);
-    // Pictures are drawn pixel for pixel: a reader's "@2x" guess must not
-    // halve the page on the canvas.
-    copy.setDevicePixelRatio(1.0);
-    return copy;
-}
-
-// The JPEG book mode: the page at twice its width and height.
-QImage doubled(const QImage& page) {
-    QImage big(page.size() * 2,
-               page.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (big.isNull()) return big;
-    big.fill(Qt::white);
-    QPainter painter(&big);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(big.rect()), page, QRectF(page.rect()));
-    return big;
+// The working picture: an opaque 32-bit picture of the given size with the
+// page laid on white and scaled to fill it, so a see-through part of a page
+// shows and adjusts as white paper. A page that already is one at that size
+// is shared, not copied; drawing into it later detaches it.
+QImage opaquePicture(const QImage& page, QSize size) {
+    if (page.size() == size && page.format() == QImage::Format_RGB32) {
+        QImage shared = page;
+        // Pictures are drawn pixel for pixel: a reader's "@2x" guess must not
+        // halve the page on the canvas.
+        shared.setDevicePixelRatio(1.0);
+        return shared;
+    }
+    QImage picture(size, QImage::Format_RGB32);
+    if (picture.isNull()) return picture;
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, page.size() != size);
+    painter.drawImage(QRectF(picture.rect()), page, QRectF(page.rect()));
+    return picture;
 }
 } // namespace
 
@@ -77,7 +72,7 @@ bool SmartCanvas::SetPicture(const QImage& pic) {
     // pic may be Image itself: hold it before Image is replaced.
     const QImage source = pic;
     pImageBackup = Image;
-    Image = workingCopy(source);
+    Image = opaquePicture(source, source.size());
     Refresh();
     ScrollPosition = {0, 0};
     FinalScrollPosition = {0, 0};
@@ -103,12 +98,17 @@ bool SmartCanvas::SetPicture(const QString& file) {
         Refresh();
         return false;
     }
-    QImage page = book ? doubled(opened.image) : opened.image;
+    // In book mode the JPEG page is opened at twice its width and height.
+    const QImage page =
+        opaquePicture(opened.image, book ? opened.image.size() * 2 : opened.image.size());
     if (page.isNull()) {
         Platform::current().message(this, kNilObject);
         return false;
     }
-    Image = workingCopy(page);
+    Image = page;
+    // Labels drawn into this page are smoothed or not as the switch says now;
+    // changing it later takes effect with the next page opened.
+    mImageAntiAlias = !pTiffWithoutAntiAlias;
     ScrollPosition = {0, 0};
     FinalScrollPosition = {0, 0};
     return SetPicture(Image);

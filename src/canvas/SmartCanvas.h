@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <variant>
 
 class QPainter;
 
@@ -85,9 +86,9 @@ public:
     // Sets the open values of the properties.
     void Event_Open();
 
-    // Takes a picture: the old working picture becomes the backup, Image a
-    // 32-bit copy of pic, the view goes back to the top left. False (and the
-    // backup cleared) for a null picture.
+    // Takes a picture: the old working picture becomes the backup, Image an
+    // opaque 32-bit copy of pic laid on white, the view goes back to the top
+    // left. False (and the backup cleared) for a null picture.
     bool SetPicture(const QImage& pic);
     // Opens a page file. False when it is missing or cannot be read; a PNG
     // the reader refuses (or a failed JPEG in book mode) is reported in a box
@@ -115,7 +116,8 @@ public:
     void mJumpScroll_vertical(int direction);
     // To the top (0) or the bottom (1) of the page.
     void mCompleteScroll_vertical(int direction);
-    // a = (largest horizontal offset, largest vertical offset, Sx, Sy).
+    // a = (largest horizontal offset, largest vertical offset, Sx, Sy); left
+    // as it is while the canvas has never been shown (it has no surface yet).
     void GetScrollPosition(std::array<int, 4>& a) const;
     // Sets the scroll offset as given, without limits and without a repaint.
     void SetScrollPosition(int x, int y);
@@ -123,7 +125,8 @@ public:
     // and 90 % of the canvas height (or when the page is not taller than the
     // canvas), -1 above it, 1 below it.
     int AccessiblOrNot_Vertical(int y);
-    // Turns a picture point into a canvas point, in place.
+    // Turns a picture point into a canvas point, in place: both scroll
+    // offsets are subtracted whatever the mode shows.
     void mConvertPosition(IntPair& p) const;
 
     // Draws prefix + label + suffix into Image for each index, bold, in
@@ -197,15 +200,20 @@ private:
     };
 
     void NormalScroll(int x, int y);
+    // Whether the canvas has its drawing surface: it has been shown once (a
+    // canvas hidden since keeps it).
+    bool hasDrawingSurface() const;
     bool shiftHeld() const;
     void updateRatio();
-    // Repaints without dropping what is laid over the page.
-    void repaintKeepingOverlay();
+    using Overlay = std::variant<ExtraTextBox, Marker>;
+    // Shows a box or marker over the page at once, until the next repaint. A
+    // hidden canvas shows nothing of it.
+    void drawOver(const Overlay& overlay);
+    void repaintNow();
     ExtraTextBox currentBox();
     void drawBox(QPainter& g, const ExtraTextBox& box) const;
     void drawMarker(QPainter& g, const Marker& marker) const;
     void drawSelection(QPainter& g) const;
-    void addMarker(int row, const QColor& color, const QString& label);
     IntPair scrollLimits() const;
     int scrollXShown(const IntPair& scroll) const;
     int scrollYShown(const IntPair& scroll) const;
@@ -222,14 +230,20 @@ private:
     bool pExtraText_Italic = false;
     QColor pExtraText_BGColor;
     QColor pExtraText_Color;
+    int pRef = 0;
 
     // Whether the last press was taken (drag and release follow only then).
     bool mPressTaken = false;
     // The font the canvas surface holds: that of the last box or marker.
     QFont mSurfaceFont;
-    // Drawn over the page until the next Refresh.
-    QList<ExtraTextBox> mOverlayBoxes;
-    QList<Marker> mOverlayMarkers;
+    // Labels drawn into the working picture are smoothed: set from
+    // pTiffWithoutAntiAlias when a page is opened from a file.
+    bool mImageAntiAlias = true;
+    // Drawn over the page since the last repaint, oldest first, as if on the
+    // screen itself: shown by the paints that draw them, dropped by any other
+    // paint.
+    QList<Overlay> mOverlays;
+    bool mShowingOverlay = false;
 
     friend struct SmartCanvasProbe;
 };

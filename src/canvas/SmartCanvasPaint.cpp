@@ -76,38 +76,67 @@ void SmartCanvas::updateRatio() {
 }
 
 void SmartCanvas::Refresh() {
-    mOverlayBoxes.clear();
-    mOverlayMarkers.clear();
-    repaintKeepingOverlay();
+    // What was drawn over the last repaint goes with this one, even when the
+    // canvas is not painted now.
+    mOverlays.clear();
+    repaintNow();
 }
 
-void SmartCanvas::repaintKeepingOverlay() {
+void SmartCanvas::repaintNow() {
     // A hidden canvas paints nothing, but its ratio must still follow the
     // mode and the size: callers read it to place labels and the box.
     updateRatio();
     if (isVisible()) repaint();
 }
 
+bool SmartCanvas::hasDrawingSurface() const {
+    return testAttribute(Qt::WA_WState_Created);
+}
+
+void SmartCanvas::drawOver(const Overlay& overlay) {
+    if (!isVisible()) return;
+    mOverlays.append(overlay);
+    mShowingOverlay = true;
+    repaintNow();
+    mShowingOverlay = false;
+}
+
 void SmartCanvas::paintEvent(QPaintEvent*) {
     QPainter g(this);
     g.fillRect(rect(), palette().color(QPalette::Window));
     Event_Paint(g);
-    for (const ExtraTextBox& box : std::as_const(mOverlayBoxes))
-        drawBox(g, box);
-    for (const Marker& marker : std::as_const(mOverlayMarkers))
-        drawMarker(g, marker);
+    if (mShowingOverlay) {
+        // Everything drawn over the page since the last repaint is still on
+        // the screen, the newest on top.
+        for (const Overlay& overlay : std::as_const(mOverlays)) {
+            if (const auto* box = std::get_if<ExtraTextBox>(&overlay))
+                drawBox(g, *box);
+            else
+                drawMarker(g, std::get<Marker>(overlay));
+        }
+    } else {
+        // Any other paint is the next repaint: it shows the canvas without
+        // them.
+        mOverlays.clear();
+    }
 }
 
 void SmartCanvas::Event_Paint(QPainter& g) {
     if (Image.isNull()) return;
     updateRatio();
-    if (Mode >= 0 && Mode <= 5 && ratioUsable()) {
+    // The page fills a destination of whole pixels, w * R by h * R.
+    const QSize destination(whole(Image.width() * Ratio), whole(Image.height() * Ratio));
+    if (Mode >= 0 && Mode <= 5 && ratioUsable() && !destination.isEmpty()) {
+        const double scaleX = double(destination.width()) / Image.width();
+        const double scaleY = double(destination.height()) / Image.height();
         g.save();
-        g.setRenderHint(QPainter::SmoothPixmapTransform, Ratio != 1.0);
-        g.scale(Ratio, Ratio);
+        g.setRenderHint(QPainter::SmoothPixmapTransform, destination != Image.size());
         // Drawn whole at the offset rather than from a source rectangle, so
         // an offset outside the picture shows blank canvas and loses no rows.
-        g.drawImage(QPointF(-scrollXShown(ScrollPosition), -scrollYShown(ScrollPosition)), Image);
+        g.drawImage(QRectF(-scrollXShown(ScrollPosition) * scaleX,
+                           -scrollYShown(ScrollPosition) * scaleY, destination.width(),
+                           destination.height()),
+                    Image, QRectF(Image.rect()));
         g.restore();
     }
     if (SelectionMode) drawSelection(g);
@@ -173,8 +202,10 @@ void SmartCanvas::mSuperDraw(const QList<int>& xs, const QList<int>& ys, const Q
         // resolution.
         if (size > 0) labelFont.setPixelSize(size);
         labelFont.setBold(true);
+        if (!mImageAntiAlias) labelFont.setStyleStrategy(QFont::NoAntialias);
         QPainter painter(&Image);
-        painter.setRenderHint(QPainter::TextAntialiasing, !pTiffWithoutAntiAlias);
+        painter.setRenderHint(QPainter::Antialiasing, mImageAntiAlias);
+        painter.setRenderHint(QPainter::TextAntialiasing, mImageAntiAlias);
         painter.setFont(labelFont);
         painter.setPen(colour);
         const QFontMetrics metrics(labelFont, &Image);
@@ -245,24 +276,16 @@ void SmartCanvas::drawMarker(QPainter& g, const Marker& marker) const {
     g.restore();
 }
 
-void SmartCanvas::addMarker(int row, const QColor& color, const QString& label) {
-    mSurfaceFont.setItalic(true);
-    mOverlayMarkers.append({row, color, label});
-    repaintKeepingOverlay();
-}
-
 void SmartCanvas::mDrawExtraText() {
     if (pExtraText_Text.isEmpty()) return;
-    mOverlayBoxes.append(currentBox());
-    repaintKeepingOverlay();
+    drawOver(currentBox());
 }
 
 void SmartCanvas::mDrawExtraText_withoutBacgrround() {
     if (pExtraText_Text.isEmpty()) return;
     ExtraTextBox box = currentBox();
     box.withBackground = false;
-    mOverlayBoxes.append(box);
-    repaintKeepingOverlay();
+    drawOver(box);
 }
 
 void SmartCanvas::mExtraTextSettings(const QString& font, int size, bool bold, bool italic,

@@ -207,7 +207,8 @@ void SmartCanvas::mJumpScroll_vertical(int direction) {
     ScrollPosition[1] = saturated(target);
     FinalScrollPosition[1] = ScrollPosition[1];
     Refresh();
-    addMarker(row, colour, label);
+    mSurfaceFont.setItalic(true);
+    drawOver(Marker{row, colour, label});
 }
 
 void SmartCanvas::mCompleteScroll_vertical(int direction) {
@@ -222,11 +223,12 @@ void SmartCanvas::mCompleteScroll_vertical(int direction) {
         if (Image.isNull() || !ratioUsable()) return;
         const int H = height();
         const int C = whole(Image.height() * Ratio - H);
-        if (C >= 0 && H - C >= 0) addMarker(H - C, QColor(255, 0, 0), QString());
+        if (C >= 0 && H - C >= 0) drawOver(Marker{H - C, QColor(255, 0, 0), QString()});
     }
 }
 
 void SmartCanvas::GetScrollPosition(std::array<int, 4>& a) const {
+    if (!hasDrawingSurface()) return;
     const IntPair limits = scrollLimits();
     a = {limits[0], limits[1], ScrollPosition[0], ScrollPosition[1]};
 }
@@ -252,9 +254,8 @@ int SmartCanvas::AccessiblOrNot_Vertical(int y) {
 }
 
 void SmartCanvas::mConvertPosition(IntPair& p) const {
-    // The offsets the mode applies, as the page is painted.
-    p[0] = whole((double(p[0]) - scrollXShown(ScrollPosition)) * Ratio);
-    p[1] = whole((double(p[1]) - scrollYShown(ScrollPosition)) * Ratio);
+    p[0] = whole((double(p[0]) - ScrollPosition[0]) * Ratio);
+    p[1] = whole((double(p[1]) - ScrollPosition[1]) * Ratio);
 }
 
 void SmartCanvas::enterEvent(QEnterEvent*) {
