@@ -109,6 +109,31 @@ private slots:
         QVERIFY(ChangeSaturation(swapped, -90) != fused);
     }
 
+    // Opaque pixels of a premultiplied picture go through the saturation
+    // tables pixel by pixel, those of a plain 32-bit picture through the
+    // arithmetic line: both must give the same colours.
+    void bothWaysOfSaturatingAgree_data() {
+        QTest::addColumn<double>("brightness");
+        QTest::addColumn<double>("contrast");
+        QTest::addColumn<int>("saturation");
+        QTest::newRow("more colour") << 0.0 << 0.0 << 80;
+        QTest::newRow("less colour") << 0.0 << 0.0 << -128;
+        QTest::newRow("grey") << 0.0 << 0.0 << -255;
+        QTest::newRow("most colour") << 0.0 << 0.0 << 255;
+        QTest::newRow("after the tables") << 40.0 << 0.3 << 80;
+        QTest::newRow("after darkening") << -90.0 << -0.4 << 200;
+    }
+    void bothWaysOfSaturatingAgree() {
+        QFETCH(double, brightness);
+        QFETCH(double, contrast);
+        QFETCH(int, saturation);
+        const QImage plain = noisePicture(257, 63);
+        const QImage premultiplied = plain.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const PictureAdjustment a = adjustment(brightness, contrast, saturation);
+        QCOMPARE(AdjustPicture(premultiplied, a).convertToFormat(QImage::Format_RGB32),
+                 AdjustPicture(plain, a));
+    }
+
     void bandsOfAWholePageMatchSmallPieces() {
         // Large enough to be split over threads; the pieces are not.
         const QImage page = noisePicture(1500, 1400);

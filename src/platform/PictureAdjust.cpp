@@ -69,6 +69,28 @@ SaturationTables saturationTables(int saturation, const Table* tables) {
     return result;
 }
 
+// The same step as plain arithmetic over a line of opaque or straight-alpha
+// pixels whose channels have been through the tables already: no lookups,
+// so the compiler can work on many pixels at once (eight on a processor
+// that has AVX2, chosen when the program runs).
+__attribute__((optimize("O3"), target_clones("avx2", "default"))) void
+saturateLine(const QRgb* in, QRgb* out, int width, qint32 scale, qint32 s) {
+    for (int x = 0; x < width; ++x) {
+        const quint32 pixel = in[x];
+        const qint32 r = qint32((pixel >> 16) & 0xff);
+        const qint32 g = qint32((pixel >> 8) & 0xff);
+        const qint32 b = qint32(pixel & 0xff);
+        const qint32 luma = s * (kLumaWeights[0] * r + kLumaWeights[1] * g + kLumaWeights[2] * b);
+        const auto channel = [scale, luma](qint32 v) {
+            qint32 x = scale * v - luma;
+            x = x < 0 ? 0 : x;
+            x = x > qint32(255 * kDenominator) ? qint32(255 * kDenominator) : x;
+            return (quint32(x) + kDenominator / 2) / kDenominator;
+        };
+        out[x] = (pixel & 0xff000000u) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
+    }
+}
+
 inline int saturated(qint32 x) {
     // Clamped to 0..255 * D first, so the rounded quotient is a channel.
     const quint32 clamped = quint32(std::clamp<qint32>(x, 0, qint32(255 * kDenominator)));
@@ -77,8 +99,10 @@ inline int saturated(qint32 x) {
 
 struct Pass {
     const Table* tables = nullptr; // red, green, blue; null: no table step
-    // When set, it holds the table step too and `tables` is not used.
+    // When set, the saturation step follows the tables; its tables hold the
+    // table step too, for the pixels that go through them one by one.
     const SaturationTables* saturation = nullptr;
+    int saturationAmount = 0;
 };
 
 inline QRgb throughTables(QRgb pixel, const Table* tables) {
@@ -118,6 +142,21 @@ void adjustRowsWith(const uchar* source, qsizetype sourceStride, uchar* target,
 
 void adjustRows(const uchar* source, qsizetype sourceStride, uchar* target, qsizetype targetStride,
                 int width, int firstRow, int endRow, bool premultiplied, const Pass& pass) {
+    if (pass.saturation && !premultiplied) {
+        const qint32 s = std::clamp(pass.saturationAmount, -255, 255);
+        const qint32 scale = 4096 * (255 + s);
+        for (int y = firstRow; y < endRow; ++y) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(source + y * sourceStride);
+            QRgb* out = reinterpret_cast<QRgb*>(target + y * targetStride);
+            if (pass.tables) {
+                for (int x = 0; x < width; ++x)
+                    out[x] = throughTables(in[x], pass.tables);
+                in = out;
+            }
+            saturateLine(in, out, width, scale, s);
+        }
+        return;
+    }
     if (pass.saturation) {
         const SaturationTables& tables = *pass.saturation;
         adjustRowsWith(source, sourceStride, target, targetStride, width, firstRow, endRow,
@@ -217,6 +256,7 @@ QImage ChangeSaturation(const QImage& picture, int saturation) {
     const SaturationTables tables = saturationTables(saturation, nullptr);
     Pass pass;
     pass.saturation = &tables;
+    pass.saturationAmount = saturation;
     return run(picture, pass, QImage());
 }
 
@@ -234,6 +274,7 @@ QImage AdjustPicture(const QImage& picture, const PictureAdjustment& adjustment,
     if (adjustment.saturation != 0) {
         saturation = saturationTables(adjustment.saturation, pass.tables);
         pass.saturation = &saturation;
+        pass.saturationAmount = adjustment.saturation;
     }
     if (!pass.tables && !pass.saturation) return picture;
     return run(picture, pass, std::move(recycled));
