@@ -633,6 +633,31 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    void rememberedPageNotAmongThePages() {
+        // The last positioned verse names a page the folder no longer lists:
+        // the first page stays shown, its (missing) numbers are reported.
+        QTemporaryDir folder;
+        makePage(folder.filePath("a.jpg"));
+        writeBytes(folder.filePath("ImagePositiondata"), "1\n1\tzz.jpg\t40=50\n2\t\t\n");
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        sp.expectFolder(folder.path());
+        sp.expectMessage("This page image has no position data.");
+        tool->SelectImgFolBt_Action();
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(tool->LB->selectedRow(), 1);
+        QCOMPARE(tool->ImagePU->currentText(), QString("a.jpg"));
+    }
+
+    void numbersWithoutAPage() {
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        tool->LB->setEntries({{"1", "a.jpg", "40=50"}});
+        sp.expectMessage("This page image has no position data.");
+        tool->mDrawLineNum();
+        VERIFY_PLATFORM(sp);
+    }
+
     void returnPressesA() {
         ScriptedPlatform sp;
         ToolWindow* tool = ToolWindow::ImplicitInstance();
