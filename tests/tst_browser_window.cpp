@@ -81,8 +81,8 @@ class BrowserWindowTest : public QObject {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Folder "f" with pages p1.png, p2.png and the position data of the
-    // reader's notes: verse 2 on both pages (the later line wins), verse 3
+    // Folder "f" with pages p1.png, p2.png and position data that puts
+    // verse 2 on both pages (the later line wins) and leaves verse 3
     // unpositioned; a three-verse text.
     QString positionedFolder(const QTemporaryDir& root) {
         const QString folder = pageFolder(root, "f", {"p1.png", "p2.png"});
