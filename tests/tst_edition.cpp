@@ -62,6 +62,18 @@ class EditionTest : public QObject {
     QTemporaryDir mPages;
     QString prefFile() const { return QDir(mPrefs.path()).filePath("ToolWinPosition.txt"); }
 
+    // A folder with the page a.jpg, opened in the tool window with a new
+    // list of `total` verses.
+    ToolWindow* openNewList(ScriptedPlatform& sp, const QTemporaryDir& folder,
+                            const QString& total) {
+        makePage(folder.filePath("a.jpg"));
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        sp.expectFolder(folder.path());
+        sp.expectModal(answerTotal(total));
+        tool->SelectImgFolBt_Action();
+        return tool;
+    }
+
 private slots:
     void init() {
         QVERIFY(mPrefs.isValid());
@@ -471,12 +483,8 @@ private slots:
 
     void discardingTheListIsAsked() {
         QTemporaryDir folder;
-        makePage(folder.filePath("a.jpg"));
         ScriptedPlatform sp;
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        sp.expectModal(answerTotal("2"));
-        tool->SelectImgFolBt_Action();
+        ToolWindow* tool = openNewList(sp, folder, "2");
         const QString question("Le contenu courant de la liste sera perdu. Est-ce bien ?");
 
         sp.expectMessage(question, Platform::Answer::No);
@@ -505,12 +513,8 @@ private slots:
 
     void failedSaveOffersAnotherFileOnClose() {
         QTemporaryDir folder;
-        makePage(folder.filePath("a.jpg"));
         ScriptedPlatform sp;
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        sp.expectModal(answerTotal("2"));
-        tool->SelectImgFolBt_Action();
+        ToolWindow* tool = openNewList(sp, folder, "2");
         // Something in the way of the file: it cannot be written.
         QVERIFY(QDir(folder.path()).mkdir("ImagePositiondata"));
         const QString failed = QString("The file \"%1\" could not be written.").arg(tool->pDataFi);
@@ -681,12 +685,8 @@ private slots:
 
     void launchOpensThePage() {
         QTemporaryDir folder;
-        makePage(folder.filePath("a.jpg"));
         ScriptedPlatform sp;
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        sp.expectModal(answerTotal("1"));
-        tool->SelectImgFolBt_Action();
+        ToolWindow* tool = openNewList(sp, folder, "1");
         tool->LaunchBT->click();
         QCOMPARE(sp.opened, QStringList{folder.filePath("a.jpg")});
         QTest::mouseClick(tool->Oval1, Qt::LeftButton);
