@@ -155,6 +155,9 @@ private slots:
         QTest::newRow("negative left") << QStringList{"-40", "60", "700", "900"} << false << none;
         QTest::newRow("off screen")
             << QStringList{"1800", "1000", "700", "900"} << true << QRect(1020, 380, 900, 700);
+        QTest::newRow("damaged numbers")
+            << QStringList{"2147483647", "2147483647", "99999999999", "99999999999"} << true
+            << QRect(0, 0, 1920, 1080);
         QTest::newRow("too large")
             << QStringList{"0", "0", "5000", "5000"} << true << QRect(0, 0, 1920, 1080);
     }

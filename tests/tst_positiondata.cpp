@@ -7,6 +7,7 @@
 #include "platform/TextFile.h"
 
 #include <QFile>
+#include <QWidget>
 
 namespace {} // namespace
 
@@ -154,6 +155,9 @@ private slots:
         QCOMPARE(positionY("-60=-7"), -7);
         QCOMPARE(positionY("1=2=3"), 2);
         QCOMPARE(positionY("5"), 0);
+        // A damaged file's numbers stay where drawing them cannot overflow.
+        QCOMPARE(positionX("99999999999=1"), kPositionLimit);
+        QCOMPARE(positionY("1=-99999999999"), -kPositionLimit);
     }
 
     void gridSnap_data() {
@@ -227,6 +231,10 @@ private slots:
             {"0", "0", "0", "0", "0", "0", "0", "0", "99", "300", "-4", "7", "", "", ""});
         QCOMPARE(wild.sizeRow, 15);
         QCOMPARE(wild.color0, QColor(255, 0, 7));
+        const ToolWinPref huge = toolWinPrefFrom({"2147483647", "2147483647", "99999999999", "9"});
+        QCOMPARE(huge.toolBox, QRect(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX, 9));
+        QCOMPARE(::clampOntoScreen(huge.toolBox, QRect(0, 0, 1920, 1080), QSize(64, 500)),
+                 QRect(0, 580, 1920, 500));
     }
 
     void clampOntoScreen_data() {
@@ -257,7 +265,8 @@ private slots:
         QTest::newRow("negative x back up") << "-60=5" << 0 << 100 << "40=5";
         QTest::newRow("any other axis is y") << "1=2" << 5 << 3 << "1=5";
         QTest::newRow("no y reads 0") << "440" << 1 << 9 << "440=9";
-        QTest::newRow("no wrap at the limit") << "2147483600=0" << 0 << 100 << "2147483647=0";
+        QTest::newRow("no wrap at the limit") << "1=0" << 0 << 2147483647 << "2147483647=0";
+        QTest::newRow("damaged position bounded") << "2147483600=0" << 0 << 100 << "16777316=0";
     }
     void offsetsMoveOneAxis() {
         QFETCH(QString, position);

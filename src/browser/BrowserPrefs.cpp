@@ -107,5 +107,5 @@ std::optional<QRect> ParseWinPosition(const QStringList& lines, const QRect& scr
     const int height = leadingNumber(lines.at(2));
     const int width = leadingNumber(lines.at(3));
     if (left < 0 || top < 0 || height <= 0 || width <= 0) return std::nullopt;
-    return clampOntoScreen(QRect(left, top, width, height), screen, QSize(1, 1));
+    return clampOntoScreen(boxFromNumbers(left, top, width, height), screen, QSize(1, 1));
 }

@@ -21,11 +21,6 @@ int clampScroll(qint64 value, int limit) {
     return int(std::clamp<qint64>(value, 0, std::max(0, limit)));
 }
 
-int saturated(qint64 value) {
-    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
-                                  std::numeric_limits<int>::max()));
-}
-
 const QCursor& magnifierCursor() {
     static const QCursor cursor = [] {
         QPixmap pixmap(32, 32);
@@ -198,13 +193,13 @@ void SmartCanvas::mJumpScroll_vertical(int direction) {
             Refresh();
             return;
         } else {
-            row = saturated(H - qint64(whole((M - S + overlap) * R)));
+            row = saturatedInt(H - qint64(whole((M - S + overlap) * R)));
             target = M;
             colour = QColor(0, 255, 0);
             label = QStringLiteral("Lowest");
         }
     }
-    ScrollPosition[1] = saturated(target);
+    ScrollPosition[1] = saturatedInt(target);
     FinalScrollPosition[1] = ScrollPosition[1];
     Refresh();
     mSurfaceFont.setItalic(true);

@@ -75,10 +75,17 @@ QStringList imageIndexPages(const QStringList& lines) {
     return pages;
 }
 
+namespace {
+int positionPart(const QString& position, int part) {
+    return std::clamp(leadingNumber(position.section(u'=', part, part)), -kPositionLimit,
+                      kPositionLimit);
+}
+} // namespace
+
 int positionX(const QString& position) {
-    return leadingNumber(position.section(u'=', 0, 0));
+    return positionPart(position, 0);
 }
 
 int positionY(const QString& position) {
-    return leadingNumber(position.section(u'=', 1, 1));
+    return positionPart(position, 1);
 }

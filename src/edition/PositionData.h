@@ -42,6 +42,9 @@ QList<PositionEntry> newVerseList(int total);
 // names missing at the end of the file become empty names.
 QStringList imageIndexPages(const QStringList& lines);
 
-// The X and the Y of a position text "X=Y", each its leading whole number.
+// The X and the Y of a position text "X=Y", each its leading whole number,
+// kept within kPositionLimit either way: no page is that large, and a
+// damaged file must not push the drawing arithmetic past the limits of int.
+constexpr int kPositionLimit = 1 << 24;
 int positionX(const QString& position);
 int positionY(const QString& position);

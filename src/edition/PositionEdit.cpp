@@ -4,18 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 
 QString positionText(int x, int y) {
     return QString::number(x) + u'=' + QString::number(y);
 }
 
 QString offsetPosition(const QString& position, int axis, int offset) {
-    // Wide enough that an offset of a position near the limits of int does
-    // not wrap around.
-    const auto moved = [](int value, int by) {
-        return int(std::clamp<qint64>(qint64(value) + by, INT_MIN, INT_MAX));
-    };
+    const auto moved = [](int value, int by) { return saturatedInt(qint64(value) + by); };
     const int x = positionX(position);
     const int y = positionY(position);
     return axis == 0 ? positionText(moved(x, offset), y) : positionText(x, moved(y, offset));

@@ -1,5 +1,6 @@
 #include "edition/ToolWinPref.h"
 
+#include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
@@ -37,8 +38,8 @@ QStringList toolWinPrefLines(const ToolWinPref& pref) {
 
 ToolWinPref toolWinPrefFrom(const QStringList& lines) {
     ToolWinPref pref;
-    pref.toolBox = QRect(leadingNumber(lineAt(lines, 0)), leadingNumber(lineAt(lines, 1)),
-                         leadingNumber(lineAt(lines, 2)), leadingNumber(lineAt(lines, 3)));
+    pref.toolBox = boxFromNumbers(leadingNumber(lineAt(lines, 0)), leadingNumber(lineAt(lines, 1)),
+                                  leadingNumber(lineAt(lines, 2)), leadingNumber(lineAt(lines, 3)));
     for (int i = 0; i < 4; ++i)
         pref.canvasBox[i] = leadingNumber(lineAt(lines, 4 + i));
     pref.sizeRow = std::clamp(leadingNumber(lineAt(lines, 8)), 0, kSizeRows - 1);

@@ -151,15 +151,14 @@ void ToolWindow::mShowPosition() {
     }
     const QString page = LB->cell(row, 1);
     const QString position = LB->cell(row, 2);
-    const QString x = position.section(u'=', 0, 0);
-    const QString y = position.section(u'=', 1, 1);
-    if (page.isEmpty() || x.isEmpty() || y.isEmpty()) {
+    if (page.isEmpty() || position.section(u'=', 0, 0).isEmpty() ||
+        position.section(u'=', 1, 1).isEmpty()) {
         Platform::current().message(this, QStringLiteral("Something wrong 2 !"));
         return;
     }
     const int pageRow = ImagePU->findText(page, Qt::MatchFixedString);
     if (pageRow >= 0) ImagePU->setCurrentIndex(pageRow);
-    CanvasWin::ImplicitInstance()->mDrawMarker(leadingNumber(x), leadingNumber(y));
+    CanvasWin::ImplicitInstance()->mDrawMarker(positionX(position), positionY(position));
 }
 
 void ToolWindow::ShowPositionBV_Action() {

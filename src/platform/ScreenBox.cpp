@@ -1,6 +1,12 @@
 #include "platform/ScreenBox.h"
 
+#include <QWidget>
 #include <algorithm>
+
+QRect boxFromNumbers(int left, int top, int width, int height) {
+    const auto bounded = [](int v) { return std::clamp(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX); };
+    return QRect(bounded(left), bounded(top), bounded(width), bounded(height));
+}
 
 QRect clampOntoScreen(const QRect& box, const QRect& screen, const QSize& minimum) {
     const int width = std::max(std::min(box.width(), screen.width()), minimum.width());

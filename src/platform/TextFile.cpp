@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -86,6 +87,10 @@ int leadingNumber(const QString& text) {
             value = qint64(std::numeric_limits<int>::max()) + 1;
     }
     if (negative) value = -value;
+    return saturatedInt(value);
+}
+
+int saturatedInt(qint64 value) {
     return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
                                   std::numeric_limits<int>::max()));
 }

@@ -24,3 +24,5 @@ QString lineAt(const QStringList& lines, int index);
 int leadingNumber(const QString& text);
 // A real to a whole number: truncated toward zero, saturating, NaN gives 0.
 int whole(double value);
+// A wide whole number to an int, saturating at its limits.
+int saturatedInt(qint64 value);
