@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QPointer>
 
 App* App::ImplicitInstance() {
     static App* instance = new App;
@@ -82,8 +81,8 @@ void App::Quit() {
     if (Event_CancelClose()) return;
     const QList<QWidget*> windows = OpenWindows::all();
     for (QWidget* window : windows) {
-        QPointer<QWidget> alive(window);
-        if (alive && OpenWindows::all().contains(window) && !window->close()) return;
+        // A window closed by another's closing steps is no longer open.
+        if (OpenWindows::all().contains(window) && !window->close()) return;
     }
     QCoreApplication::quit();
 }

@@ -20,10 +20,6 @@ void Init() {
     };
 }
 
-const QList<FileType>& Types() {
-    return typeList();
-}
-
 QString NameFilter(const QString& typeName) {
     QString wanted = typeName;
     wanted.replace(u'\\', u'/');

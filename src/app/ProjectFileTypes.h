@@ -16,7 +16,6 @@ struct FileType {
 };
 
 void Init();
-const QList<FileType>& Types();
 
 // The chooser's name filter for a type name, matched ignoring case and with
 // "\" read as "/"; every file when no type has that name.

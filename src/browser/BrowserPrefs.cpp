@@ -4,8 +4,6 @@
 #include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
 
-#include <algorithm>
-
 QStringList SelFolPULines(bool memorize, const QStringList& paths, int selected) {
     QStringList lines{mDataMod::BooleanToString(memorize)};
     lines += paths;

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <algorithm>
+#include <utility>
 
 void BrowserWindow::mReadImagePositiondata() {
     pPositionDic_VersKey.clear();

@@ -75,7 +75,7 @@ public:
     // and the new guide cover.
     void mDrawGuide(int x, int y);
     int mGrid(int x) const;
-    // The window's height divided by the page's, 0 without a page.
+    // The canvas's height divided by the page's, 0 without a page.
     double mGetOptimizedRatio() const;
 
     // The page scaled to the ratio with the grid over it, made once per page

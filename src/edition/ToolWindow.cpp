@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QSignalBlocker>
+#include <utility>
 
 namespace {
 constexpr QSize kFormSize(309, 770);

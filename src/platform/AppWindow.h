@@ -63,12 +63,13 @@ protected:
         event->accept();
     }
 
-    // For dialogs that end without a close event (done(), Escape).
+private:
+    // The window is no longer open: at its close, or when it is deleted
+    // without one (a dialog that ended by done() or Escape).
     void forget() {
         OpenWindows::remove(this);
         if (sInstance == this) sInstance = nullptr;
     }
 
-private:
     inline static Derived* sInstance = nullptr;
 };

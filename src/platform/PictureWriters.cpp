@@ -2,14 +2,22 @@
 
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QSaveFile>
 
 namespace {
 bool writeWith(const QImage& picture, const QString& path, const QByteArray& format,
                int quality = -1) {
     if (picture.isNull() || path.isEmpty()) return false;
-    QImageWriter writer(path, format);
+    // Replaced whole or not at all: a failed write leaves the old file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    QImageWriter writer(&file, format);
     writer.setQuality(quality);
-    return writer.write(picture);
+    if (!writer.write(picture)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 } // namespace
 

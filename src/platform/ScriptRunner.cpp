@@ -1,5 +1,6 @@
 #include "platform/ScriptRunner.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -8,11 +9,12 @@ QString runScriptFile(const QString& path, const QStringList& params, int timeou
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    const QDeadlineTimer deadline(timeoutMs);
     process.start(QStringLiteral("/bin/sh"), QStringList{path} + params);
-    if (!process.waitForStarted(timeoutMs)) return {};
-    if (!process.waitForFinished(timeoutMs)) {
+    if (!process.waitForStarted(int(deadline.remainingTime())) ||
+        !process.waitForFinished(int(deadline.remainingTime()))) {
         process.kill();
-        process.waitForFinished(1000);
+        process.waitForFinished(50);
         return {};
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return {};

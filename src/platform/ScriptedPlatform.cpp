@@ -153,6 +153,5 @@ bool ScriptedPlatform::openWithDefaultApp(const QString& path) {
 }
 
 QString ScriptedPlatform::runScript(const QString& path, const QStringList& params) {
-    scriptCalls << (QStringList{path} + params);
     return runScriptFile(path, params);
 }

@@ -26,8 +26,6 @@ public:
     // The action plays the user on the shown dialog and answers its result.
     void expectModal(ModalAction action);
 
-    // Expectations not yet met.
-    int pending() const { return static_cast<int>(mExpected.size()); }
     // Empty when every call was expected and every expectation met.
     QStringList problems() const;
 
@@ -35,7 +33,6 @@ public:
     QStringList log;
     QStringList failures;
     QStringList opened;
-    QList<QStringList> scriptCalls;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
     QRect screen = QRect(0, 0, 1920, 1080);
 
