@@ -605,6 +605,27 @@ private slots:
         QVERIFY(!tool->LaunchBT->isEnabled());
     }
 
+    void folderWithoutPicturesAfterAnother() {
+        // The pages of the folder before stay listed, but the page shown is
+        // not one of this folder's: nothing can be recorded from it.
+        QTemporaryDir first;
+        ScriptedPlatform sp;
+        ToolWindow* tool = openNewList(sp, first, "2");
+        CanvasWin* canvas = CanvasWin::OpenInstance();
+        QVERIFY(!canvas->pImage_Orig.isNull());
+        QTemporaryDir empty;
+        sp.expectMessage("Le contenu courant de la liste sera perdu. Est-ce bien ?",
+                         Platform::Answer::Yes);
+        sp.expectFolder(empty.path());
+        sp.expectModal(answerTotal("2"));
+        sp.expectMessage("This folder contains any pciture Folivant can open.");
+        tool->SelectImgFolBt_Action();
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(tool->ImagePU->currentText(), QString("a.jpg"));
+        QVERIFY(canvas->pImage_Orig.isNull());
+        QVERIFY(canvas->pImage.isNull());
+    }
+
     void shortDataFileAndBadPages() {
         QTemporaryDir folder;
         makePage(folder.filePath("a.jpg"));

@@ -325,11 +325,17 @@ void ToolWindow::SelectImgFolBt_Action() {
 }
 
 void ToolWindow::mOpenImageFolder() {
+    // Without pages of its own, the page still shown belongs to another
+    // folder: no click may record it into this folder's list.
+    const auto dropForeignPage = [] {
+        if (CanvasWin* canvas = CanvasWin::OpenInstance()) canvas->mSetPicture(QString());
+    };
     QString index = mFiMod::ChildItem(pImageFolder, QStringLiteral("ImageIndex"));
     if (index.isEmpty()) {
         if (!mFiMod::MakeImageIndex(pImageFolder)) {
             Platform::current().message(
                 this, QStringLiteral("This folder contains any pciture Folivant can open."));
+            dropForeignPage();
             return;
         }
         index = QDir(pImageFolder).filePath(QStringLiteral("ImageIndex"));
@@ -337,6 +343,7 @@ void ToolWindow::mOpenImageFolder() {
     const std::optional<QStringList> lines = readTextLines(index);
     if (!lines) {
         Platform::current().message(this, readFailedText(index));
+        dropForeignPage();
         return;
     }
     {
