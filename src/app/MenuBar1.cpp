@@ -146,10 +146,10 @@ bool MenuBar1::Dispatch(MenuOwner* owner, const QString& name, int index) {
     return App::ImplicitInstance()->menuHandlers.Dispatch(name, index);
 }
 
-QList<QAction*> MenuBar1::Items(const QString& name, int index) const {
+QList<QAction*> MenuBar1::matching(const QWidget* window, const QString& name, int index) const {
     QList<QAction*> found;
     for (const Installed& installed : mInstalled) {
-        if (installed.bar.isNull()) continue;
+        if (installed.bar.isNull() || (window && installed.window != window)) continue;
         const QList<QAction*> actions = installed.bar->findChildren<QAction*>(name);
         for (QAction* action : actions) {
             if (index < 0 || action->property("index").toInt() == index) found << action;
@@ -158,15 +158,13 @@ QList<QAction*> MenuBar1::Items(const QString& name, int index) const {
     return found;
 }
 
+QList<QAction*> MenuBar1::Items(const QString& name, int index) const {
+    return matching(nullptr, name, index);
+}
+
 QAction* MenuBar1::Item(const QWidget* window, const QString& name, int index) const {
-    for (const Installed& installed : mInstalled) {
-        if (installed.bar.isNull() || installed.window != window) continue;
-        const QList<QAction*> actions = installed.bar->findChildren<QAction*>(name);
-        for (QAction* action : actions) {
-            if (index < 0 || action->property("index").toInt() == index) return action;
-        }
-    }
-    return nullptr;
+    const QList<QAction*> found = window ? matching(window, name, index) : QList<QAction*>();
+    return found.isEmpty() ? nullptr : found.first();
 }
 
 void MenuBar1::EnableMenuItems() {

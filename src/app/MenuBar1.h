@@ -72,6 +72,9 @@ public:
 
 private:
     MenuBar1();
+    // The items of that name and index in one window's bar, or in every bar
+    // when window is null.
+    QList<QAction*> matching(const QWidget* window, const QString& name, int index) const;
     void Constructor();
     void Untitled0();
     void Untitled1();

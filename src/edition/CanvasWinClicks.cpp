@@ -134,9 +134,6 @@ QAction* CanvasWin::EtcExportImages(int index) const {
 void CanvasWin::Event_EnableMenuItems() {
     // Asking for the tool window here could make one while this window is
     // still being built; without one, nothing can be exported.
-    const ToolWindow* tool = ToolWindow::OpenInstance();
-    const bool folder = tool && !tool->pImageFolder.isEmpty();
-    if (QAction* all = EtcExportImages(0)) all->setEnabled(folder);
-    if (QAction* current = EtcExportImages(1))
-        current->setEnabled(folder && tool->LB->selectedCount() == 1);
+    ToolWindow::enableExportItems(ToolWindow::OpenInstance(), EtcExportImages(0),
+                                  EtcExportImages(1));
 }

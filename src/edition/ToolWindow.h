@@ -109,6 +109,9 @@ public:
     // The edition menu commands, the same from the page window.
     void AddMenuHandlers();
     void Event_EnableMenuItems() override;
+    // The export items of either edition window: "Export images" needs an
+    // open folder, "Export current image" that and one selected verse.
+    static void enableExportItems(const ToolWindow* tool, QAction* all, QAction* current);
     void _FileSave_Action();
     void _EtcChercherleblanc_Action();
     void _EtcDrawLineNumber_Action();

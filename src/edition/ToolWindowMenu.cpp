@@ -43,12 +43,15 @@ QAction* ToolWindow::EtcExportImages(int index) const {
 }
 
 void ToolWindow::Event_EnableMenuItems() {
+    enableExportItems(this, EtcExportImages(0), EtcExportImages(1));
+}
+
+void ToolWindow::enableExportItems(const ToolWindow* tool, QAction* all, QAction* current) {
     // Runs while the menu bar is installed, before the list exists; no
     // folder is open then.
-    const bool folder = !pImageFolder.isEmpty();
-    if (QAction* all = EtcExportImages(0)) all->setEnabled(folder);
-    if (QAction* current = EtcExportImages(1))
-        current->setEnabled(folder && LB && LB->selectedCount() == 1);
+    const bool folder = tool && !tool->pImageFolder.isEmpty();
+    if (all) all->setEnabled(folder);
+    if (current) current->setEnabled(folder && tool->LB && tool->LB->selectedCount() == 1);
 }
 
 void ToolWindow::_FileSave_Action() {
