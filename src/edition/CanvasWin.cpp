@@ -61,9 +61,7 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
     const int guideY = mWindow->pDrawLine[1];
     painter.drawLine(std::max(0, exposed.left()), guideY, std::min(scaledWidth, exposed.right()),
                      guideY);
-    const int gx = mWindow->mGrid(whole(mWindow->pDrawLine[0] / r));
-    painter.drawRect(whole(gx * r - kGridStep * r), whole(guideY - kGridStep / 2 * r),
-                     whole(kGridStep * r), whole(kGridStep * r));
+    painter.drawRect(mWindow->guideSquare());
 }
 
 CanvasWin::CanvasWin() {
@@ -171,9 +169,7 @@ bool CanvasWin::mSetPicture(const QString& file) {
 
 bool CanvasWin::mSetPicture(const QImage& picture) {
     if (picture.isNull()) return false;
-    const QImage::Format format =
-        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    pImage = picture.format() == format ? picture : picture.convertToFormat(format);
+    pImage = in32Bits(picture);
     pImage_Orig = pImage;
     workingPictureChanged();
     return true;
@@ -212,14 +208,19 @@ void CanvasWin::mDrawMarker(int x, int y) {
 
 QRegion CanvasWin::guideRegion() const {
     if (pImage.isNull()) return {};
+    QRegion region(0, pDrawLine[1], whole(pImage.width() * pRatio) + 1, 1);
+    region += guideSquare().adjusted(0, 0, 1, 1);
+    return region;
+}
+
+QRect CanvasWin::guideSquare() const {
+    // The square a click would fill: its right edge on the snapped X, the
+    // guide line through its middle.
     const double r = pRatio;
-    const int y = pDrawLine[1];
     const int gx = mGrid(whole(pDrawLine[0] / r));
     const int side = whole(kGridStep * r);
-    QRegion region(0, y, whole(pImage.width() * r) + 1, 1);
-    region +=
-        QRect(whole(gx * r - kGridStep * r), whole(y - kGridStep / 2 * r), side + 1, side + 1);
-    return region;
+    return QRect(whole(gx * r - kGridStep * r), whole(pDrawLine[1] - kGridStep * r / 2), side,
+                 side);
 }
 
 void CanvasWin::mDrawGuide(int x, int y) {

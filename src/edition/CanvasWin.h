@@ -75,6 +75,8 @@ public:
     // and the new guide cover.
     void mDrawGuide(int x, int y);
     int mGrid(int x) const;
+    // The guide's square in canvas pixels: the place a click would fill.
+    QRect guideSquare() const;
     // The canvas's height divided by the page's, 0 without a page.
     double mGetOptimizedRatio() const;
 

@@ -7,8 +7,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 
-namespace {
-QImage to32Bit(const QImage& image) {
+QImage in32Bits(const QImage& image) {
     if (image.isNull()) return image;
     const QImage::Format target =
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
@@ -19,6 +18,7 @@ QImage to32Bit(const QImage& image) {
     return converted;
 }
 
+namespace {
 QImage readWith(const QString& path, const QByteArray& format) {
     QImageReader reader(path, format);
     reader.setAutoTransform(false);
@@ -68,6 +68,6 @@ OpenedPicture OpenPagePicture(const QString& path) {
     }
     if (image.isNull()) return result;
     result.outcome = OpenedPicture::Outcome::Opened;
-    result.image = to32Bit(image);
+    result.image = in32Bits(image);
     return result;
 }

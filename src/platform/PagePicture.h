@@ -19,5 +19,9 @@ struct OpenedPicture {
 // in a 32-bit format, in the pixels as stored (no EXIF rotation).
 OpenedPicture OpenPagePicture(const QString& path);
 
+// A picture in the 32-bit format every drawing starts from (premultiplied
+// when it has transparency), in its stored pixels.
+QImage in32Bits(const QImage& image);
+
 // Lets the readers open very large scans (a 10000 x 14000 page must open).
 void preparePictureReaders();
