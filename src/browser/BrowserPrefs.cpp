@@ -11,10 +11,17 @@ QStringList SelFolPULines(bool memorize, const QStringList& paths, int selected)
     return lines;
 }
 
+namespace {
+// Booleans are written "True" and read back ignoring case.
+bool isTrue(const QString& line) {
+    return line.compare(u"true", Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
 RememberedFolders ReadSelFolPU(const QStringList& lines,
                                const std::function<bool(const QString&)>& folderExists) {
     RememberedFolders result;
-    result.memorize = lineAt(lines, 0).compare(u"true", Qt::CaseInsensitive) == 0;
+    result.memorize = isTrue(lineAt(lines, 0));
     if (lines.size() < 2) return result;
     const int savedIndex = leadingNumber(lines.last());
     const QStringList saved = lines.mid(1, lines.size() - 2);
@@ -34,9 +41,6 @@ RememberedFolders ReadSelFolPU(const QStringList& lines,
 }
 
 namespace {
-bool isTrue(const QString& line) {
-    return line.compare(u"true", Qt::CaseInsensitive) == 0;
-}
 
 QColor colorLine(const QString& line, const QColor& reset) {
     return line.split(u',').size() >= 4 ? mDataMod::StringToColor(line) : reset;

@@ -154,10 +154,7 @@ void BrowserWindow::LineNumberCB_Action() {
                              static_cast<QWidget*>(ST(13)), static_cast<QWidget*>(ST(15))})
         control->setEnabled(!on);
     mReloadPicture();
-    if (on) {
-        resetSlidersQuietly();
-        mDrawLineNum(0);
-    }
+    if (on) mDrawLineNum(0);
 }
 
 void BrowserWindow::mGetVersePostion(int verse) {

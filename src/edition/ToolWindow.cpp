@@ -382,13 +382,11 @@ ToolWindow::SaveResult ToolWindow::saveList() {
 
 ToolWindow::SaveResult ToolWindow::saveListAs() {
     if (LB->rowCount() == 0) return SaveResult::NothingToWrite;
-    const QString previous = pDataFi;
     const QString proposed = pImageFolder.isEmpty()
                                  ? QStringLiteral("positiondata.txt")
                                  : QDir(pImageFolder).dirName() + QStringLiteral(".txt");
     const QString chosen = Platform::current().chooseSaveFile(this, proposed);
     if (chosen.isEmpty()) {
-        pDataFi = previous;
         return SaveResult::Cancelled;
     }
     pDataFi = chosen;
@@ -491,15 +489,17 @@ bool ToolWindow::Oval1_MouseDown() {
 }
 
 void ToolWindow::Oval1_MouseUp() {
-    if (ImagePU->currentIndex() < 0) return;
-    const QString file = mFiMod::ChildItem(pImageFolder, ImagePU->currentText());
-    if (QFileInfo(file).isFile()) Platform::current().openWithDefaultApp(file);
+    openCurrentPage();
 }
 
 void ToolWindow::LaunchBT_Action() {
-    if (ImagePU->currentText().isEmpty()) return;
+    openCurrentPage();
+}
+
+void ToolWindow::openCurrentPage() {
+    if (ImagePU->currentIndex() < 0) return;
     const QString file = mFiMod::ChildItem(pImageFolder, ImagePU->currentText());
-    if (!file.isEmpty()) Platform::current().openWithDefaultApp(file);
+    if (QFileInfo(file).isFile()) Platform::current().openWithDefaultApp(file);
 }
 
 void ToolWindow::mAutoFill() {

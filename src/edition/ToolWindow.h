@@ -131,6 +131,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The page chosen in the page popup, in its default application.
+    void openCurrentPage();
     enum class SaveResult { Written, NothingToWrite, Cancelled, Failed };
     SaveResult saveList();
     SaveResult saveListAs();

@@ -14,10 +14,7 @@ BevelButton::BevelButton(const QString& caption, QWidget* parent)
 
 void BevelButton::SetMenuRows(const QStringList& rows) {
     mRows = rows;
-    if (!mMenu) {
-        mMenu = new QMenu(this);
-        setMenu(mMenu);
-    }
+    if (!mMenu) mMenu = new QMenu(this);
     mMenu->clear();
     for (int i = 0; i < rows.size(); ++i) {
         mMenu->addAction(rows.at(i), this, [this, i] {

@@ -43,6 +43,10 @@ bool isIdentityTable(const Table& table) {
     return true;
 }
 
+bool allIdentity(const std::array<Table, 3>& tables) {
+    return isIdentityTable(tables[0]) && isIdentityTable(tables[1]) && isIdentityTable(tables[2]);
+}
+
 // Saturation in whole numbers: with L12 = 1225 R + 2404 G + 467 B (the
 // luma in 4096ths), v' = L + (v - L) (255 + s) / 255 is X / D with
 // X = 4096 (255 + s) v - s L12 and D = 255 * 4096. Both terms are sums of
@@ -82,10 +86,10 @@ saturateLine(const QRgb* in, QRgb* out, int width, qint32 scale, qint32 s) {
         const qint32 b = qint32(pixel & 0xff);
         const qint32 luma = s * (kLumaWeights[0] * r + kLumaWeights[1] * g + kLumaWeights[2] * b);
         const auto channel = [scale, luma](qint32 v) {
-            qint32 x = scale * v - luma;
-            x = x < 0 ? 0 : x;
-            x = x > qint32(255 * kDenominator) ? qint32(255 * kDenominator) : x;
-            return (quint32(x) + kDenominator / 2) / kDenominator;
+            qint32 scaled = scale * v - luma;
+            scaled = scaled < 0 ? 0 : scaled;
+            scaled = scaled > qint32(255 * kDenominator) ? qint32(255 * kDenominator) : scaled;
+            return (quint32(scaled) + kDenominator / 2) / kDenominator;
         };
         out[x] = (pixel & 0xff000000u) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
     }
@@ -227,9 +231,7 @@ QImage run(const QImage& picture, const Pass& pass, QImage&& recycled) {
 }
 
 QImage runTables(const QImage& picture, const std::array<Table, 3>& tables) {
-    if (picture.isNull() ||
-        (isIdentityTable(tables[0]) && isIdentityTable(tables[1]) && isIdentityTable(tables[2])))
-        return picture;
+    if (picture.isNull() || allIdentity(tables)) return picture;
     Pass pass;
     pass.tables = tables.data();
     return run(picture, pass, QImage());
@@ -268,8 +270,7 @@ QImage AdjustPicture(const QImage& picture, const PictureAdjustment& adjustment,
         tables[c] = compose(brightnessTable(adjustment.brightness[c]),
                             contrastTable(adjustment.contrast[c]));
     Pass pass;
-    if (!(isIdentityTable(tables[0]) && isIdentityTable(tables[1]) && isIdentityTable(tables[2])))
-        pass.tables = tables.data();
+    if (!allIdentity(tables)) pass.tables = tables.data();
     SaturationTables saturation;
     if (adjustment.saturation != 0) {
         saturation = saturationTables(adjustment.saturation, pass.tables);
