@@ -1,8 +1,11 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "edition/AskTotalLinesDlg.h"
 #include "edition/CanvasWin.h"
 #include "edition/ToolWindow.h"
+
+#include <QKeyEvent>
 
 // Closes the edition windows a test left open, without saving its list or
 // its window boxes, and makes sure they are gone.
@@ -17,4 +20,49 @@ inline void closeEditionWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!ToolWindow::OpenInstance());
     QVERIFY(!CanvasWin::OpenInstance());
+}
+
+// A white page image of that size.
+inline void makePage(const QString& path, int width = 200, int height = 300) {
+    QImage page(width, height, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QVERIFY(page.save(path));
+}
+
+// Types as the keyboard does, letters outside ASCII included.
+inline void typeInto(QWidget* field, const QString& keys) {
+    for (QChar c : keys) {
+        QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0,
+                        Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
+// Plays the editor on the total-verses dialog: types, then presses a button
+// (or closes the dialog some other way).
+enum class Leave { Ok, Cancel, CloseBox, Escape };
+inline ScriptedPlatform::ModalAction answerTotal(const QString& keys, Leave leave = Leave::Ok) {
+    return [keys, leave](QDialog& dialog) {
+        auto& ask = static_cast<AskTotalLinesDlg&>(dialog);
+        typeInto(ask.TextField1, keys);
+        switch (leave) {
+        case Leave::Ok:
+            ask.OKbt->click();
+            break;
+        case Leave::Cancel:
+            ask.PushButton1->click();
+            break;
+        case Leave::CloseBox:
+            ask.close();
+            break;
+        case Leave::Escape:
+            QTest::keyClick(&ask, Qt::Key_Escape);
+            break;
+        }
+        return ask.result();
+    };
+}
+
+inline QColor pixel(const QImage& image, int x, int y) {
+    return QColor(image.pixel(x, y));
 }

@@ -9,52 +9,7 @@
 #include <QFile>
 #include <QHeaderView>
 
-namespace {
-
-void makePage(const QString& path, int width = 200, int height = 300) {
-    QImage page(width, height, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QVERIFY(page.save(path));
-}
-
-// Types as the keyboard does, letters outside ASCII included.
-void typeInto(QWidget* field, const QString& keys) {
-    for (QChar c : keys) {
-        QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0,
-                        Qt::NoModifier, QString(c));
-        QApplication::sendEvent(field, &press);
-    }
-}
-
-// Plays the editor on the total-verses dialog: types, then presses a button
-// (or closes the dialog some other way).
-enum class Leave { Ok, Cancel, CloseBox, Escape };
-ScriptedPlatform::ModalAction answerTotal(const QString& keys, Leave leave = Leave::Ok) {
-    return [keys, leave](QDialog& dialog) {
-        auto& ask = static_cast<AskTotalLinesDlg&>(dialog);
-        typeInto(ask.TextField1, keys);
-        switch (leave) {
-        case Leave::Ok:
-            ask.OKbt->click();
-            break;
-        case Leave::Cancel:
-            ask.PushButton1->click();
-            break;
-        case Leave::CloseBox:
-            ask.close();
-            break;
-        case Leave::Escape:
-            QTest::keyClick(&ask, Qt::Key_Escape);
-            break;
-        }
-        return ask.result();
-    };
-}
-
-QColor pixel(const QImage& image, int x, int y) {
-    return QColor(image.pixel(x, y));
-}
-} // namespace
+namespace {} // namespace
 
 class EditionTest : public QObject {
     Q_OBJECT

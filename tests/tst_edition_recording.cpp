@@ -12,22 +12,6 @@
 #include <QWheelEvent>
 
 namespace {
-void makePage(const QString& path, int width = 800, int height = 1200) {
-    QImage page(width, height, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QVERIFY(page.save(path));
-}
-
-// Types the total into the total-verses dialog and confirms it.
-ScriptedPlatform::ModalAction answerTotal(int total) {
-    return [total](QDialog& dialog) {
-        auto& ask = static_cast<AskTotalLinesDlg&>(dialog);
-        QTest::keyClicks(ask.TextField1, QString::number(total));
-        ask.OKbt->click();
-        return ask.result();
-    };
-}
-
 QStringList column(const ToolWindow* tool, int c) {
     QStringList cells;
     for (int row = 0; row < tool->LB->rowCount(); ++row)
@@ -49,10 +33,6 @@ void clickAt(ScriptedPlatform& sp, const QPoint& at,
 QAction* menuItem(QWidget* window, const QString& name, int index = -1) {
     MenuBar1::ImplicitInstance()->EnableMenuItems();
     return MenuBar1::ImplicitInstance()->Item(window, name, index);
-}
-
-QColor pixel(const QImage& image, int x, int y) {
-    return QColor(image.pixel(x, y));
 }
 
 const QString kAlreadyPlaced("BE CAREFUL\nLe poistionnement de ce vers est déjà faite. "
@@ -78,10 +58,10 @@ class RecordingTest : public QObject {
     ToolWindow* openNewList(ScriptedPlatform& sp, int total,
                             const QStringList& pages = {"f001r.jpg", "f002v.jpg"}) {
         for (const QString& page : pages)
-            makePage(mFolder.filePath(page));
+            makePage(mFolder.filePath(page), 800, 1200);
         ToolWindow* tool = ToolWindow::ImplicitInstance();
         sp.expectFolder(mFolder.path());
-        sp.expectModal(answerTotal(total));
+        sp.expectModal(answerTotal(QString::number(total)));
         tool->SelectImgFolBt->click();
         tool->RatioPU->setCurrentIndex(9);
         return tool;
@@ -314,7 +294,7 @@ private slots:
         // A page that could not be read, after one that could.
         QFile::copy(QFINDTESTDATA("tst_edition_recording.cpp"), mFolder.filePath("bad.jpg"));
         QVERIFY(QFile::exists(mFolder.filePath("bad.jpg")));
-        makePage(mFolder.filePath("good.jpg"));
+        makePage(mFolder.filePath("good.jpg"), 800, 1200);
         QVERIFY(canvas->mSetPicture(mFolder.filePath("good.jpg")));
         QVERIFY(!canvas->mSetPicture(mFolder.filePath("bad.jpg")));
         clickAt(sp, {200, 100});
