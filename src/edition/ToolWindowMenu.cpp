@@ -84,7 +84,8 @@ void ToolWindow::_EtcDrawLineNumber_Action() {
 }
 
 void ToolWindow::_EtcEidtList_Action() {
-    // The list editor takes a fresh copy of the list here once it exists.
+    // The list editor is not in the program yet: the item is handled here,
+    // as an edition command, and does nothing.
 }
 
 void ToolWindow::_EtcPictPrevNext_Action(int index) {
@@ -98,5 +99,6 @@ void ToolWindow::_EtcDataUpDown_Action(int index) {
 }
 
 void ToolWindow::_EtcExportImages_Action(int) {
-    // The export of the marked pages answers here once it exists.
+    // The export of marked pages is not in the program yet: the items are
+    // handled here, as edition commands, and do nothing.
 }
