@@ -88,6 +88,7 @@ bool benchApply(const QString& folder) {
         fill->ImageOKBT->click();
     });
     const double redraw = medianMs(21, [tool](int) { tool->mDrawLineNum(); });
+    const double backup = medianMs(21, [fill](int) { fill->ListBackUP(); });
 
     // The last run's rows, and none around them.
     const int lastY = 3900 + 20 % 7;
@@ -105,6 +106,7 @@ bool benchApply(const QString& folder) {
     std::printf("apply run of %d to %d verses, cold first run with the backup (ms): %.2f\n", kRun,
                 kVerses, cold);
     std::printf("apply run of %d to %d verses with redraw (ms): %.2f\n", kRun, kVerses, apply);
+    std::printf("backup of %d verses (ms): %.2f\n", kVerses, backup);
     std::printf("redraw the page's numbers (ms): %.2f\n", redraw);
     std::printf("apply run / redraw: %.2f\n", apply / redraw);
 
