@@ -20,7 +20,9 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 constexpr int kVerses = 20000;
@@ -47,6 +49,11 @@ double msOnce(const std::function<void()>& step) {
     timer.start();
     step();
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 bool fail(const char* what) {
@@ -83,11 +90,18 @@ bool benchApply(const QString& folder) {
     QCoreApplication::processEvents();
 
     const double cold = msOnce([fill] { fill->ImageOKBT->click(); });
-    const double apply = medianMs(21, [fill](int i) {
-        fill->PosYTF[1]->setText(QString::number(3900 + i % 7));
-        fill->ImageOKBT->click();
-    });
-    const double redraw = medianMs(21, [tool](int) { tool->mDrawLineNum(); });
+    // Taken in turns, so that the machine's moods fall on both alike.
+    std::vector<double> applyTimes;
+    std::vector<double> redrawTimes;
+    for (int i = 0; i < 21; ++i) {
+        applyTimes.push_back(msOnce([fill, i] {
+            fill->PosYTF[1]->setText(QString::number(3900 + i % 7));
+            fill->ImageOKBT->click();
+        }));
+        redrawTimes.push_back(msOnce([tool] { tool->mDrawLineNum(); }));
+    }
+    const double apply = median(applyTimes);
+    const double redraw = median(redrawTimes);
     const double backup = medianMs(21, [fill](int) { fill->ListBackUP(); });
 
     // The last run's rows, and none around them.
@@ -146,8 +160,15 @@ bool benchListFile(const QString& folder) {
     };
     const double listCold = msOnce([&] { listRound(0); });
     const double textCold = msOnce([&] { textRound(0); });
-    const double list = medianMs(31, listRound);
-    const double text = medianMs(31, textRound);
+    // Taken in turns, so that the disk's moods fall on both alike.
+    std::vector<double> listTimes;
+    std::vector<double> textTimes;
+    for (int i = 0; i < 101; ++i) {
+        listTimes.push_back(msOnce([&] { listRound(i); }));
+        textTimes.push_back(msOnce([&] { textRound(i); }));
+    }
+    const double list = median(listTimes);
+    const double text = median(textTimes);
 
     bool right = true;
     const auto bytesOf = [](const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "platform/TextFile.h"
 
+#include <QStringBuilder>
 #include <algorithm>
 
 namespace {
@@ -36,15 +37,21 @@ int intervalRow(int firstRow, int interval, int rowCount) {
 
 QList<ListFileRow> listFileRows(const QStringList& lines) {
     QList<ListFileRow> rows;
+    rows.reserve(lines.size());
     for (const QString& line : lines) {
         if (line.isEmpty()) continue;
-        const QStringList fields = line.split(u'\t');
-        rows.append({fields.value(0), fields.value(1), fields.value(2)});
+        // Views on the line: only the three fields kept are copied.
+        const QList<QStringView> fields = QStringView(line).split(u'\t');
+        const auto field = [&fields](int k) {
+            return k < fields.size() ? fields.at(k).toString() : QString();
+        };
+        rows.append({field(0), field(1), field(2)});
     }
     return rows;
 }
 
 QString listFileField(const QString& text) {
+    if (!text.contains(u'\t') && !text.contains(u'\r') && !text.contains(u'\n')) return text;
     QString field = text;
     field.remove(u'\t');
     field.remove(u'\r');
@@ -56,7 +63,7 @@ QStringList listFileLines(const QList<ListFileRow>& rows) {
     QStringList lines;
     lines.reserve(rows.size());
     for (const ListFileRow& row : rows)
-        lines << listFileField(row.page) + u'\t' + listFileField(row.first) + u'\t' +
+        lines << listFileField(row.page) % u'\t' % listFileField(row.first) % u'\t' %
                      listFileField(row.caption);
     return lines;
 }
