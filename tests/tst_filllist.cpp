@@ -340,6 +340,10 @@ private slots:
             QVERIFY(!b->isEnabled());
         QVERIFY(fill->PosXTF[1]->isHidden());
         QVERIFY(fill->ListLB->isHidden());
+        // Return presses zone A's "OK" only once it can be pressed.
+        QTest::keyClick(fill->IntervalTF, Qt::Key_Return);
+        QCOMPARE(FillListDlg::OpenInstance(), fill);
+        QVERIFY(fill->ListGB->isEnabled());
 
         // Zone B's buttons say which line's fields can be typed into.
         fill->PosRB[1]->setChecked(true);
