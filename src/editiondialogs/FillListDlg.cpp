@@ -42,9 +42,8 @@ void FillListDlg::CreateControls() {
         control->setObjectName(name);
         control->setGeometry(box);
     };
-    auto button = [&](QWidget* parent, const QString& name, const QString& caption,
-                      const QRect& box, bool enabled) {
-        auto* b = new QPushButton(caption, parent);
+    auto button = [&](const QString& name, const QString& caption, const QRect& box, bool enabled) {
+        auto* b = new QPushButton(caption, this);
         b->setAutoDefault(false);
         b->setEnabled(enabled);
         place(b, name, box);
@@ -62,9 +61,9 @@ void FillListDlg::CreateControls() {
         place(f, name, box);
         return f;
     };
-    auto line = [&](const QString& name, const QRect& box, QFrame::Shape shape) {
+    auto line = [&](const QString& name, const QRect& box) {
         auto* l = new QFrame(this);
-        l->setFrameShape(shape);
+        l->setFrameShape(QFrame::HLine);
         l->setFrameShadow(QFrame::Sunken);
         place(l, name, box);
         return l;
@@ -90,15 +89,15 @@ void FillListDlg::CreateControls() {
     for (QLineEdit* f : VersNUMTF)
         f->setReadOnly(true);
 
-    IntervalBT = button(this, QStringLiteral("IntervalBT"), QStringLiteral("Invervalle"),
+    IntervalBT = button(QStringLiteral("IntervalBT"), QStringLiteral("Invervalle"),
                         QRect(17, 214, 77, 22), true);
     IntervalTF = field(QStringLiteral("IntervalTF"), QRect(95, 214, 80, 22), Qt::white);
     IntervalTF->setAlignment(Qt::AlignRight);
-    ListOKBT = button(this, QStringLiteral("ListOKBT"), QStringLiteral("OK"),
-                      QRect(209, 215, 80, 20), false);
+    ListOKBT =
+        button(QStringLiteral("ListOKBT"), QStringLiteral("OK"), QRect(209, 215, 80, 20), false);
     ListOKBT->setDefault(true);
 
-    SEP[0] = line(QStringLiteral("SEP_0"), QRect(8, 245, 281, 7), QFrame::HLine);
+    SEP[0] = line(QStringLiteral("SEP_0"), QRect(8, 245, 281, 7));
 
     label(1,
           QStringLiteral("ZONE B:\nIl faut indiquer l'étendue la zone écrite de l'image par le "
@@ -127,9 +126,9 @@ void FillListDlg::CreateControls() {
     PosXTF[1]->hide();
     PosYTF[1] = field(QStringLiteral("PosYTF_1"), QRect(241, 522, 50, 22), kLastColor);
 
-    ImageOKBT = button(this, QStringLiteral("ImageOKBT"), QStringLiteral("OK"),
-                       QRect(209, 559, 80, 20), false);
-    NextPage = button(this, QStringLiteral("NextPage"), QStringLiteral("Page prochaine"),
+    ImageOKBT =
+        button(QStringLiteral("ImageOKBT"), QStringLiteral("OK"), QRect(209, 559, 80, 20), false);
+    NextPage = button(QStringLiteral("NextPage"), QStringLiteral("Page prochaine"),
                       QRect(14, 560, 158, 22), true);
     label(4, QStringLiteral("Déplacer le grillage"), QRect(15, 588, 140, 20));
     ShiftGridPU = new QComboBox(this);
@@ -137,16 +136,16 @@ void FillListDlg::CreateControls() {
         {QStringLiteral("0"), QStringLiteral("1/4"), QStringLiteral("2/4"), QStringLiteral("3/4")});
     ShiftGridPU->setCurrentIndex(0);
     place(ShiftGridPU, QStringLiteral("ShiftGridPU"), QRect(224, 588, 66, 20));
-    Separator1 = line(QStringLiteral("Separator1"), QRect(9, 614, 281, 4), QFrame::HLine);
+    Separator1 = line(QStringLiteral("Separator1"), QRect(9, 614, 281, 4));
 
     DontCloseCB = new QCheckBox(QStringLiteral("Ne pas fermer cette fenêtre."), this);
     place(DontCloseCB, QStringLiteral("DontCloseCB"), QRect(13, 647, 200, 20));
     UseListTextCB = new QCheckBox(QStringLiteral("En utilisant le fichier liste..."), this);
     place(UseListTextCB, QStringLiteral("UseListTextCB"), QRect(13, 674, 266, 20));
-    PushButton1 = button(this, QStringLiteral("PushButton1"), QStringLiteral("D: Annuler"),
+    PushButton1 = button(QStringLiteral("PushButton1"), QStringLiteral("D: Annuler"),
                          QRect(10, 698, 112, 20), true);
-    OKBT = button(this, QStringLiteral("OKBT"), QStringLiteral("F: Effectuer"),
-                  QRect(190, 698, 105, 20), false);
+    OKBT = button(QStringLiteral("OKBT"), QStringLiteral("F: Effectuer"), QRect(190, 698, 105, 20),
+                  false);
 
     // The list panel lies right of the narrow form until list mode shows it.
     Line1 = new QFrame(this);
@@ -174,11 +173,11 @@ void FillListDlg::CreateControls() {
     // Two equal columns; the editor may drag the border between them.
     ListLB->setColumnWidth(0, 335 / 2);
     ListLB->horizontalHeader()->setStretchLastSection(true);
-    ExportBV = button(this, QStringLiteral("ExportBV"), QStringLiteral("G: Export"),
+    ExportBV = button(QStringLiteral("ExportBV"), QStringLiteral("G: Export"),
                       QRect(316, 671, 80, 20), true);
-    SkipBT = button(this, QStringLiteral("SkipBT"), QStringLiteral("I: Sauter cet article"),
+    SkipBT = button(QStringLiteral("SkipBT"), QStringLiteral("I: Sauter cet article"),
                     QRect(316, 697, 165, 20), true);
-    ReloadBT = button(this, QStringLiteral("ReloadBT"), QStringLiteral("J: Lire cet article"),
+    ReloadBT = button(QStringLiteral("ReloadBT"), QStringLiteral("J: Lire cet article"),
                       QRect(487, 697, 165, 20), true);
     for (QWidget* panel :
          std::initializer_list<QWidget*>{Line1, ListLB, ExportBV, SkipBT, ReloadBT})
