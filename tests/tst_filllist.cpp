@@ -378,6 +378,24 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    void theDialogStaysOnTheScreen() {
+        ScriptedPlatform sp;
+        ToolWindow* tool = openFolder(sp, 10);
+        tool->setGeometry(QRect(1700, 40, 309, 770));
+        FillListDlg* fill = openDialog(tool, 0);
+        QVERIFY(sp.screen.contains(fill->geometry()));
+        fill->DontCloseCB->click();
+        typeText(fill->IntervalTF, "2");
+        fill->IntervalBT->click();
+        fill->ListOKBT->click();
+        clickPage({220, 100});
+        clickPage({220, 120});
+        fill->OKBT->click();
+        QVERIFY(sp.screen.contains(fill->geometry()));
+        QCOMPARE(fill->geometry().top(), tool->geometry().top());
+        VERIFY_PLATFORM(sp);
+    }
+
     void aRunFillsTheListBetweenTheClickedLines() {
         ScriptedPlatform sp;
         ToolWindow* tool = openFolder(sp, 10);
@@ -708,6 +726,13 @@ private slots:
         sp.expectMessage(kLastPage);
         fill->UseListTextCB->click();
         QCOMPARE(fill->ListLB->rowCount(), 0);
+        fill->UseListTextCB->click();
+
+        // A file that cannot be read says so.
+        sp.expectOpenFile(mFolder.path(), "text/plain");
+        sp.expectMessage(QString("The file \"%1\" could not be read.").arg(mFolder.path()));
+        sp.expectMessage(kLastPage);
+        fill->UseListTextCB->click();
         fill->UseListTextCB->click();
 
         // A page the folder does not hold, then a verse the list lacks.

@@ -15,7 +15,7 @@ void ToolWindow::mAutoFill() {
     FillListDlg* fill = FillListDlg::ImplicitInstance();
     fill->Show();
     const QRect box = geometry();
-    fill->setGeometry(QRect(box.x() + box.width(), box.y(), fill->width(), fill->height()));
+    fill->placeBox(QRect(box.x() + box.width(), box.y(), fill->width(), fill->height()));
     fill->ListGB->setEnabled(true);
     fill->ListRB[0]->setChecked(true);
     const int row = LB->selectedRow();

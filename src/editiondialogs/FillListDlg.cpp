@@ -229,7 +229,7 @@ void FillListDlg::Event_Open() {
     const QRect toolBox = tool->geometry();
     QRect box = geometry();
     box.moveLeft(toolBox.x() + toolBox.width() + 10);
-    setGeometry(clampOntoScreen(box, Platform::current().availableScreenGeometry(), kMinimumSize));
+    placeBox(box);
 
     ListRB[0]->setChecked(true);
     if (tool->LB->selectedCount() == 1) {
@@ -239,6 +239,10 @@ void FillListDlg::Event_Open() {
     IntervalTF->setText(QString::number(App::ImplicitInstance()->pFillListInverval));
     tool->StablePositionXCB->setChecked(false);
     App::ImplicitInstance()->pFillListWinShown = true;
+}
+
+void FillListDlg::placeBox(const QRect& box) {
+    setGeometry(clampOntoScreen(box, Platform::current().availableScreenGeometry(), kMinimumSize));
 }
 
 void FillListDlg::Event_Close() {

@@ -98,6 +98,10 @@ public:
     void mSetListPosByListText(const QString& first, const QString& last);
     void mListOK();
 
+    // Puts the dialog's box there, moved onto the screen when it would
+    // stand off it, so a tool window at the screen's edge cannot lose it.
+    void placeBox(const QRect& box);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

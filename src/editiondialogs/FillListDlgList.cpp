@@ -61,16 +61,15 @@ void FillListDlg::UseListTextCB_Action() {
         }
         DontCloseCB->setChecked(true);
         mMakeListLB(file);
-        setGeometry(QRect(toolBox.x(), toolBox.y(), kListWidth, height()));
+        placeBox(QRect(toolBox.x(), toolBox.y(), kListWidth, height()));
         CanvasWin* canvas = CanvasWin::ImplicitInstance();
         QRect canvasBox = canvas->geometry();
-        canvasBox.moveLeft(geometry().x() + kListWidth + 10);
+        canvasBox.moveLeft(geometry().x() + width() + 10);
         canvas->setGeometry(canvasBox);
         ListGB->setEnabled(true);
         IntervalBT->setEnabled(true);
     } else {
-        setGeometry(
-            QRect(toolBox.x() + toolBox.width() + 10, geometry().y(), kNarrowWidth, height()));
+        placeBox(QRect(toolBox.x() + toolBox.width() + 10, geometry().y(), kNarrowWidth, height()));
     }
     showListPanel(on);
     if (on) mListNext();

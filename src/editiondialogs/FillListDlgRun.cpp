@@ -62,7 +62,7 @@ void FillListDlg::ListOKBT_Action() {
     ToolWindow* tool = ToolWindow::ImplicitInstance();
     QRect box = geometry();
     box.moveLeft(tool->geometry().x());
-    setGeometry(box);
+    placeBox(box);
     tool->hide();
     CanvasWin::ImplicitInstance()->Show();
     Show();
