@@ -378,6 +378,20 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    void nextPageStopsAtTheLastPage() {
+        ScriptedPlatform sp;
+        ToolWindow* tool = openFolder(sp, 10);
+        FillListDlg* fill = openDialog(tool, 0);
+        fill->NextPage->click();
+        QCOMPARE(tool->ImagePU->currentText(), QString("f001v.png"));
+        QCOMPARE(CanvasWin::OpenInstance()->windowTitle(), QString("f001v.png"));
+        QVERIFY(tool->isHidden());
+        fill->NextPage->click();
+        fill->NextPage->click();
+        QCOMPARE(tool->ImagePU->currentText(), QString("f002r.png"));
+        VERIFY_PLATFORM(sp);
+    }
+
     void theDialogStaysOnTheScreen() {
         ScriptedPlatform sp;
         ToolWindow* tool = openFolder(sp, 10);
