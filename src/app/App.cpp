@@ -79,10 +79,15 @@ void App::AddMenuHandlers() {
 
 void App::Quit() {
     if (Event_CancelClose()) return;
+    pQuitting = true;
     const QList<QWidget*> windows = OpenWindows::all();
     for (QWidget* window : windows) {
         // A window closed by another's closing steps is no longer open.
-        if (OpenWindows::all().contains(window) && !window->close()) return;
+        if (OpenWindows::all().contains(window) && !window->close()) {
+            pQuitting = false;
+            return;
+        }
     }
+    pQuitting = false;
     QCoreApplication::quit();
 }

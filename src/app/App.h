@@ -24,6 +24,8 @@ public:
     bool pFillListWinShown = false;
     // The last verse interval typed in the fill dialog.
     int pFillListInverval = 0;
+    // True while a quit closes the windows: no window may make another.
+    bool pQuitting = false;
 
     // The program's first event: modules, folders, the first window.
     void Event_Open();

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "edition/PageDrawing.h"
 #include "edition/ToolWindow.h"
+#include "editiondialogs/FillListDlg.h"
 #include "platform/AnchorPlacer.h"
 #include "platform/PagePicture.h"
 #include "platform/Platform.h"
@@ -127,6 +128,9 @@ CanvasWin::CanvasWin() {
         ST[i]->hide();
     }
     AddMenuHandlers();
+    connect(this, &CanvasWin::fillListPointChosen, this, [](int x, int y) {
+        if (FillListDlg* fill = FillListDlg::OpenInstance()) fill->mSetPOS(x, y);
+    });
 }
 
 void CanvasWin::Event_Open() {

@@ -7,6 +7,7 @@
 #include "edition/CanvasWin.h"
 #include "edition/PositionData.h"
 #include "edition/ToolWinPref.h"
+#include "editiondialogs/FillListDlg.h"
 #include "platform/AnchorPlacer.h"
 #include "platform/KeyDown.h"
 #include "platform/NoWheel.h"
@@ -196,6 +197,10 @@ void ToolWindow::CreateControls() {
                         QRect(10, 705, 136, 22), leftBottom, false);
     AutoFillBT = button(QStringLiteral("AutoFillBT"), QStringLiteral("J: Pos. automatique"),
                         QRect(162, 705, 136, 22), leftBottom, false);
+    connect(AutoFillBT, &QPushButton::clicked, this, [this] { AutoFillBT_Action(); });
+    connect(this, &ToolWindow::fillListRowChosen, this, [](int row) {
+        if (FillListDlg* fill = FillListDlg::OpenInstance()) fill->mSetListPos(row);
+    });
     LaunchBT = button(QStringLiteral("LaunchBT"), QStringLiteral("K: Lancer l'image ..."),
                       QRect(10, 733, 136, 22), leftBottom, false);
     connect(LaunchBT, &QPushButton::clicked, this, [this] { LaunchBT_Action(); });
@@ -500,10 +505,6 @@ void ToolWindow::openCurrentPage() {
     if (ImagePU->currentIndex() < 0) return;
     const QString file = mFiMod::ChildItem(pImageFolder, ImagePU->currentText());
     if (QFileInfo(file).isFile()) Platform::current().openWithDefaultApp(file);
-}
-
-void ToolWindow::mAutoFill() {
-    if (CanvasWin* canvas = CanvasWin::OpenInstance()) canvas->hide();
 }
 
 // ---- "ToolWinPosition.txt"

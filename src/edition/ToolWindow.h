@@ -80,6 +80,7 @@ public:
     void ShowPositionBV_Action();
     void ShiftGridPU_Change(int index);
     void StablePositionXCB_Action();
+    void AutoFillBT_Action();
 
     void Event_Open() override;
     bool Event_CancelClose() override;
@@ -92,6 +93,7 @@ public:
     void mDrawLineNum();
     void mReadPref();
     void mWritePref();
+    // Readies the fill dialog, beside this window, for its next run.
     void mAutoFill();
     void mGetOptimizedRatio();
     // Records a click at page-image pixels x (already snapped) and y into

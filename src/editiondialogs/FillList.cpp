@@ -1,0 +1,106 @@
+#include "editiondialogs/FillList.h"
+
+#include "platform/TextFile.h"
+
+#include <QStringBuilder>
+#include <algorithm>
+
+namespace {
+// a / b rounded to the nearest whole number, a half away from zero; b > 0.
+qint64 roundedQuotient(qint64 a, qint64 b) {
+    return a >= 0 ? (2 * a + b) / (2 * b) : -((-2 * a + b) / (2 * b));
+}
+} // namespace
+
+QList<int> fillPositions(int y1, int y2, int n) {
+    QList<int> positions;
+    if (n < 1) return positions;
+    positions.reserve(n);
+    positions << y1;
+    if (n == 1) return positions;
+    const qint64 span = qint64(y2) - y1;
+    const qint64 steps = n - 1;
+    for (qint64 i = 1; i < n; ++i)
+        positions << saturatedInt(y1 + roundedQuotient(span * i, steps));
+    return positions;
+}
+
+RowSpan existingRunRows(int first, int last, int rowCount) {
+    return {std::max(first, 0), std::min(last, rowCount - 1)};
+}
+
+int intervalRow(int firstRow, int interval, int rowCount) {
+    const qint64 t = qint64(firstRow) + interval - 1;
+    if (t < 0 || rowCount <= 0) return -1;
+    return int(std::min<qint64>(t, rowCount - 1));
+}
+
+QList<ListFileRow> listFileRows(const QStringList& lines) {
+    QList<ListFileRow> rows;
+    rows.reserve(lines.size());
+    for (const QString& line : lines) {
+        if (line.isEmpty()) continue;
+        // Views on the line: only the three fields kept are copied.
+        const QList<QStringView> fields = QStringView(line).split(u'\t');
+        const auto field = [&fields](int k) {
+            return k < fields.size() ? fields.at(k).toString() : QString();
+        };
+        rows.append({field(0), field(1), field(2)});
+    }
+    return rows;
+}
+
+QString listFileField(const QString& text) {
+    if (!text.contains(u'\t') && !text.contains(u'\r') && !text.contains(u'\n')) return text;
+    QString field = text;
+    field.remove(u'\t');
+    field.remove(u'\r');
+    field.remove(u'\n');
+    return field;
+}
+
+QStringList listFileLines(const QList<ListFileRow>& rows) {
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const ListFileRow& row : rows)
+        lines << listFileField(row.page) % u'\t' % listFileField(row.first) % u'\t' %
+                     listFileField(row.caption);
+    return lines;
+}
+
+std::optional<QList<ListFileRow>> readListFile(const QString& path) {
+    const std::optional<QStringList> lines = readTextLines(path);
+    if (!lines) return std::nullopt;
+    return listFileRows(*lines);
+}
+
+bool writeListFile(const QString& path, const QList<ListFileRow>& rows) {
+    return writeTextLines(path, listFileLines(rows));
+}
+
+std::optional<ListEntry> listEntry(const QList<ListFileRow>& rows, int i) {
+    if (i < 0 || i + 1 >= rows.size()) return std::nullopt;
+    const ListFileRow& row = rows.at(i);
+    const QString next = rows.at(i + 1).first;
+    const bool nextCloses = i + 2 == rows.size();
+    const QString last = nextCloses ? next : QString::number(qint64(leadingNumber(next)) - 1);
+    return ListEntry{row.page, row.first, last, row.caption};
+}
+
+QStringList listBackup(const QList<PositionEntry>& rows) {
+    QStringList backup;
+    backup.reserve(rows.size());
+    for (const PositionEntry& row : rows)
+        backup << row.verse + u'\t' + row.page + u'\t' + row.position;
+    return backup;
+}
+
+QList<PositionEntry> listFromBackup(const QStringList& backup) {
+    QList<PositionEntry> rows;
+    rows.reserve(backup.size());
+    for (const QString& element : backup) {
+        const QStringList fields = element.split(u'\t');
+        rows.append({fields.value(0), fields.value(1), fields.value(2)});
+    }
+    return rows;
+}

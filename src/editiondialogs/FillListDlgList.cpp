@@ -1,0 +1,190 @@
+// The fill dialog driven by a list file: one page and its run per entry.
+
+#include "edition/CanvasWin.h"
+#include "edition/ToolWindow.h"
+#include "editiondialogs/FillList.h"
+#include "editiondialogs/FillListDlg.h"
+#include "platform/Platform.h"
+#include "platform/TextFile.h"
+
+#include <QFileInfo>
+
+namespace {
+constexpr int kListWidth = 660;
+constexpr int kNarrowWidth = 308;
+
+const QString kLastPage = QStringLiteral("C'est la dernière page !");
+
+// The first of count rows, from `start` (0 for none) to the end and then
+// from the top, that `matches`; -1 for none.
+template <class Matches> int findWrapping(int count, int start, Matches matches) {
+    if (start < 0 || start >= count) start = 0;
+    for (int k = 0; k < count; ++k) {
+        const int row = (start + k) % count;
+        if (matches(row)) return row;
+    }
+    return -1;
+}
+
+int selectedPanelRow(const QTableWidget* panel) {
+    const QModelIndexList rows = panel->selectionModel()->selectedRows();
+    return rows.size() == 1 ? rows.first().row() : -1;
+}
+
+QString cellText(const QTableWidget* panel, int row, int column) {
+    const QTableWidgetItem* item = panel->item(row, column);
+    return item ? item->text() : QString();
+}
+
+QList<ListFileRow> panelRows(const QTableWidget* panel) {
+    QList<ListFileRow> rows;
+    rows.reserve(panel->rowCount());
+    for (int row = 0; row < panel->rowCount(); ++row) {
+        const QTableWidgetItem* page = panel->item(row, 0);
+        rows.append({cellText(panel, row, 0), cellText(panel, row, 1),
+                     page ? page->data(Qt::UserRole).toString() : QString()});
+    }
+    return rows;
+}
+} // namespace
+
+void FillListDlg::UseListTextCB_Action() {
+    ToolWindow* tool = ToolWindow::ImplicitInstance();
+    const QRect toolBox = tool->geometry();
+    const bool on = UseListTextCB->isChecked();
+    if (on) {
+        const QString file = Platform::current().chooseOpenFile(this, QStringLiteral("text/plain"));
+        if (file.isEmpty()) {
+            // Unticking lays the dialog out again for the box unticked.
+            UseListTextCB->setChecked(false);
+            return;
+        }
+        DontCloseCB->setChecked(true);
+        mMakeListLB(file);
+        placeBox(QRect(toolBox.x(), toolBox.y(), kListWidth, height()));
+        CanvasWin* canvas = CanvasWin::ImplicitInstance();
+        QRect canvasBox = canvas->geometry();
+        canvasBox.moveLeft(geometry().x() + width() + 10);
+        canvas->setGeometry(canvasBox);
+        ListGB->setEnabled(true);
+        IntervalBT->setEnabled(true);
+    } else {
+        placeBox(QRect(toolBox.x() + toolBox.width() + 10, geometry().y(), kNarrowWidth, height()));
+    }
+    showListPanel(on);
+    if (on) mListNext();
+}
+
+void FillListDlg::showListPanel(bool on) {
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{Line1, ListLB, ExportBV, ReloadBT, SkipBT})
+        panel->setVisible(on);
+    DontCloseCB->setEnabled(!on);
+}
+
+void FillListDlg::mMakeListLB(const QString& file) {
+    ListLB->setRowCount(0);
+    if (file.isEmpty() || !QFileInfo::exists(file)) return;
+    const std::optional<QList<ListFileRow>> rows = readListFile(file);
+    if (!rows) {
+        Platform::current().message(this,
+                                    QStringLiteral("The file \"%1\" could not be read.").arg(file));
+        return;
+    }
+    ListLB->setRowCount(int(rows->size()));
+    for (int row = 0; row < rows->size(); ++row) {
+        auto* page = new QTableWidgetItem(rows->at(row).page);
+        page->setData(Qt::UserRole, rows->at(row).caption);
+        ListLB->setItem(row, 0, page);
+        ListLB->setItem(row, 1, new QTableWidgetItem(rows->at(row).first));
+    }
+}
+
+void FillListDlg::ExportBV_Action() {
+    mExportListLB();
+}
+
+void FillListDlg::mExportListLB() {
+    if (ListLB->rowCount() == 0) return;
+    const QString file = Platform::current().chooseSaveFile(this, QStringLiteral("Liste.txt"));
+    if (file.isEmpty()) return;
+    if (!writeListFile(file, panelRows(ListLB)))
+        Platform::current().message(
+            this, QStringLiteral("The file \"%1\" could not be written.").arg(file));
+}
+
+void FillListDlg::mListNext() {
+    const int count = ListLB->rowCount();
+    const int selected = selectedPanelRow(ListLB);
+    if (count == 0 || selected == count - 1) {
+        Platform::current().message(this, kLastPage);
+        return;
+    }
+    ListLB->selectRow(selected + 1);
+    mListReload();
+}
+
+void FillListDlg::ReloadBT_Action() {
+    mListReload();
+}
+
+void FillListDlg::mListReload() {
+    const std::optional<ListEntry> entry = listEntry(panelRows(ListLB), selectedPanelRow(ListLB));
+    if (!entry) return;
+    ToolWindow* tool = ToolWindow::ImplicitInstance();
+    QComboBox* pages = tool->ImagePU;
+    const int page = findWrapping(pages->count(), pages->currentIndex(), [&](int row) {
+        return pages->itemText(row).compare(entry->page, Qt::CaseInsensitive) == 0;
+    });
+    if (page < 0) {
+        Platform::current().message(
+            this, QStringLiteral("Le fichier-image n'est pas trouvé ! Sans doute, le nom de "
+                                 "fichier-image n'est pas correct. "));
+        return;
+    }
+    pages->setCurrentIndex(page);
+    mSetListPosByListText(entry->first, entry->last);
+    CanvasWin::ImplicitInstance()->VersST->setText(entry->caption);
+    PosRB[0]->setChecked(true);
+}
+
+int FillListDlg::findVerseRow(const QString& number) const {
+    const VerseList* list = ToolWindow::ImplicitInstance()->LB;
+    const int value = leadingNumber(number);
+    return findWrapping(list->rowCount(), list->selectedRow(),
+                        [&](int row) { return leadingNumber(list->cell(row, 0)) == value; });
+}
+
+void FillListDlg::mSetListPosByListText(const QString& first, const QString& last) {
+    const auto notAVerse = [this](const QString& number) {
+        Platform::current().message(this, QStringLiteral("Le numero de vers ") + number +
+                                              QStringLiteral(" n'est pas correct !"));
+    };
+    ListRB[0]->setChecked(true);
+    const int firstRow = findVerseRow(first);
+    if (firstRow < 0) {
+        notAVerse(first);
+        return;
+    }
+    selectVerseRow(firstRow);
+    ListRB[1]->setChecked(true);
+    const int lastRow = findVerseRow(last);
+    if (lastRow < 0) {
+        notAVerse(last);
+        return;
+    }
+    selectVerseRow(lastRow);
+    mListOK();
+}
+
+void FillListDlg::SkipBT_Action() {
+    const int count = ListLB->rowCount();
+    const int selected = selectedPanelRow(ListLB);
+    if (count == 0 || selected == count - 1) {
+        Platform::current().message(this, kLastPage);
+        return;
+    }
+    ListRevert();
+    ListLB->selectRow(selected + 1);
+    mListReload();
+}
