@@ -23,7 +23,12 @@ std::optional<QByteArray> readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    // A file passed through several careless editors may start with more
+    // than one mark: none of them is text.
+    qsizetype marks = 0;
+    while (bytes.mid(marks, 3) == "\xEF\xBB\xBF")
+        marks += 3;
+    bytes.remove(0, marks);
     return bytes;
 }
 } // namespace
@@ -47,19 +52,17 @@ std::optional<QStringList> readTextLines(const QString& path) {
     const std::optional<QString> text = readTextWhole(path);
     if (!text) return std::nullopt;
     QStringList lines;
-    QString current;
     const QString& t = *text;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (c == u'\r' || c == u'\n') {
-            lines << current;
-            current.clear();
-            if (c == u'\r' && i + 1 < t.size() && t.at(i + 1) == u'\n') ++i;
-        } else {
-            current += c;
-        }
+    const QChar* s = t.constData();
+    const qsizetype n = t.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] != u'\r' && s[i] != u'\n') continue;
+        lines << t.mid(start, i - start);
+        if (s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n') ++i;
+        start = i + 1;
     }
-    if (!current.isEmpty()) lines << current;
+    if (start < n) lines << t.mid(start);
     return lines;
 }
 
