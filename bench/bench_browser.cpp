@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <sys/resource.h>
 
 namespace {
 constexpr int kVerses = 40000;
@@ -75,12 +76,19 @@ int main(int argc, char** argv) {
 
     // The first search of the process, as a reader meets it: nothing of
     // this text has been read or built before.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long faultsBefore = usage.ru_minflt;
     QElapsedTimer timer;
     timer.start();
     const QStringList firstText = *ReadElectronicText(path);
+    const double firstRead = double(timer.nsecsElapsed()) / 1e6;
     const QStringList firstCopy = SearchableCopy(firstText, false);
+    const double firstCopied = double(timer.nsecsElapsed()) / 1e6;
     const int firstHit = SearchCopy(firstCopy, 0, kLastWord, false).hit;
     const double firstSearch = double(timer.nsecsElapsed()) / 1e6;
+    getrusage(RUSAGE_SELF, &usage);
+    const long firstFaults = usage.ru_minflt - faultsBefore;
     check(firstHit == kVerses, "first search hit");
 
     // grep as a whole process, started the same way each time.
@@ -128,6 +136,9 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     out << "verses: " << text.size() - 1 << '\n';
     out << "first search (read, copy, search), cold ms: " << firstSearch << '\n';
+    out << "of which reading, cold ms: " << firstRead << '\n';
+    out << "of which building the copy, cold ms: " << firstCopied - firstRead << '\n';
+    out << "memory pages first touched by the first search: " << firstFaults << '\n';
     out << "grep -ci, cold ms: " << grepCold << '\n';
     out << "grep -ci, warm median ms: " << grepWarm << '\n';
     out << "read text, warm median ms: " << read << '\n';

@@ -4,6 +4,7 @@
 #include "platform/TextFile.h"
 
 #include <QRegularExpression>
+#include <QStringMatcher>
 #include <vector>
 
 std::optional<QStringList> ReadElectronicText(const QString& path) {
@@ -185,8 +186,10 @@ SearchOutcome SearchCopy(const QStringList& copy, int from, const QString& key, 
         outcome.hit = firstMatch(copy, start, pattern);
         return outcome;
     }
+    // One matcher for the whole walk: its skip table is built once.
+    const QStringMatcher matcher(key, Qt::CaseInsensitive);
     for (int i = start; i < copy.size(); ++i) {
-        if (copy.at(i).contains(key, Qt::CaseInsensitive)) {
+        if (matcher.indexIn(copy.at(i)) >= 0) {
             outcome.hit = i;
             break;
         }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -49,20 +50,37 @@ std::optional<QString> readTextWhole(const QString& path) {
 }
 
 std::optional<QStringList> readTextLines(const QString& path) {
-    const std::optional<QString> text = readTextWhole(path);
-    if (!text) return std::nullopt;
-    QStringList lines;
-    const QString& t = *text;
-    const QChar* s = t.constData();
-    const qsizetype n = t.size();
+    if (path.isEmpty()) return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    // The file's bytes are looked at where the system keeps them (mapped)
+    // when it can, so a large text is not first copied whole; each line is
+    // decoded straight from them: a line end is never part of a UTF-8
+    // sequence, so this is the text decoded whole and then split.
+    const qint64 size = file.size();
+    QByteArray copied;
+    const char* s = size > 0 ? reinterpret_cast<const char*>(file.map(0, size)) : nullptr;
+    if (!s) {
+        copied = file.readAll();
+        s = copied.constData();
+    }
+    const qsizetype n = s == copied.constData() ? copied.size() : qsizetype(size);
     qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (s[i] != u'\r' && s[i] != u'\n') continue;
-        lines << t.mid(start, i - start);
-        if (s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n') ++i;
+    while (start + 3 <= n && s[start] == '\xEF' && s[start + 1] == '\xBB' && s[start + 2] == '\xBF')
+        start += 3;
+    // A mark later in the file is text (a zero-width space), also at the
+    // start of a line.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                    QStringDecoder::Flag::ConvertInitialBom);
+    QStringList lines;
+    lines.reserve(n / 64 + 1);
+    for (qsizetype i = start; i < n; ++i) {
+        if (s[i] != '\r' && s[i] != '\n') continue;
+        lines << QString(decode(QByteArrayView(s + start, i - start)));
+        if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < n) lines << t.mid(start);
+    if (start < n) lines << QString(decode(QByteArrayView(s + start, n - start)));
     return lines;
 }
 
