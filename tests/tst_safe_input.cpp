@@ -1,10 +1,14 @@
 // Hostile or damaged input: long lines, crafted pictures, odd names. Each
 // must give the right result without freezing or eating memory.
-#include "TestSupport.h"
+#include "EditionTestSupport.h"
+#include "app/App.h"
 #include "app/mFiMod.h"
 #include "app/mStrMod.h"
+#include "browser/BrowserWindow.h"
 #include "browser/ElectronicText.h"
 #include "browser/PositionData.h"
+#include "canvas/SmartCanvas.h"
+#include "platform/BevelButton.h"
 #include "platform/TextFile.h"
 
 #include <QBuffer>
@@ -108,6 +112,38 @@ private slots:
         QCOMPARE(mFiMod::ChildItem(folder.path(), ":P1.PNG"), folder.path() + "/:p1.png");
         QCOMPARE(mFiMod::JoinedPath("/", ":x"), QString("/:x"));
         QCOMPARE(mFiMod::JoinedPath("/a", ":x"), QString("/a/:x"));
+    }
+
+    // A page whose name starts with ":" is that file of the folder in both
+    // modes.
+    void colonPagesOpen() {
+        QTemporaryDir prefs;
+        App::ImplicitInstance()->pPrefFol = prefs.path();
+        QTemporaryDir folder;
+        makePage(folder.path() + "/:a.jpg", 70, 90);
+        writeBytes(folder.path() + "/ImageIndex", "0\n:a.jpg\n");
+        {
+            ScriptedPlatform sp;
+            BrowserWindow* w = BrowserWindow::ImplicitInstance();
+            sp.expectFolder(folder.path());
+            w->SelFolBT->click();
+            QCOMPARE(w->CV->Image.size(), QSize(70, 90));
+            w->Close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            VERIFY_PLATFORM(sp);
+        }
+        {
+            ScriptedPlatform sp;
+            ToolWindow* tool = ToolWindow::ImplicitInstance();
+            sp.expectFolder(folder.path());
+            sp.expectModal(answerTotal("2"));
+            tool->SelectImgFolBt_Action();
+            QCOMPARE(tool->ImagePU->currentText(), QString(":a.jpg"));
+            QVERIFY(CanvasWin::OpenInstance());
+            QCOMPARE(CanvasWin::OpenInstance()->pImage_Orig.size(), QSize(70, 90));
+            VERIFY_PLATFORM(sp);
+        }
+        closeEditionWindows();
     }
 
     void everyLeadingMarkDropped() {
