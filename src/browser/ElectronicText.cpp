@@ -8,8 +8,10 @@
 #include <vector>
 
 std::optional<QStringList> ReadElectronicText(const QString& path) {
-    std::optional<QStringList> lines = readTextLines(path);
-    if (lines) lines->prepend(QString());
+    // Element 0 goes in first: putting it before 40,000 lines would move
+    // them all.
+    QStringList lines{QString()};
+    if (!appendTextLines(path, lines)) return std::nullopt;
     return lines;
 }
 

@@ -50,9 +50,15 @@ std::optional<QString> readTextWhole(const QString& path) {
 }
 
 std::optional<QStringList> readTextLines(const QString& path) {
-    if (path.isEmpty()) return std::nullopt;
+    QStringList lines;
+    if (!appendTextLines(path, lines)) return std::nullopt;
+    return lines;
+}
+
+bool appendTextLines(const QString& path, QStringList& lines) {
+    if (path.isEmpty()) return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly)) return false;
     // The file's bytes are looked at where the system keeps them (mapped)
     // when it can, so a large text is not first copied whole; each line is
     // decoded straight from them: a line end is never part of a UTF-8
@@ -72,8 +78,7 @@ std::optional<QStringList> readTextLines(const QString& path) {
     // start of a line.
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                     QStringDecoder::Flag::ConvertInitialBom);
-    QStringList lines;
-    lines.reserve(n / 64 + 1);
+    lines.reserve(lines.size() + n / 64 + 1);
     for (qsizetype i = start; i < n; ++i) {
         if (s[i] != '\r' && s[i] != '\n') continue;
         lines << QString(decode(QByteArrayView(s + start, i - start)));
@@ -81,7 +86,7 @@ std::optional<QStringList> readTextLines(const QString& path) {
         start = i + 1;
     }
     if (start < n) lines << QString(decode(QByteArrayView(s + start, n - start)));
-    return lines;
+    return true;
 }
 
 QString lineAt(const QStringList& lines, int index) {

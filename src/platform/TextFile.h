@@ -13,6 +13,9 @@ bool writeTextLines(const QString& path, const QStringList& lines);
 // the start is dropped; a line end at the very end makes no extra empty line.
 // Nothing when the file cannot be opened.
 std::optional<QStringList> readTextLines(const QString& path);
+// The same lines appended to a list the caller started; false when the file
+// cannot be opened.
+bool appendTextLines(const QString& path, QStringList& lines);
 std::optional<QString> readTextWhole(const QString& path);
 // Line `index` (0-based), or the empty text past the end.
 QString lineAt(const QStringList& lines, int index);
