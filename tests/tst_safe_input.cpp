@@ -157,9 +157,10 @@ private slots:
         QCOMPARE(lines.at(1), QString(QChar(0xFEFF)) + u'x');
     }
 
-    // Many verses on one page are collected in one pass.
+    // Many verses on one page are collected in one pass: copying the page's
+    // list at every verse would not end within the test's time limit.
     void manyVersesOnOnePage() {
-        const int count = 200'000;
+        const int count = 1'000'000;
         QStringList lines{QString::number(count - 1)};
         lines.reserve(count + 1);
         for (int v = 1; v <= count; ++v)
