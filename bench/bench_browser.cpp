@@ -1,6 +1,7 @@
-// The browser's electronic text on a generated text of 40,000 verses: reading
-// the file, building the searchable copy, and full scans that find nothing,
-// against a bare case-insensitive contains loop over the same lines.
+// The browser's electronic text on a generated text of 40,000 verses: the
+// first search from a cold start (reading the file, building the searchable
+// copy, finding a word) against `grep -ci` over the same file, then warm
+// medians of each step and of full scans that find known words.
 
 #include "BenchSupport.h"
 #include "app/mStrMod.h"
@@ -9,30 +10,56 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <algorithm>
-#include <functional>
-#include <vector>
+#include <sys/resource.h>
 
 namespace {
-QStringList generatedText(int verses) {
+constexpr int kVerses = 40000;
+// Only in the last verse: the first search reads the whole copy.
+const QString kLastWord = QStringLiteral("tourterelle");
+// In every 5000th verse, written in small letters.
+const QString kAccented = QStringLiteral("aubépine");
+constexpr int kAccentedEvery = 5000;
+
+QStringList generatedText() {
     static const QStringList words{
         "rose",          "printemps", "rossignol",   "bergère", "prairie", "cœur",    "été",
         "chante",        "fleurie",   "douce",       "amour",   "jour",    "lumière", "Écoutez",
         "[(vermeille)]", "(gratté)",  "court|parmi", "fane\\",  "Ô",       "Œuvre"};
     QStringList lines;
-    lines.reserve(verses);
+    lines.reserve(kVerses);
     quint32 seed = 12345;
-    for (int k = 1; k <= verses; ++k) {
+    for (int k = 1; k <= kVerses; ++k) {
         QStringList verse;
         for (int w = 0; w < 8; ++w) {
             seed = seed * 1664525u + 1013904223u;
             verse << words.at(int((seed >> 8) % words.size()));
         }
+        if (k % kAccentedEvery == 0) verse << kAccented;
+        if (k == kVerses) verse << kLastWord;
         lines << QStringLiteral("%1\tA\tf. %2\t%3").arg(k).arg(k / 30 + 1).arg(verse.join(u' '));
     }
     return lines;
+}
+
+// Every hit of a walk from the start, as the search button gives them.
+QList<int> allHits(const QStringList& copy, const QString& key, bool regEx) {
+    QList<int> hits;
+    for (int from = 0;;) {
+        const int hit = SearchCopy(copy, from, key, regEx).hit;
+        if (hit < 0) return hits;
+        hits << hit;
+        from = hit + 1;
+    }
+}
+
+int failures = 0;
+void check(bool right, const QString& what) {
+    if (right) return;
+    QTextStream(stderr) << "WRONG RESULT: " << what << '\n';
+    ++failures;
 }
 } // namespace
 
@@ -41,35 +68,91 @@ int main(int argc, char** argv) {
     mStrMod::OpenThisModule();
     QTemporaryDir dir;
     const QString path = dir.filePath("text.txt");
-    writeTextLines(path, generatedText(40000));
+    const QStringList generated = generatedText();
+    writeTextLines(path, generated);
+    QList<int> accentedVerses;
+    for (int k = kAccentedEvery; k <= kVerses; k += kAccentedEvery)
+        accentedVerses << k;
+
+    // The first search of the process, as a reader meets it: nothing of
+    // this text has been read or built before.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long faultsBefore = usage.ru_minflt;
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList firstText = *ReadElectronicText(path);
+    const double firstRead = double(timer.nsecsElapsed()) / 1e6;
+    const QStringList firstCopy = SearchableCopy(firstText, false);
+    const double firstCopied = double(timer.nsecsElapsed()) / 1e6;
+    const int firstHit = SearchCopy(firstCopy, 0, kLastWord, false).hit;
+    const double firstSearch = double(timer.nsecsElapsed()) / 1e6;
+    getrusage(RUSAGE_SELF, &usage);
+    const long firstFaults = usage.ru_minflt - faultsBefore;
+    check(firstHit == kVerses, "first search hit");
+
+    // grep as a whole process, started the same way each time.
+    const auto grepCount = [&](const QString& word) {
+        QProcess grep;
+        grep.start(QStringLiteral("grep"), {QStringLiteral("-ci"), word, path});
+        grep.waitForFinished(-1);
+        return grep.readAllStandardOutput().trimmed().toInt();
+    };
+    timer.start();
+    const int grepFirst = grepCount(kLastWord);
+    const double grepCold = double(timer.nsecsElapsed()) / 1e6;
+    check(grepFirst == 1, "grep count of the last word");
     const int runs = 9;
-    const QString key = QStringLiteral("introuvable");
+    int grepHits = 0;
+    const double grepWarm = medianMs(runs, [&](int) { grepHits = grepCount(kAccented); });
+    check(grepHits == int(accentedVerses.size()), "grep count of the accented word");
 
     QStringList text;
     const double read = medianMs(runs, [&](int) { text = *ReadElectronicText(path); });
+    check(text.size() == kVerses + 1 && text.mid(1) == generated, "text as read");
     QStringList copy;
     const double build = medianMs(runs, [&](int) { copy = SearchableCopy(text, true); });
+    check(copy.size() == kVerses + 1 && !copy.join(u'\n').contains(u'(') &&
+              !copy.join(u'\n').contains(QStringLiteral("gratté")) &&
+              copy.join(u'\n').contains(QStringLiteral("vermeille")) &&
+              !copy.join(u'\n').contains(QStringLiteral("Œ")),
+          "copy with symbols removed");
     const double buildPlain = medianMs(runs, [&](int) { copy = SearchableCopy(text, false); });
-    int hit = 0;
-    const double plain = medianMs(runs, [&](int) { hit += SearchCopy(copy, 0, key, false).hit; });
-    const double regEx = medianMs(runs, [&](int) { hit += SearchCopy(copy, 0, key, true).hit; });
-    const double bare = medianMs(runs, [&](int) {
-        for (const QString& line : std::as_const(copy))
-            hit += line.contains(key, Qt::CaseInsensitive) ? 1 : 0;
-    });
+    check(copy.size() == kVerses + 1 && copy.join(u'\n').contains(QStringLiteral("(gratté)")),
+          "copy with symbols kept");
+
+    QList<int> hits;
+    const double plain = medianMs(runs, [&](int) { hits = allHits(copy, kAccented, false); });
+    check(hits == accentedVerses, "plain scan hits");
+    const double capitals =
+        medianMs(runs, [&](int) { hits = allHits(copy, kAccented.toUpper(), false); });
+    check(hits == accentedVerses, "plain scan in capitals hits");
+    const double ascii = medianMs(runs, [&](int) { hits = allHits(copy, kLastWord, false); });
+    check(hits == QList<int>{kVerses}, "plain scan of the last word");
+    const double regEx =
+        medianMs(runs, [&](int) { hits = allHits(copy, QStringLiteral("aub.pine"), true); });
+    check(hits == accentedVerses, "regex scan hits");
 
     QTextStream out(stdout);
     out << "verses: " << text.size() - 1 << '\n';
-    out << "read text ms: " << read << '\n';
-    out << "build copy with symbols removed ms: " << build << '\n';
-    out << "build copy symbols kept ms: " << buildPlain << '\n';
-    out << "plain scan ms: " << plain << '\n';
-    out << "regex scan ms: " << regEx << '\n';
-    out << "bare contains loop ms: " << bare << '\n';
-    out << "build copy with symbols removed / read text: " << build / read << '\n';
-    out << "build copy symbols kept / read text: " << buildPlain / read << '\n';
-    out << "plain scan / bare loop: " << plain / bare << '\n';
-    out << "regex scan / bare loop: " << regEx / bare << '\n';
-    out << "misses: " << hit << '\n';
+    out << "first search (read, copy, search), cold ms: " << firstSearch << '\n';
+    out << "of which reading, cold ms: " << firstRead << '\n';
+    out << "of which building the copy, cold ms: " << firstCopied - firstRead << '\n';
+    out << "memory pages first touched by the first search: " << firstFaults << '\n';
+    out << "grep -ci, cold ms: " << grepCold << '\n';
+    out << "grep -ci, warm median ms: " << grepWarm << '\n';
+    out << "read text, warm median ms: " << read << '\n';
+    out << "build copy with symbols removed, warm median ms: " << build << '\n';
+    out << "build copy symbols kept, warm median ms: " << buildPlain << '\n';
+    out << "plain scan, accented word, warm median ms: " << plain << '\n';
+    out << "plain scan, accented word in capitals, warm median ms: " << capitals << '\n';
+    out << "plain scan, plain word, warm median ms: " << ascii << '\n';
+    out << "regex scan, warm median ms: " << regEx << '\n';
+    out << "first search / grep: " << firstSearch / grepWarm << '\n';
+    out << "first search / cold grep: " << firstSearch / grepCold << '\n';
+    if (failures > 0) {
+        QTextStream(stderr) << failures << " wrong results: the figures above mean nothing\n";
+        return 1;
+    }
     return 0;
 }

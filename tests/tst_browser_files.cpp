@@ -287,6 +287,43 @@ private slots:
         QVERIFY(outcome.patternError.isEmpty());
     }
 
+    // Every hit of a walk over a text whose accented letters come in each
+    // case.
+    void accentedCase_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("regEx");
+        QTest::addColumn<QList<int>>("hits");
+        QTest::newRow("plain small") << "été" << false << QList<int>{1, 2, 3};
+        QTest::newRow("plain capitals") << "ÉTÉ" << false << QList<int>{1, 2, 3};
+        QTest::newRow("plain mixed") << "Été" << false << QList<int>{1, 2, 3};
+        QTest::newRow("plain without accents") << "ete" << false << QList<int>{3, 4};
+        QTest::newRow("plain ligature") << "cœur" << false << QList<int>{5, 6};
+        QTest::newRow("plain ligature capital") << "CŒUR" << false << QList<int>{5, 6};
+        QTest::newRow("plain y diaeresis") << "ÿ" << false << QList<int>{7};
+        QTest::newRow("regex capitals") << "ÉTÉ" << true << QList<int>{3};
+        QTest::newRow("regex small keeps case") << "été" << true << QList<int>{1};
+        QTest::newRow("regex class") << "[ÉX]t" << true << QList<int>{2};
+        QTest::newRow("regex escaped capital") << "\\É" << true << QList<int>{2, 3, 6};
+        QTest::newRow("regex ligature quantified") << "CŒ+UR" << true << QList<int>{6};
+        QTest::newRow("regex quoted") << "\\QÉT\\E" << true << QList<int>{3};
+    }
+    void accentedCase() {
+        QFETCH(QString, key);
+        QFETCH(bool, regEx);
+        QFETCH(QList<int>, hits);
+        const QStringList copy =
+            SearchableCopy({"", "été", "Été", "ÉTÉ", "ete", "cœur", "CŒUR", "Ÿ"}, false);
+        QList<int> found;
+        for (int from = 0;;) {
+            const SearchOutcome outcome = SearchCopy(copy, from, key, regEx);
+            QVERIFY2(outcome.patternError.isEmpty(), qPrintable(outcome.patternError));
+            if (outcome.hit < 0) break;
+            found << outcome.hit;
+            from = outcome.hit + 1;
+        }
+        QCOMPARE(found, hits);
+    }
+
     void badPattern() {
         const SearchOutcome outcome = SearchCopy({"", "a(b"}, 0, "(", true);
         QCOMPARE(outcome.hit, -1);

@@ -4,12 +4,14 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/mStrMod.h"
+#include "browser/BrowserPrefs.h"
 #include "browser/BrowserWindow.h"
 #include "browser/PositionData.h"
 #include "canvas/SmartCanvas.h"
 #include "platform/BevelButton.h"
 #include "platform/ColorSwatch.h"
 #include "platform/Placard.h"
+#include "platform/TextFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -428,9 +430,15 @@ private slots:
         QTest::addColumn<QList<int>>("hits");
         // -1: a press that finds nothing and leaves the field as it was.
         QTest::newRow("plain, wraps") << "ROSE" << false << false << QList<int>{2, 4, -1, 2};
-        QTest::newRow("plain, accented key") << "ÉTÉ" << false << false << QList<int>{1, -1, 1};
-        QTest::newRow("plain, accented key as typed")
-            << "Été" << false << false << QList<int>{4, -1};
+        QTest::newRow("plain, accented key") << "ÉTÉ" << false << false << QList<int>{1, 4, -1, 1};
+        QTest::newRow("plain, accented key in any case")
+            << "Été" << false << false << QList<int>{1, 4, -1};
+        QTest::newRow("plain, small accents find capitals")
+            << "été" << false << false << QList<int>{1, 4, -1};
+        QTest::newRow("regex, accented capitals folded")
+            << "ÉTÉ" << true << false << QList<int>{1, -1};
+        QTest::newRow("regex, accented capital in a word")
+            << "l'Été" << true << false << QList<int>{4, -1};
         QTest::newRow("regex") << "R.se" << true << false << QList<int>{4, -1, 4};
         QTest::newRow("regex empty match") << "^" << true << false << QList<int>{0, 1};
         QTest::newRow("symbols kept") << "courtparmi" << false << false << QList<int>{-1};
@@ -595,16 +603,55 @@ private slots:
         QCOMPARE(w->CV->Mode, 5);
         close(w);
         QByteArray expected = prefs;
-        expected.replace("TRUE", "True").replace("false", "False").replace("NoSuchFont", "System");
+        expected.replace("TRUE", "True").replace("false", "False");
         QCOMPARE(bytesOf(QDir(folder).filePath("ImagePreferences")), expected);
-        // A folder without settings opened next shows in the first mode.
-        QFile::remove(text);
-        w = open();
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A text on a disk not mounted now and a font this machine lacks stay
+    // the folder's, while the window works without them.
+    void unreachableSettingsSurvive() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = positionedFolder(root);
+        ImagePrefs p;
+        p.textFile = "/media/absent/chansonnier.txt";
+        p.boxFont = "Police Absente";
+        p.numberFont = "Autre Police";
+        p.numberSize = "31";
+        const QString prefs = QDir(folder).filePath("ImagePreferences");
+        QVERIFY(writeTextLines(prefs, ImagePrefsLines(p)));
+        const QByteArray before = bytesOf(prefs);
+        BrowserWindow* w = open();
         sp.expectFolder(folder);
         w->SelFolBT->click();
         QVERIFY(w->pTextFi.isEmpty());
+        QCOMPARE(w->FontCB(0)->currentText(), QString("System"));
+        QVERIFY(!w->CV->Image.isNull());
+        // Leaving the folder for another and coming back, then closing.
+        const QString other = pageFolder(root, "other", {"p1.png"});
+        sp.expectFolder(other);
+        w->SelFolBT->click();
+        QCOMPARE(bytesOf(prefs), before);
+        w->SelFolPU->setCurrentIndex(w->SelFolPU->findText("f"));
         close(w);
-        QVERIFY(bytesOf(QDir(folder).filePath("ImagePreferences")).startsWith("\nSystem\n20\n"));
+        QCOMPARE(bytesOf(prefs), before);
+        // What the user chooses replaces what was kept.
+        w = open();
+        sp.expectFolder(folder);
+        w->SelFolBT->click();
+        QTest::keyClick(w->FontCB(1), Qt::Key_Down);
+        QTest::keyClick(w->FontCB(1), Qt::Key_Up);
+        QCOMPARE(w->FontCB(1)->currentIndex(), 0);
+        sp.expectOpenFile(QDir(folder).filePath("text.txt"), "text/plain");
+        w->SelTextBT->click();
+        QCOMPARE(sp.openFileFolders.last(), folder);
+        close(w);
+        const QStringList lines = readTextLines(prefs).value_or(QStringList());
+        QCOMPARE(lineAt(lines, 0), QDir(folder).filePath("text.txt"));
+        QCOMPARE(lineAt(lines, 1), QString("Police Absente"));
+        QCOMPARE(lineAt(lines, 13), QString("System"));
+        QCOMPARE(lineAt(lines, 14), QString("31"));
         VERIFY_PLATFORM(sp);
     }
 
@@ -624,7 +671,10 @@ private slots:
         sp.expectOpenFile(QDir(folder).filePath("chansonnier.txt"));
         w->SelTextBT->click();
         QCOMPARE(w->TextPU->count(), 8);
+        // The capitals find the word in either case: "Été", then "L'ÉTÉ".
         w->SearchTF->setText("ÉTÉ");
+        w->SearchOK->click();
+        QCOMPARE(w->VerseTF->text(), QString("5"));
         w->SearchOK->click();
         QCOMPARE(w->VerseTF->text(), QString("23"));
         QCOMPARE(w->SelPagePU->currentText(), QString("folio-03.png"));

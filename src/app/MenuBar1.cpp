@@ -2,10 +2,19 @@
 
 #include "app/App.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <algorithm>
 
 void MenuHandlers::Bind(const QString& name, Handler handler) {
     mHandlers.insert(name.toLower(), std::move(handler));
@@ -20,6 +29,7 @@ MenuBar1* MenuBar1::ImplicitInstance() {
     static MenuBar1* instance = [] {
         auto* bar = new MenuBar1;
         bar->Constructor();
+        if (qApp) qApp->installEventFilter(bar);
         return bar;
     }();
     return instance;
@@ -123,6 +133,7 @@ QMenuBar* MenuBar1::InstallOn(QMainWindow* window, MenuOwner* owner) {
         QAction* action = item.isSeparator() ? menu->addSeparator() : menu->addAction(item.caption);
         action->setObjectName(item.name);
         action->setProperty("index", item.index);
+        action->setProperty("menuName", item.menuName);
         if (item.isSeparator()) continue;
         action->setShortcut(ShortcutOf(item.shortcut));
         if (item.name == u"FileQuit") {
@@ -132,8 +143,10 @@ QMenuBar* MenuBar1::InstallOn(QMainWindow* window, MenuOwner* owner) {
         }
         const QString name = item.name;
         const int index = item.index;
-        connect(action, &QAction::triggered, this,
-                [owner, name, index] { MenuBar1::Dispatch(owner, name, index); });
+        const QPointer<QMainWindow> target = window;
+        connect(action, &QAction::triggered, this, [owner, name, index, target] {
+            if (!MenuBar1::Dispatch(owner, name, index) && target) EditFocusedField(target, name);
+        });
     }
     window->setMenuBar(bar);
     mInstalled.append({bar, window, owner});
@@ -177,4 +190,103 @@ void MenuBar1::EnableMenuItems() {
     App::ImplicitInstance()->Event_EnableMenuItems();
     for (const Installed& installed : mInstalled)
         installed.owner->Event_EnableMenuItems();
+}
+
+namespace {
+// The editing item's standard work on a line edit or a text edit; false
+// when the item is not an editing item.
+template <class Field> bool editText(Field* field, const QString& name, bool hasSelection) {
+    const bool writable = !field->isReadOnly();
+    if (name == u"EditUndo") {
+        if (writable) field->undo();
+    } else if (name == u"EditCut") {
+        if (writable) field->cut();
+    } else if (name == u"EditCopy") {
+        field->copy();
+    } else if (name == u"EditPaste") {
+        if (writable) field->paste();
+    } else if (name == u"EditClear") {
+        if (writable && hasSelection) field->insertPlainText(QString());
+    } else if (name == u"EditSelectAll") {
+        field->selectAll();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A line edit has no insertPlainText: it clears its selection with del().
+struct LineField {
+    QLineEdit* edit;
+    bool isReadOnly() const { return edit->isReadOnly(); }
+    void undo() { edit->undo(); }
+    void cut() { edit->cut(); }
+    void copy() { edit->copy(); }
+    void paste() { edit->paste(); }
+    void insertPlainText(const QString&) { edit->del(); }
+    void selectAll() { edit->selectAll(); }
+};
+
+// A list copies the texts of its selected rows, one a line, and selects all.
+bool editList(QAbstractItemView* list, const QString& name) {
+    if (name == u"EditSelectAll") {
+        list->selectAll();
+        return true;
+    }
+    if (name != u"EditCopy" || !list->selectionModel()) return false;
+    QModelIndexList rows = list->selectionModel()->selectedIndexes();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) {
+        return a.row() != b.row() ? a.row() < b.row() : a.column() < b.column();
+    });
+    QStringList lines;
+    int row = -1;
+    for (const QModelIndex& cell : std::as_const(rows)) {
+        const QString text = cell.data(Qt::DisplayRole).toString();
+        if (cell.row() == row)
+            lines.last() += u'\t' + text;
+        else
+            lines << text;
+        row = cell.row();
+    }
+    if (!lines.isEmpty()) QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+    return true;
+}
+} // namespace
+
+bool MenuBar1::EditFocusedField(QWidget* window, const QString& name) {
+    QWidget* focused = window->focusWidget();
+    if (auto* combo = qobject_cast<QComboBox*>(focused); combo && combo->lineEdit())
+        focused = combo->lineEdit();
+    if (auto* line = qobject_cast<QLineEdit*>(focused)) {
+        LineField field{line};
+        return editText(&field, name, line->hasSelectedText());
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(focused))
+        return editText(text, name, text->textCursor().hasSelection());
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focused))
+        return editText(plain, name, plain->textCursor().hasSelection());
+    if (auto* list = qobject_cast<QAbstractItemView*>(focused)) return editList(list, name);
+    return false;
+}
+
+bool MenuBar1::eventFilter(QObject* watched, QEvent* event) {
+    // A text field claims Ctrl+arrows and other keys for itself before any
+    // shortcut sees them: the menu's own shortcuts (but the editing ones,
+    // which do in the field what the field does) go to the menu instead.
+    if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (const Installed& installed : std::as_const(mInstalled)) {
+        if (installed.window != window || installed.bar.isNull()) continue;
+        const QList<QAction*> actions = installed.bar->findChildren<QAction*>();
+        for (const QAction* action : actions) {
+            if (action->shortcut() != keys || !action->isEnabled() ||
+                action->property("menuName").toString() == u"EditMenu")
+                continue;
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

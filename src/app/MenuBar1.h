@@ -69,6 +69,13 @@ public:
     // What choosing an item does: the window's handlers, then the
     // application object's.
     static bool Dispatch(MenuOwner* owner, const QString& name, int index);
+    // An editing item (undo, cut, copy, paste, clear, select all) no handler
+    // took: its standard work on the window's focused text field or list.
+    // False when that widget has nothing to do with it.
+    static bool EditFocusedField(QWidget* window, const QString& name);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     MenuBar1();

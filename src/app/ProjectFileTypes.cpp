@@ -29,7 +29,9 @@ QString NameFilter(const QString& typeName) {
         QStringList patterns;
         for (const QString& ext : type.extensions)
             patterns << u'*' + ext;
-        return QStringLiteral("%1 (%2)").arg(type.name, patterns.join(u' '));
+        // A text saved without one of the listed endings (none, ".tsv",
+        // ".md") must still be choosable.
+        return QStringLiteral("%1 (%2);;* (*)").arg(type.name, patterns.join(u' '));
     }
     return QStringLiteral("* (*)");
 }

@@ -17,8 +17,9 @@ struct FileType {
 
 void Init();
 
-// The chooser's name filter for a type name, matched ignoring case and with
-// "\" read as "/"; every file when no type has that name.
+// The chooser's name filters for a type name, matched ignoring case and with
+// "\" read as "/": the type's files, then every file; only every file when
+// no type has that name.
 QString NameFilter(const QString& typeName);
 
 } // namespace ProjectFileTypes

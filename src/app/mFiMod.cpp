@@ -90,25 +90,32 @@ QStringList ImageItemsInPageOrder(const QString& folder) {
 }
 
 bool MakeImageIndex(const QString& folder) {
+    // Without a folder the index would land in whatever the working folder
+    // happens to be.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return false;
     const QStringList names = ImageItemsInPageOrder(folder);
     if (names.isEmpty()) return false;
     QStringList lines{QString::number(names.size() - 1)};
     lines += names;
-    return writeTextLines(QDir(folder).filePath(QStringLiteral("ImageIndex")), lines);
+    return writeTextLines(JoinedPath(folder, QStringLiteral("ImageIndex")), lines);
 }
 
 QString ChildItem(const QString& folder, const QString& name) {
     if (folder.isEmpty() || name.isEmpty() || name == u"." || name == u".." ||
         name.contains(u'/') || name.contains(QChar(0)))
         return {};
-    const QDir dir(folder);
-    if (QFileInfo::exists(dir.filePath(name))) return dir.filePath(name);
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QString exact = JoinedPath(folder, name);
+    if (QFileInfo::exists(exact)) return exact;
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                       QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return JoinedPath(folder, entry);
     }
     return {};
+}
+
+QString JoinedPath(const QString& folder, const QString& name) {
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
 } // namespace mFiMod

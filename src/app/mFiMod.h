@@ -26,8 +26,9 @@ QString GetExtension(const QString& name);
 // break are left out, since they cannot stand on a line of a file.
 QStringList ImageItemsInPageOrder(const QString& folder);
 
-// Writes "ImageIndex" into the folder; false (and nothing written) when the
-// folder holds no image item or the file cannot be written.
+// Writes "ImageIndex" into the folder; false (and nothing written) when no
+// folder is given, the folder holds no image item or the file cannot be
+// written.
 bool MakeImageIndex(const QString& folder);
 
 // The path of the item `name` in `folder`: the exact name first, then a
@@ -35,5 +36,10 @@ bool MakeImageIndex(const QString& folder);
 // single plain path component (a name read from a file never leaves its
 // folder).
 QString ChildItem(const QString& folder, const QString& name);
+
+// A folder and a name inside it joined as text: a name is never read as a
+// path of its own (one starting with ":" is a file, not a built-in
+// resource).
+QString JoinedPath(const QString& folder, const QString& name);
 
 } // namespace mFiMod

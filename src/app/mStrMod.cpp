@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <QList>
+#include <array>
 #include <utility>
 
 namespace mStrMod {
@@ -95,28 +96,32 @@ QString FoldDiacritics(const QString& text) {
     };
     // Every replacement gives plain ASCII, which no other replacement
     // touches, so one pass over the text gives the same result as the
-    // replacements made one after the other.
+    // replacements made one after the other. The letters all lie in U+00C0
+    // to U+017F: a table over that range answers each character at once.
+    static const auto table = [] {
+        std::array<const char*, 0x180 - 0xC0> byCode{};
+        for (const auto& [letter, plain] : folds)
+            byCode[letter - 0xC0] = plain;
+        return byCode;
+    }();
     const auto foldOf = [](char16_t c) -> const char* {
-        for (const auto& [letter, plain] : folds) {
-            if (letter == c) return plain;
-        }
-        return nullptr;
+        return c >= 0xC0 && c < 0x180 ? table[c - 0xC0] : nullptr;
     };
+    // Runs of characters that stay are copied whole.
     QString folded;
+    const QChar* chars = text.constData();
+    qsizetype kept = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        const char* plain = c < 0xC0 ? nullptr : foldOf(c);
-        if (!plain) {
-            if (!folded.isNull()) folded += QChar(c);
-            continue;
-        }
-        if (folded.isNull()) {
-            folded.reserve(text.size() + 8);
-            folded += QStringView(text).first(i);
-        }
+        const char* plain = foldOf(chars[i].unicode());
+        if (!plain) continue;
+        if (folded.isNull()) folded.reserve(text.size() + 8);
+        folded.append(chars + kept, i - kept);
         folded += QLatin1String(plain);
+        kept = i + 1;
     }
-    return folded.isNull() ? text : folded;
+    if (folded.isNull()) return text;
+    folded.append(chars + kept, text.size() - kept);
+    return folded;
 }
 
 QString ZeroMask(qint64 n) {

@@ -158,6 +158,15 @@ private:
     void selectPage(int row);
     void fillTextPU(const QString& page);
     QString selFolPUFile() const;
+    // Selects the row as SetPUFromText does and, when the popup has no such
+    // row, keeps the text to be written back.
+    void setPUKeepingText(QComboBox* pu, const QString& text);
+
+    // What the folder's settings named that this machine cannot use now (a
+    // text on a disk not mounted, a font not installed): written back as the
+    // file said until the user chooses another.
+    QString mKeptTextFi;
+    QHash<QComboBox*, QString> mKeptRows;
 
     QMap<int, QLabel*> mST;
     QMap<int, QLineEdit*> mPosTF;

@@ -38,6 +38,8 @@ void BrowserWindow::Event_Open() {
                                 : QDir(prefFol).filePath(QStringLiteral("BrowserWinPosition.txt"));
     mReadPref();
     CV->pStopLensPointer = true;
+    for (QComboBox* pu : {FontCB(0), SizeCB(0), FontCB(1), SizeCB(1)})
+        connect(pu, &QComboBox::activated, this, [this, pu] { mKeptRows.remove(pu); });
 }
 
 void BrowserWindow::Event_Close() {
@@ -55,6 +57,8 @@ void BrowserWindow::InitializeMe() {
     pSearchTextArray.clear();
     pTextArray.clear();
     pTextFi.clear();
+    mKeptTextFi.clear();
+    mKeptRows.clear();
     SelPagePU->clear();
     VerseTF->setText(QString());
     TextPU->clear();
@@ -196,9 +200,10 @@ void BrowserWindow::SelFolPU_Close() {
 void BrowserWindow::mWriteImageFolderPref() {
     if (pImageFolder.isEmpty()) return;
     ImagePrefs p;
-    p.textFile = pTextFi.isEmpty() ? QString() : QFileInfo(pTextFi).absoluteFilePath();
-    p.boxFont = FontCB(0)->currentText();
-    p.boxSize = SizeCB(0)->currentText();
+    p.textFile = pTextFi.isEmpty() ? mKeptTextFi : QFileInfo(pTextFi).absoluteFilePath();
+    const auto rowText = [this](QComboBox* pu) { return mKeptRows.value(pu, pu->currentText()); };
+    p.boxFont = rowText(FontCB(0));
+    p.boxSize = rowText(SizeCB(0));
     p.boxTextColor = TextColorRect(0)->color();
     p.boxBackColor = BackColorRect->color();
     p.boxX = PosTF(0)->text();
@@ -210,8 +215,8 @@ void BrowserWindow::mWriteImageFolderPref() {
         p.noteFiles << QFileInfo(note).absoluteFilePath();
     p.displaySize = ImageSizeBV->MenuValue();
     p.lineNumbers = LineNumberCB->isChecked();
-    p.numberFont = FontCB(1)->currentText();
-    p.numberSize = SizeCB(1)->currentText();
+    p.numberFont = rowText(FontCB(1));
+    p.numberSize = rowText(SizeCB(1));
     p.numberColor = TextColorRect(1)->color();
     p.currentColor = TextColorRect(2)->color();
     // Settings that cannot be written (a locked folder) are simply not kept.
@@ -226,8 +231,8 @@ void BrowserWindow::mReadmageFolderPref() {
     if (!lines || lines->isEmpty()) return;
     const ImagePrefs p = ParseImagePrefs(*lines);
     if (!p.textFile.isEmpty()) pTextFi = p.textFile;
-    SetPUFromText(FontCB(0), p.boxFont);
-    SetPUFromText(SizeCB(0), p.boxSize);
+    setPUKeepingText(FontCB(0), p.boxFont);
+    setPUKeepingText(SizeCB(0), p.boxSize);
     TextColorRect(0)->setColor(p.boxTextColor);
     BackColorRect->setColor(p.boxBackColor);
     PosTF(0)->setText(p.boxX);
@@ -237,13 +242,22 @@ void BrowserWindow::mReadmageFolderPref() {
     EdElCB->setChecked(p.ignoreSymbols);
     ImageSizeBV->SetMenuValue(p.displaySize);
     LineNumberCB->setChecked(p.lineNumbers);
-    SetPUFromText(FontCB(1), p.numberFont);
-    SetPUFromText(SizeCB(1), p.numberSize);
+    setPUKeepingText(FontCB(1), p.numberFont);
+    setPUKeepingText(SizeCB(1), p.numberSize);
     TextColorRect(1)->setColor(p.numberColor);
     TextColorRect(2)->setColor(p.currentColor);
     pNoteFi = p.noteFiles;
     mLoadText();
+    // A text that cannot be reached now (a disk not mounted) is still the
+    // folder's text.
+    if (pTextFi.isEmpty()) mKeptTextFi = p.textFile;
     CV->Mode = DisplayModeOf(ImageSizeBV->MenuValue());
+}
+
+void BrowserWindow::setPUKeepingText(QComboBox* pu, const QString& text) {
+    SetPUFromText(pu, text);
+    if (!text.isEmpty() && pu->currentText().compare(text, Qt::CaseInsensitive) != 0)
+        mKeptRows.insert(pu, text);
 }
 
 void BrowserWindow::SetPUFromText(QComboBox* pu, const QString& text) {

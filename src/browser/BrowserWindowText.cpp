@@ -10,10 +10,12 @@
 #include <QLineEdit>
 
 void BrowserWindow::SelTextBT_Action() {
-    const QString chosen = Platform::current().chooseOpenFile(this, QStringLiteral("text/plain"));
+    const QString chosen =
+        Platform::current().chooseOpenFile(this, QStringLiteral("text/plain"), pImageFolder);
     // A refusal keeps the folder's text.
     if (chosen.isEmpty()) return;
     pTextFi = chosen;
+    mKeptTextFi.clear();
     mLoadText();
     reshowPage();
 }

@@ -15,6 +15,14 @@ std::optional<QStringList> ReadElectronicText(const QString& path);
 // parentheses go with theirs, "[", "]", "\" and "|" go); then the accented
 // capitals are folded.
 QStringList SearchableCopy(const QStringList& text, bool ignoreSymbols);
+QString SearchableLine(const QString& line, bool ignoreSymbols);
+// The line without every shortest "(...)" holding at least one character,
+// taken left to right; linear whatever the line holds.
+QString WithoutParenthesised(const QString& line);
+
+// A pattern whose literal accented capitals are folded as the copy folds
+// them, so a pattern written with "É" can match.
+QString FoldPatternCapitals(const QString& pattern);
 
 struct SearchOutcome {
     // The first element at or after the start that matches; -1 for none.
@@ -22,6 +30,8 @@ struct SearchOutcome {
     // Set when the regular expression does not compile: its error message.
     QString patternError;
 };
-// Plain search ignores letter case and folds the key as the copy is folded;
-// a regular expression is used as typed, with the default options.
+// Plain search ignores letter case, accented letters included (the key's
+// accented letters also find the plain capitals the copy folded them to); a
+// regular expression has its literal accented capitals folded and is
+// otherwise used as typed, with the default options.
 SearchOutcome SearchCopy(const QStringList& copy, int from, const QString& key, bool regEx);

@@ -22,8 +22,11 @@ PositionDics ReadPositionLines(const QStringList& lines) {
         const QString page = lineAt(fields, 1);
         if (verse.isEmpty() || page.isEmpty() || lineAt(fields, 2).isEmpty()) continue;
         dics.versKey.insert(leadingNumber(verse), line);
+        // Appended in place: a page of many verses must not copy its list
+        // once per verse.
         QString& pageVerses = dics.filenameKey[PositionDics::PageKey(page)];
-        pageVerses = pageVerses.isNull() ? verse : pageVerses + u'\t' + verse;
+        if (!pageVerses.isNull()) pageVerses += u'\t';
+        pageVerses += verse;
     }
     return dics;
 }

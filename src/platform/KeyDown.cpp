@@ -15,7 +15,10 @@ KeyDownFilter::KeyDownFilter(QWidget* field, Handler handler)
 }
 
 bool KeyDownFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress)
+    // A key held with Ctrl (Command) is a command, as the menu's editing
+    // keys in a field, not typing.
+    if (event->type() == QEvent::KeyPress &&
+        !(static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier))
         return mHandler(keyDownText(static_cast<QKeyEvent*>(event)));
     return QObject::eventFilter(watched, event);
 }

@@ -15,9 +15,17 @@ struct OpenedPicture {
 // The one rule for opening a page image, by the file's extension (ignoring
 // case): "jpg"/"jpeg" through the JPEG reader, "png" through the PNG reader
 // that refuses damaged files, anything else through the general reader (TIFF,
-// BMP, PDF as its first page at 72 dpi; PICT has no reader). The picture is
+// BMP, PDF as its first page at 72 dpi; PICT has no reader). A file claiming
+// more than the largest page fails as a damaged one. The picture is
 // in a 32-bit format, in the pixels as stored (no EXIF rotation).
 OpenedPicture OpenPagePicture(const QString& path);
+
+// The largest page the program opens: a 10000 x 14000 scan and then some. A
+// file claiming more (in its header, or a PDF page box at 72 dpi) is refused
+// before it is decoded.
+constexpr qint64 LargestPagePixels = 150'000'000;
+constexpr int LargestPageSide = 30000;
+bool IsAcceptedPageSize(const QSize& size);
 
 // A picture in the 32-bit format every drawing starts from (premultiplied
 // when it has transparency), in its stored pixels.

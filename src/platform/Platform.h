@@ -28,7 +28,10 @@ public:
                            Icon icon = Icon::Note) = 0;
     // Each chooser answers an absolute path, or the empty text when refused.
     virtual QString chooseFolder(QWidget* parent, const QString& prompt = {}) = 0;
-    virtual QString chooseOpenFile(QWidget* parent, const QString& fileTypeName) = 0;
+    // Offers the files of the type and, as a second choice, every file;
+    // opens in startFolder when one is given.
+    virtual QString chooseOpenFile(QWidget* parent, const QString& fileTypeName,
+                                   const QString& startFolder = {}) = 0;
     virtual QString chooseSaveFile(QWidget* parent, const QString& proposedName) = 0;
     // Answers whether the user confirmed; color holds the start colour and,
     // when confirmed, the one picked.

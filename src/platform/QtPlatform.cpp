@@ -68,8 +68,9 @@ QString QtPlatform::chooseFolder(QWidget* parent, const QString& prompt) {
         parent, prompt, QString(), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
-QString QtPlatform::chooseOpenFile(QWidget* parent, const QString& fileTypeName) {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(),
+QString QtPlatform::chooseOpenFile(QWidget* parent, const QString& fileTypeName,
+                                   const QString& startFolder) {
+    return QFileDialog::getOpenFileName(parent, QString(), startFolder,
                                         ProjectFileTypes::NameFilter(fileTypeName), nullptr,
                                         QFileDialog::DontUseNativeDialog);
 }

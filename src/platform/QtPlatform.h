@@ -6,7 +6,8 @@ class QtPlatform : public Platform {
 public:
     Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon) override;
     QString chooseFolder(QWidget* parent, const QString& prompt) override;
-    QString chooseOpenFile(QWidget* parent, const QString& fileTypeName) override;
+    QString chooseOpenFile(QWidget* parent, const QString& fileTypeName,
+                           const QString& startFolder = {}) override;
     QString chooseSaveFile(QWidget* parent, const QString& proposedName) override;
     bool pickColor(QWidget* parent, const QString& prompt, QColor& color) override;
     int runModal(QDialog& dialog) override;

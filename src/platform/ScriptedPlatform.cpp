@@ -118,7 +118,9 @@ QString ScriptedPlatform::chooseFolder(QWidget*, const QString& prompt) {
     return take(Kind::ChooseFolder, prompt, e) ? e.path : QString();
 }
 
-QString ScriptedPlatform::chooseOpenFile(QWidget*, const QString& fileTypeName) {
+QString ScriptedPlatform::chooseOpenFile(QWidget*, const QString& fileTypeName,
+                                         const QString& startFolder) {
+    openFileFolders << startFolder;
     Expected e;
     return take(Kind::ChooseOpenFile, fileTypeName, e) ? e.path : QString();
 }

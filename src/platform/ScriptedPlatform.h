@@ -33,12 +33,15 @@ public:
     QStringList log;
     QStringList failures;
     QStringList opened;
+    // The folder each open-file chooser was asked to start in, in order.
+    QStringList openFileFolders;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
     QRect screen = QRect(0, 0, 1920, 1080);
 
     Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon) override;
     QString chooseFolder(QWidget* parent, const QString& prompt) override;
-    QString chooseOpenFile(QWidget* parent, const QString& fileTypeName) override;
+    QString chooseOpenFile(QWidget* parent, const QString& fileTypeName,
+                           const QString& startFolder = {}) override;
     QString chooseSaveFile(QWidget* parent, const QString& proposedName) override;
     bool pickColor(QWidget* parent, const QString& prompt, QColor& color) override;
     int runModal(QDialog& dialog) override;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -23,7 +24,12 @@ std::optional<QByteArray> readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    // A file passed through several careless editors may start with more
+    // than one mark: none of them is text.
+    qsizetype marks = 0;
+    while (bytes.mid(marks, 3) == "\xEF\xBB\xBF")
+        marks += 3;
+    bytes.remove(0, marks);
     return bytes;
 }
 } // namespace
@@ -44,23 +50,43 @@ std::optional<QString> readTextWhole(const QString& path) {
 }
 
 std::optional<QStringList> readTextLines(const QString& path) {
-    const std::optional<QString> text = readTextWhole(path);
-    if (!text) return std::nullopt;
     QStringList lines;
-    QString current;
-    const QString& t = *text;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (c == u'\r' || c == u'\n') {
-            lines << current;
-            current.clear();
-            if (c == u'\r' && i + 1 < t.size() && t.at(i + 1) == u'\n') ++i;
-        } else {
-            current += c;
-        }
-    }
-    if (!current.isEmpty()) lines << current;
+    if (!appendTextLines(path, lines)) return std::nullopt;
     return lines;
+}
+
+bool appendTextLines(const QString& path, QStringList& lines) {
+    if (path.isEmpty()) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    // The file's bytes are looked at where the system keeps them (mapped)
+    // when it can, so a large text is not first copied whole; each line is
+    // decoded straight from them: a line end is never part of a UTF-8
+    // sequence, so this is the text decoded whole and then split.
+    const qint64 size = file.size();
+    QByteArray copied;
+    const char* s = size > 0 ? reinterpret_cast<const char*>(file.map(0, size)) : nullptr;
+    if (!s) {
+        copied = file.readAll();
+        s = copied.constData();
+    }
+    const qsizetype n = s == copied.constData() ? copied.size() : qsizetype(size);
+    qsizetype start = 0;
+    while (start + 3 <= n && s[start] == '\xEF' && s[start + 1] == '\xBB' && s[start + 2] == '\xBF')
+        start += 3;
+    // A mark later in the file is text (a zero-width space), also at the
+    // start of a line.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                    QStringDecoder::Flag::ConvertInitialBom);
+    lines.reserve(lines.size() + n / 64 + 1);
+    for (qsizetype i = start; i < n; ++i) {
+        if (s[i] != '\r' && s[i] != '\n') continue;
+        lines << QString(decode(QByteArrayView(s + start, i - start)));
+        if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines << QString(decode(QByteArrayView(s + start, n - start)));
+    return true;
 }
 
 QString lineAt(const QStringList& lines, int index) {

@@ -9,10 +9,13 @@
 // the file could not be written; the old file, if any, is then untouched.
 bool writeTextLines(const QString& path, const QStringList& lines);
 
-// The one reader: lines split at LF, CR LF or a lone CR; a UTF-8 BOM at the
-// start is dropped; a line end at the very end makes no extra empty line.
+// The one reader: lines split at LF, CR LF or a lone CR; every UTF-8 BOM at
+// the start is dropped; a line end at the very end makes no extra empty line.
 // Nothing when the file cannot be opened.
 std::optional<QStringList> readTextLines(const QString& path);
+// The same lines appended to a list the caller started; false when the file
+// cannot be opened.
+bool appendTextLines(const QString& path, QStringList& lines);
 std::optional<QString> readTextWhole(const QString& path);
 // Line `index` (0-based), or the empty text past the end.
 QString lineAt(const QStringList& lines, int index);

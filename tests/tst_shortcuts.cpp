@@ -1,0 +1,181 @@
+// The menu's shortcuts and its editing items, whatever control has the
+// keyboard focus.
+#include "EditionTestSupport.h"
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "app/mStrMod.h"
+#include "browser/BrowserWindow.h"
+#include "platform/BevelButton.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+class ShortcutsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir* mPrefs = nullptr;
+
+    // A browser on a folder of three pages, with the keyboard in it.
+    BrowserWindow* browserOnThreePages(ScriptedPlatform& sp, const QTemporaryDir& folder) {
+        for (const char* name : {"p1.png", "p2.png", "p3.png"})
+            makePage(folder.filePath(name));
+        BrowserWindow* w = BrowserWindow::ImplicitInstance();
+        w->Show();
+        sp.expectFolder(folder.path());
+        w->SelFolBT->click();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w)) return nullptr;
+        return w;
+    }
+
+    static void closeBrowser() {
+        if (BrowserWindow* w = BrowserWindow::OpenInstance()) w->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static void choose(QWidget* window, const char* name) {
+        QAction* item = MenuBar1::ImplicitInstance()->Item(window, QString::fromLatin1(name));
+        QVERIFY(item);
+        item->trigger();
+    }
+
+private slots:
+    void initTestCase() { mStrMod::OpenThisModule(); }
+
+    // Each test starts without remembered folders or window boxes.
+    void init() {
+        mPrefs = new QTemporaryDir;
+        App::ImplicitInstance()->pPrefFol = mPrefs->path();
+    }
+
+    void cleanup() {
+        closeBrowser();
+        closeEditionWindows();
+        delete mPrefs;
+        mPrefs = nullptr;
+    }
+
+    void browserPagesFromEveryField_data() {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("verse field") << "VerseTF";
+        QTest::newRow("search field") << "SearchTF";
+        QTest::newRow("text box field") << "PosTF";
+        QTest::newRow("page popup") << "SelPagePU";
+    }
+    void browserPagesFromEveryField() {
+        QFETCH(QString, field);
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        BrowserWindow* w = browserOnThreePages(sp, folder);
+        QVERIFY(w);
+        QWidget* focused = field == u"VerseTF"    ? static_cast<QWidget*>(w->VerseTF)
+                           : field == u"SearchTF" ? static_cast<QWidget*>(w->SearchTF)
+                           : field == u"PosTF"    ? static_cast<QWidget*>(w->PosTF(0))
+                                                  : static_cast<QWidget*>(w->SelPagePU);
+        if (auto* line = qobject_cast<QLineEdit*>(focused)) line->setText("12");
+        focused->setFocus();
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QCOMPARE(w->SelPagePU->currentIndex(), 0);
+        QTest::keyClick(focused, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(w->SelPagePU->currentIndex(), 1);
+        QTest::keyClick(focused, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(w->SelPagePU->currentIndex(), 2);
+        QTest::keyClick(focused, Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(w->SelPagePU->currentIndex(), 1);
+        // The field's own editing keys stay the field's.
+        if (auto* line = qobject_cast<QLineEdit*>(focused)) {
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(line->selectedText(), QString("12"));
+        }
+        VERIFY_PLATFORM(sp);
+    }
+
+    // After a jump by Return the keyboard is still in the verse field.
+    void pagesAfterAVerseJump() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        writeBytes(folder.filePath("ImagePositiondata"),
+                   "2\n1\tp1.png\t10=10\n2\tp2.png\t10=10\n3\tp3.png\t10=10\n");
+        BrowserWindow* w = browserOnThreePages(sp, folder);
+        QVERIFY(w);
+        w->VerseTF->setFocus();
+        QTest::keyClicks(w->VerseTF, "2");
+        QTest::keyClick(w->VerseTF, Qt::Key_Return);
+        QCOMPARE(w->SelPagePU->currentIndex(), 1);
+        QTest::keyClick(w->VerseTF, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(w->SelPagePU->currentIndex(), 2);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void editionPagesFromAField() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        makePage(folder.filePath("a.jpg"));
+        makePage(folder.filePath("b.jpg"));
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        sp.expectFolder(folder.path());
+        sp.expectModal(answerTotal("3"));
+        tool->SelectImgFolBt_Action();
+        tool->show();
+        tool->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tool));
+        const int before = tool->ImagePU->currentIndex();
+        tool->LineNumEF->setFocus();
+        QTest::keyClick(tool->LineNumEF, Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(tool->ImagePU->currentIndex(), before + 1);
+        VERIFY_PLATFORM(sp);
+    }
+
+    // Chosen from the menu, the editing items work on the focused field.
+    void editItemsActOnTheField() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        BrowserWindow* w = browserOnThreePages(sp, folder);
+        QVERIFY(w);
+        QLineEdit* field = w->SearchTF;
+        field->setFocus();
+        QTest::keyClicks(field, "rose des vents");
+        choose(w, "EditSelectAll");
+        QCOMPARE(field->selectedText(), QString("rose des vents"));
+        choose(w, "EditCopy");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("rose des vents"));
+        field->setSelection(0, 5);
+        choose(w, "EditCut");
+        QCOMPARE(field->text(), QString("des vents"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("rose "));
+        field->setCursorPosition(field->text().size());
+        choose(w, "EditPaste");
+        QCOMPARE(field->text(), QString("des ventsrose "));
+        field->setSelection(0, 4);
+        choose(w, "EditClear");
+        QCOMPARE(field->text(), QString("ventsrose "));
+        choose(w, "EditUndo");
+        QCOMPARE(field->text(), QString("des ventsrose "));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void editItemsActOnAList() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        BrowserWindow* w = browserOnThreePages(sp, folder);
+        QVERIFY(w);
+        QListWidget list(w);
+        list.addItems({"un", "deux"});
+        list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list.show();
+        list.setFocus();
+        choose(w, "EditSelectAll");
+        QCOMPARE(list.selectedItems().size(), 2);
+        choose(w, "EditCopy");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("un\ndeux"));
+        VERIFY_PLATFORM(sp);
+    }
+};
+
+FOLIVANT_TEST_MAIN(ShortcutsTest)
+#include "tst_shortcuts.moc"
