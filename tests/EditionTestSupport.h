@@ -5,6 +5,7 @@
 #include "edition/CanvasWin.h"
 #include "edition/ToolWindow.h"
 
+#include <QAction>
 #include <QKeyEvent>
 
 // Closes the edition windows a test left open, without saving its list or
@@ -20,6 +21,13 @@ inline void closeEditionWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!ToolWindow::OpenInstance());
     QVERIFY(!CanvasWin::OpenInstance());
+}
+
+// An item of a window's menu bar, enabled as it would be when its menu
+// opens.
+inline QAction* menuItem(QWidget* window, const QString& name, int index = -1) {
+    MenuBar1::ImplicitInstance()->EnableMenuItems();
+    return MenuBar1::ImplicitInstance()->Item(window, name, index);
 }
 
 // A white page image of that size.
