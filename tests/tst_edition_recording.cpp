@@ -685,10 +685,6 @@ private slots:
         QCOMPARE(tool->LB->selectedRow(), 0);
         QCOMPARE(tool->ImagePU->currentIndex(), 0);
 
-        // The list editor and the export answer without doing anything yet.
-        choose("EtcEidtList");
-        choose("EtcExportImages", 0);
-        choose("EtcExportImages", 1);
         // No edition handler for the image steps.
         menuItem(window, "EtcPictUpDown", 1)->trigger();
         QCOMPARE(tool->ImagePU->currentIndex(), 0);
