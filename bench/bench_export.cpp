@@ -4,6 +4,7 @@
 
 #include "BenchSupport.h"
 #include "app/App.h"
+#include "edition/PageExport.h"
 #include "edition/PositionData.h"
 #include "edition/ToolWindow.h"
 #include "platform/PagePicture.h"
@@ -189,6 +190,7 @@ int main(int argc, char** argv) {
     std::printf("export on 1 thread (ms): %.0f\n", one);
     std::printf("export / read+write: %.2f\n", one / plain);
     std::printf("cores: %d\n", QThread::idealThreadCount());
+    std::printf("export pages at once on all cores: %d\n", defaultPagesAtOnce());
     std::printf("export on all cores, first run (ms): %.0f\n", allFirst);
     std::printf("export on all cores (ms): %.0f\n", all);
     std::printf("export all cores / one thread: %.2f\n", all / one);

@@ -5,7 +5,16 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <algorithm>
+
+namespace {
+constexpr int kMaxPagesAtOnce = 4;
+} // namespace
+
+int defaultPagesAtOnce() {
+    return std::clamp(QThread::idealThreadCount(), 1, kMaxPagesAtOnce);
+}
 
 QList<PositionEntry> exportRows(const QList<PositionEntry>& rows, bool currentOnly, int selected) {
     if (!currentOnly) return rows;

@@ -33,6 +33,11 @@ struct ExportGroup {
 // others. Rows without a page are gathered under the empty name.
 QList<ExportGroup> exportGroups(const QList<PositionEntry>& rows);
 
+// How many pages an export works on at once unless told: as many as the
+// machine has cores, but never more than a few, since each is a whole
+// decoded scan (192 MB at 6000 x 8000) and the list can be long.
+int defaultPagesAtOnce();
+
 // How the labels of an export look: their colour and their size in page
 // pixels.
 struct ExportLabelStyle {

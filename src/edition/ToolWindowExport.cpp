@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -26,10 +25,6 @@
 #include <vector>
 
 namespace {
-// Each page at work is a whole decoded scan (192 MB at 6000 x 8000): the
-// pages held at once stay this few, however long the list.
-constexpr int kMaxPagesAtOnce = 4;
-
 // One page to export; no source when the page is not in the image folder.
 struct PageJob {
     QString source;
@@ -171,9 +166,8 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce) {
 
     const ExportLabelStyle style{ColorRect[0]->color(),
                                  leadingNumber(LineNUmSizePU->currentText())};
-    const int workers = std::min<qsizetype>(
-        pagesAtOnce > 0 ? pagesAtOnce : std::clamp(QThread::idealThreadCount(), 1, kMaxPagesAtOnce),
-        jobs.size());
+    const int workers =
+        std::min<qsizetype>(pagesAtOnce > 0 ? pagesAtOnce : defaultPagesAtOnce(), jobs.size());
     PB->setVisible(true);
     PB->setMaximum(int(groups.size()) - 1);
     {

@@ -43,9 +43,12 @@ void EditListWin::CreateControls() {
         palette.setColor(QPalette::WindowText, color);
         control->setPalette(palette);
     };
+    // A label of one line never wraps: a line of the design that does not
+    // fit in its box at this system's font gets the room up to the
+    // window's edge instead.
     auto label = [&](int index, const QString& text, const QRect& box) {
         ST[index] = new QLabel(text, this);
-        ST[index]->setWordWrap(true);
+        ST[index]->setWordWrap(box.height() > 30);
         ST[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         named(ST[index], QStringLiteral("ST_%1").arg(index), box);
         return ST[index];
@@ -72,7 +75,7 @@ void EditListWin::CreateControls() {
     LB->setObjectName(QStringLiteral("LB"));
     placer->place(LB, QRect(12, 51, 294, 634), leftTop | AnchorPlacer::Bottom);
 
-    bold(label(4, QStringLiteral("A: Changer le décalage des numéros."), QRect(321, 51, 252, 22)));
+    bold(label(4, QStringLiteral("A: Changer le décalage des numéros."), QRect(321, 51, 319, 22)));
     label(9, QStringLiteral("Choisissez"), QRect(333, 82, 75, 20));
     NotchPU = new QComboBox(this);
     NotchPU->addItems({QStringLiteral("-4/4"), QStringLiteral("-3/4"), QStringLiteral("-2/4"),
@@ -95,7 +98,7 @@ void EditListWin::CreateControls() {
     okButton(4, 199);
 
     bold(label(13, QStringLiteral("C: Ajouter et supprimer des articles de la liste"),
-               QRect(321, 273, 303, 22)));
+               QRect(321, 273, 319, 22)));
     label(2, QStringLiteral("Supprimer les articles sélectionnés"), QRect(333, 306, 231, 22));
     okButton(5, 307);
     coloured(label(14,
@@ -122,8 +125,9 @@ void EditListWin::CreateControls() {
                                         "bouton \"effectuer\". Si vous appuye sur le bouton "
                                         "\"annuler\", les modifcations seront abandonnées. "),
                          QRect(324, 577, 313, 86));
+    // The design's points are pixels of its screen.
     QFont noteFont = note->font();
-    noteFont.setPointSize(12);
+    noteFont.setPixelSize(12);
     note->setFont(noteFont);
     coloured(note, kLightBlue);
 
