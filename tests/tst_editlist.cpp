@@ -316,6 +316,21 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    void tabGoesRoundTheControls() {
+        ScriptedPlatform sp;
+        EditListWin* editor = openEditor(toolWithRows(kFiveRows));
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        editor->LB->setFocus();
+        const QList<QWidget*> order{editor->ExecuteBT, editor->CloseBT, editor->NotchPU,
+                                    editor->VersTF, editor->LB};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        VERIFY_PLATFORM(sp);
+    }
+
     void returnPressesNothing() {
         ScriptedPlatform sp;
         ToolWindow* tool = toolWithRows(kFiveRows);

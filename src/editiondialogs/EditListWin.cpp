@@ -70,6 +70,8 @@ void EditListWin::CreateControls() {
     LB->setHorizontalHeaderLabels(
         {QStringLiteral("Vers"), QStringLiteral("Fichier"), QStringLiteral("Position")});
     LB->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Tab goes on to the next control, not to the next cell.
+    LB->setTabKeyNavigation(false);
     LB->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     LB->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     LB->setObjectName(QStringLiteral("LB"));
