@@ -4,6 +4,7 @@
 #include "edition/AskTotalLinesDlg.h"
 #include "edition/CanvasWin.h"
 #include "edition/ToolWindow.h"
+#include "platform/TextFile.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -28,6 +29,16 @@ inline void closeEditionWindows() {
 inline QAction* menuItem(QWidget* window, const QString& name, int index = -1) {
     MenuBar1::ImplicitInstance()->EnableMenuItems();
     return MenuBar1::ImplicitInstance()->Item(window, name, index);
+}
+
+// Verse list rows written "verse|page|position".
+inline QList<PositionEntry> rowsOf(const QStringList& texts) {
+    QList<PositionEntry> rows;
+    for (const QString& text : texts) {
+        const QStringList cells = text.split(u'|');
+        rows.append({lineAt(cells, 0), lineAt(cells, 1), lineAt(cells, 2)});
+    }
+    return rows;
 }
 
 // A white page image of that size.

@@ -7,16 +7,6 @@
 #include <QHeaderView>
 
 namespace {
-// Rows written "verse|page|position".
-QList<PositionEntry> rowsOf(const QStringList& texts) {
-    QList<PositionEntry> rows;
-    for (const QString& text : texts) {
-        const QStringList cells = text.split(u'|');
-        rows.append({lineAt(cells, 0), lineAt(cells, 1), lineAt(cells, 2)});
-    }
-    return rows;
-}
-
 QStringList textsOf(const QList<PositionEntry>& rows) {
     QStringList texts;
     for (const PositionEntry& row : rows)

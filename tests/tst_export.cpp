@@ -21,16 +21,6 @@ QString notWritten(const QString& path) {
     return QStringLiteral("The exported image \"%1\" could not be written.").arg(path);
 }
 
-// Rows written "verse|page|position".
-QList<PositionEntry> rowsOf(const QStringList& texts) {
-    QList<PositionEntry> rows;
-    for (const QString& text : texts) {
-        const QStringList cells = text.split(u'|');
-        rows.append({lineAt(cells, 0), lineAt(cells, 1), lineAt(cells, 2)});
-    }
-    return rows;
-}
-
 // Groups written "page:entry,entry".
 QList<ExportGroup> groupsOf(const QStringList& texts) {
     QList<ExportGroup> groups;
