@@ -4,7 +4,9 @@
 #include "edition/AskTotalLinesDlg.h"
 #include "edition/CanvasWin.h"
 #include "edition/ToolWindow.h"
+#include "platform/TextFile.h"
 
+#include <QAction>
 #include <QKeyEvent>
 
 // Closes the edition windows a test left open, without saving its list or
@@ -20,6 +22,23 @@ inline void closeEditionWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!ToolWindow::OpenInstance());
     QVERIFY(!CanvasWin::OpenInstance());
+}
+
+// An item of a window's menu bar, enabled as it would be when its menu
+// opens.
+inline QAction* menuItem(QWidget* window, const QString& name, int index = -1) {
+    MenuBar1::ImplicitInstance()->EnableMenuItems();
+    return MenuBar1::ImplicitInstance()->Item(window, name, index);
+}
+
+// Verse list rows written "verse|page|position".
+inline QList<PositionEntry> rowsOf(const QStringList& texts) {
+    QList<PositionEntry> rows;
+    for (const QString& text : texts) {
+        const QStringList cells = text.split(u'|');
+        rows.append({lineAt(cells, 0), lineAt(cells, 1), lineAt(cells, 2)});
+    }
+    return rows;
 }
 
 // A white page image of that size.

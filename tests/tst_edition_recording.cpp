@@ -30,11 +30,6 @@ void clickAt(ScriptedPlatform& sp, const QPoint& at,
     sp.mods = Qt::NoModifier;
 }
 
-QAction* menuItem(QWidget* window, const QString& name, int index = -1) {
-    MenuBar1::ImplicitInstance()->EnableMenuItems();
-    return MenuBar1::ImplicitInstance()->Item(window, name, index);
-}
-
 const QString kAlreadyPlaced("BE CAREFUL\nLe poistionnement de ce vers est déjà faite. "
                              "Souhaitez-vous le modifier ? \n\nPour empêcher cette fêtre "
                              "d'appraître, cliquez sur l'image, en appuyant sur la touche SHIFT.");
@@ -690,10 +685,6 @@ private slots:
         QCOMPARE(tool->LB->selectedRow(), 0);
         QCOMPARE(tool->ImagePU->currentIndex(), 0);
 
-        // The list editor and the export answer without doing anything yet.
-        choose("EtcEidtList");
-        choose("EtcExportImages", 0);
-        choose("EtcExportImages", 1);
         // No edition handler for the image steps.
         menuItem(window, "EtcPictUpDown", 1)->trigger();
         QCOMPARE(tool->ImagePU->currentIndex(), 0);

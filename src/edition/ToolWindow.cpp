@@ -195,6 +195,7 @@ void ToolWindow::CreateControls() {
 
     EditListBT = button(QStringLiteral("EditListBT"), QStringLiteral("I: Editer la liste ..."),
                         QRect(10, 705, 136, 22), leftBottom, false);
+    connect(EditListBT, &QPushButton::clicked, this, [this] { EditListBT_Action(); });
     AutoFillBT = button(QStringLiteral("AutoFillBT"), QStringLiteral("J: Pos. automatique"),
                         QRect(162, 705, 136, 22), leftBottom, false);
     connect(AutoFillBT, &QPushButton::clicked, this, [this] { AutoFillBT_Action(); });

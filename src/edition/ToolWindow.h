@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MenuBar1.h"
+#include "edition/PageExport.h"
 #include "edition/VerseList.h"
 #include "platform/AppWindow.h"
 #include "platform/ColorSwatch.h"
@@ -81,6 +82,8 @@ public:
     void ShiftGridPU_Change(int index);
     void StablePositionXCB_Action();
     void AutoFillBT_Action();
+    // Opens the list editor on a copy of the list.
+    void EditListBT_Action();
 
     void Event_Open() override;
     bool Event_CancelClose() override;
@@ -107,6 +110,20 @@ public:
     void mModifyPosition(int axis);
     // Shows the selected verse's page with the marker at its position.
     void mShowPosition();
+
+    // Writes every page named in the list (or, current only, the selected
+    // verse's page) with its verse numbers drawn, under the page's own name
+    // into a folder the editor chooses. Up to pagesAtOnce pages are worked
+    // on at once, off this window's thread; 0 lets the machine decide.
+    void mExportImages(bool currentOnly, int pagesAtOnce = 0);
+    // The steps of the export for one page. They touch no window, so pages
+    // can be worked on side by side. mImageOpen gives a null picture when
+    // the file cannot be read; nothing is drawn on or written from a null
+    // picture; mImageSave answers whether the file was written (whole).
+    static QImage mImageOpen(const QString& file);
+    static void mImageDrawLineNum(QImage& pict, const QStringList& entries,
+                                  const ExportLabelStyle& style);
+    static bool mImageSave(const QImage& pict, const QString& file);
 
     // The edition menu commands, the same from the page window.
     void AddMenuHandlers();

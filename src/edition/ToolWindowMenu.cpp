@@ -4,6 +4,7 @@
 #include "app/MenuBar1.h"
 #include "edition/PositionEdit.h"
 #include "edition/ToolWindow.h"
+#include "editiondialogs/EditListWin.h"
 
 #include <QAction>
 
@@ -84,8 +85,13 @@ void ToolWindow::_EtcDrawLineNumber_Action() {
 }
 
 void ToolWindow::_EtcEidtList_Action() {
-    // The list editor is not in the program yet: the item is handled here,
-    // as an edition command, and does nothing.
+    EditListBT_Action();
+}
+
+void ToolWindow::EditListBT_Action() {
+    EditListWin* editor = EditListWin::ImplicitInstance();
+    editor->Show();
+    editor->mCopyList();
 }
 
 void ToolWindow::_EtcPictPrevNext_Action(int index) {
@@ -98,7 +104,6 @@ void ToolWindow::_EtcDataUpDown_Action(int index) {
     if (row >= 0) LB->setSelectedRow(row);
 }
 
-void ToolWindow::_EtcExportImages_Action(int) {
-    // The export of marked pages is not in the program yet: the items are
-    // handled here, as edition commands, and do nothing.
+void ToolWindow::_EtcExportImages_Action(int index) {
+    mExportImages(index == 1);
 }

@@ -29,6 +29,10 @@ bool SavePictureAsPng(const QImage& picture, const QString& path) {
     return writeWith(picture, path, "png");
 }
 
+bool SavePictureAsTiff(const QImage& picture, const QString& path) {
+    return writeWith(picture, path, "tiff");
+}
+
 bool SavePictureAsBlackAndWhiteTiff(const QImage& picture, const QString& path) {
     if (picture.isNull()) return false;
     // Threshold, not dither: text on a page stays crisp.

@@ -9,6 +9,8 @@
 bool SavePictureAsJpeg(const QImage& picture, const QString& path, int quality);
 // A PNG, without a gamma value.
 bool SavePictureAsPng(const QImage& picture, const QString& path);
+// A TIFF in the picture's own colours.
+bool SavePictureAsTiff(const QImage& picture, const QString& path);
 // A black-and-white (1 bit per pixel) TIFF, dark pixels black.
 bool SavePictureAsBlackAndWhiteTiff(const QImage& picture, const QString& path);
 // The general writer: the format the file's extension names, PNG when it

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "edition/PositionData.h"
+
+#include <QColor>
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class QFontMetrics;
+class QImage;
+
+// The export of marked pages, apart from the window: which rows go, how
+// they are gathered by page, and how a label is drawn on a page.
+
+// The rows an export takes: every row, or, for the current page only, the
+// first run of consecutive rows (from the top) whose page is the page of
+// row `selected` (compared ignoring case), which need not be the run that
+// holds that row. No row selected counts as a row without a page.
+QList<PositionEntry> exportRows(const QList<PositionEntry>& rows, bool currentOnly, int selected);
+
+// One page of an export and its entries, each the verse text, "=" and the
+// position ("0012=480=1032"), in the order of the rows.
+struct ExportGroup {
+    QString page;
+    QStringList entries;
+    bool operator==(const ExportGroup&) const = default;
+};
+
+// The rows gathered by page, pages compared ignoring case and kept in the
+// order of their first row; the group of the first spelling met holds the
+// others. Rows without a page are gathered under the empty name.
+QList<ExportGroup> exportGroups(const QList<PositionEntry>& rows);
+
+// How many pages an export works on at once unless told: as many as the
+// machine has cores, but never more than a few, since each is a whole
+// decoded scan (192 MB at 6000 x 8000) and the list can be long.
+int defaultPagesAtOnce();
+
+// How the labels of an export look: their colour and their size in page
+// pixels.
+struct ExportLabelStyle {
+    QColor color;
+    int size = 28;
+};
+
+// The text of a label on an exported page: the verse text and "►".
+QString exportLabel(const QString& verse);
+
+// The baseline start of an export label: it ends at x, never starts left of
+// the page, and its baseline is half its height below y.
+QPoint exportLabelOrigin(const QFontMetrics& metrics, const QString& label, int x, int y);
+
+// Draws the label of each entry onto the page. An entry without both an X
+// and a Y draws nothing.
+void drawExportLabels(QImage& page, const QStringList& entries, const ExportLabelStyle& style);
