@@ -37,6 +37,10 @@ bool writeTextLines(const QString& path, const QStringList& lines) {
     return writeBytes(path, bytes);
 }
 
+bool writeTextWhole(const QString& path, const QString& text) {
+    return writeBytes(path, text.toUtf8());
+}
+
 std::optional<QString> readTextWhole(const QString& path) {
     const std::optional<QByteArray> bytes = readBytes(path);
     if (!bytes) return std::nullopt;

@@ -8,6 +8,9 @@
 // every line (the last included), replaced whole or not at all. False when
 // the file could not be written; the old file, if any, is then untouched.
 bool writeTextLines(const QString& path, const QStringList& lines);
+// The same writer for a text written in one piece, exactly as given (no line
+// end added).
+bool writeTextWhole(const QString& path, const QString& text);
 
 // The one reader: lines split at LF, CR LF or a lone CR; a UTF-8 BOM at the
 // start is dropped; a line end at the very end makes no extra empty line.
