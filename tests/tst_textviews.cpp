@@ -225,9 +225,8 @@ private slots:
         const QByteArray none = "(none)";
         QTest::newRow("one file") << QList<QByteArray>{"a\nb\n"} << 1
                                   << QByteArray("<p class=\"p1\">a</p>");
-        QTest::newRow("two files")
-            << QList<QByteArray>{"a\nb\n", "X\n"} << 1
-            << QByteArray("<p class=\"p1\">a</p><p class=\"p1\">X</p>\n");
+        QTest::newRow("two files") << QList<QByteArray>{"a\nb\n", "X\n"} << 1
+                                   << QByteArray("<p class=\"p1\">a</p><p class=\"p1\">X</p>\n");
         QTest::newRow("second file short")
             << QList<QByteArray>{"a\nb\n", "X\n"} << 2
             << QByteArray("<p class=\"p1\">b</p><p class=\"p1\"></p>\n");
@@ -239,8 +238,7 @@ private slots:
         QTest::newRow("second unreadable")
             << QList<QByteArray>{"a\n", "(missing)", "Z\n"} << 1
             << QByteArray("<p class=\"p1\">a</p><p class=\"p1\"></p>\n<p class=\"p1\">Z</p>\n");
-        QTest::newRow("first unreadable")
-            << QList<QByteArray>{"(missing)", "X\n"} << 1 << none;
+        QTest::newRow("first unreadable") << QList<QByteArray>{"(missing)", "X\n"} << 1 << none;
         QTest::newRow("past the notes") << QList<QByteArray>{"a\nb\n"} << 3 << none;
         QTest::newRow("no notes, verse 0") << QList<QByteArray>{} << 0 << QByteArray();
         QTest::newRow("no notes, verse 1") << QList<QByteArray>{} << 1 << none;
@@ -316,8 +314,8 @@ private slots:
         QFETCH(QString, link);
         QFETCH(bool, opened);
         ScriptedPlatform sp;
-        TextViewerWindow* v =
-            viewer(sp, {noteFile("n.txt", QString("<a href=\"%1\">lien</a>\n").arg(link).toUtf8())});
+        TextViewerWindow* v = viewer(
+            sp, {noteFile("n.txt", QString("<a href=\"%1\">lien</a>\n").arg(link).toUtf8())});
         v->LB->selectRow(1);
         emit v->NotesView->anchorClicked(QUrl(link));
         QCOMPARE(sp.openedUrls, opened ? QStringList{link} : QStringList());
@@ -424,7 +422,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("numbers") << QByteArray("5\n\n7\n") << QStringList{"5", "", "7"};
-        QTest::newRow("kept as typed") << QByteArray(" 0012\r\n12abc\rx") << QStringList{" 0012", "12abc", "x"};
+        QTest::newRow("kept as typed")
+            << QByteArray(" 0012\r\n12abc\rx") << QStringList{" 0012", "12abc", "x"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
     }
     void readRows() {
@@ -454,14 +453,30 @@ private slots:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("page");
-        QTest::newRow("zeros") << "0003" << "0003" << "p2.png";
-        QTest::newRow("trailing") << "4abc" << "4abc" << "p2.png";
-        QTest::newRow("fraction") << "3.5" << "3.5" << "p2.png";
-        QTest::newRow("no position") << "5" << "5" << "p1.png";
-        QTest::newRow("past the end") << "99999999999999" << "99999999999999" << "p1.png";
-        QTest::newRow("zero") << "000" << "" << "p1.png";
-        QTest::newRow("letters") << "abc" << "" << "p1.png";
-        QTest::newRow("empty") << "" << "" << "p1.png";
+        QTest::newRow("zeros") << "0003"
+                               << "0003"
+                               << "p2.png";
+        QTest::newRow("trailing") << "4abc"
+                                  << "4abc"
+                                  << "p2.png";
+        QTest::newRow("fraction") << "3.5"
+                                  << "3.5"
+                                  << "p2.png";
+        QTest::newRow("no position") << "5"
+                                     << "5"
+                                     << "p1.png";
+        QTest::newRow("past the end") << "99999999999999"
+                                      << "99999999999999"
+                                      << "p1.png";
+        QTest::newRow("zero") << "000"
+                              << ""
+                              << "p1.png";
+        QTest::newRow("letters") << "abc"
+                                 << ""
+                                 << "p1.png";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "p1.png";
     }
     void selectedRowMovesTheBrowser() {
         QFETCH(QString, row);

@@ -53,8 +53,7 @@ void BrowserWindow::BindProjectPanel() {
 // The program's own folder: the one above its bin/, where its resources
 // folder lies.
 QString BrowserWindow::SuperiorMarker() {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QStringLiteral("/../superior"));
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../superior"));
 }
 
 void BrowserWindow::ProjetMorvelPL_Open() {
@@ -98,8 +97,7 @@ void BrowserWindow::pref_Action() {
 void BrowserWindow::LaunchBV_Action() {
     if (SelPagePU->currentIndex() < 0) return;
     const QString page = mFiMod::ChildItem(pImageFolder, SelPagePU->currentText());
-    if (!page.isEmpty() && QFileInfo(page).isFile())
-        Platform::current().openWithDefaultApp(page);
+    if (!page.isEmpty() && QFileInfo(page).isFile()) Platform::current().openWithDefaultApp(page);
 }
 
 void BrowserWindow::JeditCB_Action() {
