@@ -34,13 +34,13 @@ AboutDialog::AboutDialog() {
     resize(511, 510);
 
     Label1 = caption(this,
-                     QStringLiteral("Développement soutenu par un fonds public de recherche,\n"
-                                    "programme d'aide aux éditions numériques, subvention n° "
-                                    "0000-000.\n"
-                                    "Projet : édition électronique des versions françaises "
-                                    "d'une œuvre en vers.\n"
+                     QStringLiteral("Financement : fonds public de la recherche,\n"
+                                    "programme Éditions numériques,\n"
+                                    "subvention n° 0000-000.\n"
+                                    "Projet : édition électronique des versions\n"
+                                    "françaises d'une œuvre en vers.\n"
                                     "\n"
-                                    "Auteur du logiciel : l'équipe Folivant,\n"
+                                    "Auteur : l'équipe Folivant,\n"
                                     "institution de recherche partenaire,\n"
                                     "contact@folivant.invalid"),
                      QColor(128, 128, 0));
