@@ -50,8 +50,8 @@ void BrowserWindow::BindProjectPanel() {
     connect(Timer1, &QTimer::timeout, this, &BrowserWindow::Timer1_Action);
 }
 
-// The program's own folder: the one above its bin/, where its resources
-// folder lies.
+// The marker lies in the program's own folder: the one above its bin/,
+// where its resources folder lies.
 QString BrowserWindow::SuperiorMarker() {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../superior"));
 }
