@@ -21,7 +21,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextBrowser>
 #include <algorithm>
@@ -32,6 +34,21 @@ constexpr QSize formSize(600, 700);
 constexpr int splitterBand = 20;
 // The list never gets shorter than its band and a row above it.
 constexpr int minListHeight = 40;
+
+// Cells drawn with a line on their right edge only: the list's grid is
+// vertical lines between its columns.
+class ColumnLines : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
 
 constexpr int L = AnchorPlacer::Left;
 constexpr int T = AnchorPlacer::Top;
@@ -91,6 +108,8 @@ void TextViewerWindow::_CreateControls0() {
     LB->setDragEnabled(false);
     LB->setSortingEnabled(false);
     LB->setWordWrap(false);
+    LB->setShowGrid(false);
+    LB->setItemDelegate(new ColumnLines(LB));
     LB->verticalHeader()->hide();
     // Row k stays verse k: every row the same height, and a heading click
     // never sorts.
