@@ -25,15 +25,6 @@
 namespace {
 // The form width of the verse-number list window, which cannot be resized.
 constexpr int listWinWidth = 270;
-
-// Whether an answer of the editor starts with a number (after blanks).
-bool hasLeadingNumber(const QString& text) {
-    qsizetype i = 0;
-    while (i < text.size() && (text.at(i) == u' ' || text.at(i) == u'\t'))
-        ++i;
-    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) ++i;
-    return i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9';
-}
 } // namespace
 
 void BrowserWindow::BindProjectPanel() {

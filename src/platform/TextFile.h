@@ -23,6 +23,8 @@ QString lineAt(const QStringList& lines, int index);
 // The whole number at the start of a text: optional blanks, an optional sign,
 // then digits; no digits gives 0. Saturates at the limits of int.
 int leadingNumber(const QString& text);
+// Whether the text starts with a number as leadingNumber reads it.
+bool hasLeadingNumber(const QString& text);
 // A real to a whole number: truncated toward zero, saturating, NaN gives 0.
 int whole(double value);
 // A wide whole number to an int, saturating at its limits.
