@@ -1,5 +1,7 @@
 #include "textviews/NotesPage.h"
 
+#include "platform/TextFile.h"
+
 namespace {
 const QString paragraphOpen = QStringLiteral("<p class=\"p1\">");
 const QString paragraphClose = QStringLiteral("</p>");
@@ -8,18 +10,27 @@ const QString paragraphClose = QStringLiteral("</p>");
 QStringList MergeNotes(const QList<QStringList>& files) {
     QStringList notes{QString()};
     if (files.isEmpty()) return notes;
-    notes.reserve(files.first().size() + 1);
-    for (const QString& line : files.first())
-        notes << paragraphOpen + line + paragraphClose;
-    for (qsizetype i = 1; i < files.size(); ++i) {
-        const QStringList& file = files.at(i);
-        for (qsizetype k = 1; k < notes.size(); ++k) {
-            QString& entry = notes[k];
+    const QStringList& first = files.first();
+    notes.reserve(first.size() + 1);
+    // Each entry is made at its full length at once: verse by verse, not
+    // file by file.
+    for (qsizetype k = 0; k < first.size(); ++k) {
+        qsizetype length = paragraphOpen.size() + first.at(k).size() + paragraphClose.size();
+        for (qsizetype i = 1; i < files.size(); ++i)
+            length += paragraphOpen.size() + lineAt(files.at(i), int(k)).size() +
+                      paragraphClose.size() + 1;
+        QString entry;
+        entry.reserve(length);
+        entry += paragraphOpen;
+        entry += first.at(k);
+        entry += paragraphClose;
+        for (qsizetype i = 1; i < files.size(); ++i) {
             entry += paragraphOpen;
-            if (k - 1 < file.size()) entry += file.at(k - 1);
+            entry += lineAt(files.at(i), int(k));
             entry += paragraphClose;
             entry += u'\n';
         }
+        notes << entry;
     }
     return notes;
 }
