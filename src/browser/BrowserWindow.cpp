@@ -95,6 +95,7 @@ QSlider* slider(int limit) {
 BrowserWindow::BrowserWindow() {
     Layout();
     CreateControls();
+    BindProjectPanel();
     AddMenuHandlers();
 }
 
@@ -295,6 +296,7 @@ void BrowserWindow::OpenControls() {
     FontCB_Open(FontCB(0));
     FontCB_Open(FontCB(1));
     ImageSizeBV_Open();
+    ProjetMorvelPL_Open();
     SelFolPU_Open();
 }
 

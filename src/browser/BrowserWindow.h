@@ -133,6 +133,20 @@ public:
     void SelFolBT_Action();
     void EdElCB_Action();
 
+    // The project panel and the editor link.
+    void ProjetMorvelPL_Open();
+    void AboutBV_Action();
+    void TextWinBV_Action();
+    void SelNotesBT_Action();
+    void pref_Action();
+    void LaunchBV_Action();
+    void JeditCB_Action();
+    void Timer1_Action();
+    void LinNUmListWinBT_Action();
+    // The marker item "superior" in the program's own folder, whose presence
+    // shows the project panel.
+    static QString SuperiorMarker();
+
     bool _EtcDataUpDown_Action(int index);
     bool _EtcPictPrevNext_Action(int index);
     bool _EtcPictUpDown_Action(int index);
@@ -146,6 +160,7 @@ private:
     void _CreateControls0();
     void _CreateControls1();
     void OpenControls();
+    void BindProjectPanel();
 
     // Places a control given in window coordinates on the window or on one
     // of the placards.

@@ -13,6 +13,7 @@
 #include "platform/Placard.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
+#include "textviews/TextViewerWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +45,7 @@ void BrowserWindow::Event_Open() {
 
 void BrowserWindow::Event_Close() {
     if (!pImageFolder.isEmpty()) mWriteImageFolderPref();
+    if (TextViewerWindow* viewer = TextViewerWindow::OpenInstance()) viewer->Close();
     mWritePref();
     SelFolPU_Close();
 }

@@ -15,6 +15,25 @@ void AnchorPlacer::place(QWidget* control, const QRect& box, int anchors) {
     relayout();
 }
 
+void AnchorPlacer::replace(QWidget* control, const QRect& present) {
+    const int dw = mParent->width() - mDesignSize.width();
+    const int dh = mParent->height() - mDesignSize.height();
+    for (Placed& p : mPlaced) {
+        if (p.control != control) continue;
+        QRect r = present;
+        if ((p.anchors & Right) && (p.anchors & Left))
+            r.setWidth(r.width() - dw);
+        else if (p.anchors & Right)
+            r.moveLeft(r.left() - dw);
+        if ((p.anchors & Bottom) && (p.anchors & Top))
+            r.setHeight(r.height() - dh);
+        else if (p.anchors & Bottom)
+            r.moveTop(r.top() - dh);
+        p.box = r;
+    }
+    relayout();
+}
+
 void AnchorPlacer::relayout() {
     const int dw = mParent->width() - mDesignSize.width();
     const int dh = mParent->height() - mDesignSize.height();

@@ -20,6 +20,9 @@ public:
     AnchorPlacer(QWidget* parent, QSize designSize);
 
     void place(QWidget* control, const QRect& box, int anchors);
+    // Gives a placed control a new place, as a box in the parent's present
+    // size; it keeps its anchors from there.
+    void replace(QWidget* control, const QRect& present);
     // Lays every control out again for the parent's present size.
     void relayout();
 

@@ -7,6 +7,7 @@
 #include <Qt>
 
 class QDialog;
+class QUrl;
 class QWidget;
 
 // Everything the program asks of the desktop around it goes through this one
@@ -42,6 +43,8 @@ public:
     virtual Qt::KeyboardModifiers modifiers() = 0;
     virtual QRect availableScreenGeometry() = 0;
     virtual bool openWithDefaultApp(const QString& path) = 0;
+    // Opens a web or mail address in the user's browser or mail program.
+    virtual bool openUrl(const QUrl& url) = 0;
     // Runs a script of the program's resources; the empty text when it is
     // missing, fails or takes too long.
     virtual QString runScript(const QString& path, const QStringList& params) = 0;

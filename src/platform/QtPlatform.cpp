@@ -107,6 +107,10 @@ bool QtPlatform::openWithDefaultApp(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+bool QtPlatform::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
 QString QtPlatform::runScript(const QString& path, const QStringList& params) {
     return runScriptFile(path, params);
 }

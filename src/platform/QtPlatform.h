@@ -14,5 +14,6 @@ public:
     Qt::KeyboardModifiers modifiers() override;
     QRect availableScreenGeometry() override;
     bool openWithDefaultApp(const QString& path) override;
+    bool openUrl(const QUrl& url) override;
     QString runScript(const QString& path, const QStringList& params) override;
 };

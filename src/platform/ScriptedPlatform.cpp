@@ -3,6 +3,7 @@
 #include "platform/ScriptRunner.h"
 
 #include <QDialog>
+#include <QUrl>
 #include <QtDebug>
 
 namespace {
@@ -154,6 +155,12 @@ bool ScriptedPlatform::openWithDefaultApp(const QString& path) {
     return true;
 }
 
+bool ScriptedPlatform::openUrl(const QUrl& url) {
+    openedUrls << url.toString();
+    return true;
+}
+
 QString ScriptedPlatform::runScript(const QString& path, const QStringList& params) {
+    if (scriptAnswer) return scriptAnswer(path, params);
     return runScriptFile(path, params);
 }

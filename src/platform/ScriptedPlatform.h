@@ -35,6 +35,9 @@ public:
     QStringList opened;
     // The folder each open-file chooser was asked to start in, in order.
     QStringList openFileFolders;
+    QStringList openedUrls;
+    // When set, answers every script run in place of the script.
+    std::function<QString(const QString& path, const QStringList& params)> scriptAnswer;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
     QRect screen = QRect(0, 0, 1920, 1080);
 
@@ -48,7 +51,9 @@ public:
     Qt::KeyboardModifiers modifiers() override { return mods; }
     QRect availableScreenGeometry() override { return screen; }
     bool openWithDefaultApp(const QString& path) override;
-    // Runs the real script: scripts are ours and local.
+    bool openUrl(const QUrl& url) override;
+    // Runs the real script (scripts are ours and local) unless scriptAnswer
+    // is set.
     QString runScript(const QString& path, const QStringList& params) override;
 
 private:

@@ -43,6 +43,10 @@ bool writeTextLines(const QString& path, const QStringList& lines) {
     return writeBytes(path, bytes);
 }
 
+bool writeTextWhole(const QString& path, const QString& text) {
+    return writeBytes(path, text.toUtf8());
+}
+
 std::optional<QString> readTextWhole(const QString& path) {
     const std::optional<QByteArray> bytes = readBytes(path);
     if (!bytes) return std::nullopt;
@@ -93,15 +97,31 @@ QString lineAt(const QStringList& lines, int index) {
     return index >= 0 && index < lines.size() ? lines.at(index) : QString();
 }
 
-int leadingNumber(const QString& text) {
+namespace {
+// Where the digits of a leading number would begin: past the blanks and
+// the sign.
+qsizetype digitsStart(const QString& text, bool& negative) {
     qsizetype i = 0;
     while (i < text.size() && (text.at(i) == u' ' || text.at(i) == u'\t'))
         ++i;
-    bool negative = false;
+    negative = false;
     if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {
         negative = text.at(i) == u'-';
         ++i;
     }
+    return i;
+}
+} // namespace
+
+bool hasLeadingNumber(const QString& text) {
+    bool negative = false;
+    const qsizetype i = digitsStart(text, negative);
+    return i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9';
+}
+
+int leadingNumber(const QString& text) {
+    bool negative = false;
+    qsizetype i = digitsStart(text, negative);
     qint64 value = 0;
     for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i) {
         value = value * 10 + (text.at(i).unicode() - u'0');

@@ -8,6 +8,9 @@
 // every line (the last included), replaced whole or not at all. False when
 // the file could not be written; the old file, if any, is then untouched.
 bool writeTextLines(const QString& path, const QStringList& lines);
+// The same writer for a text written in one piece, exactly as given (no line
+// end added).
+bool writeTextWhole(const QString& path, const QString& text);
 
 // The one reader: lines split at LF, CR LF or a lone CR; every UTF-8 BOM at
 // the start is dropped; a line end at the very end makes no extra empty line.
@@ -23,6 +26,8 @@ QString lineAt(const QStringList& lines, int index);
 // The whole number at the start of a text: optional blanks, an optional sign,
 // then digits; no digits gives 0. Saturates at the limits of int.
 int leadingNumber(const QString& text);
+// Whether the text starts with a number as leadingNumber reads it.
+bool hasLeadingNumber(const QString& text);
 // A real to a whole number: truncated toward zero, saturating, NaN gives 0.
 int whole(double value);
 // A wide whole number to an int, saturating at its limits.

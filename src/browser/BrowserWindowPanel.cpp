@@ -1,0 +1,125 @@
+// The project panel below the window's lower edge, the about button that
+// shows it, and the link that follows an external text editor.
+
+#include "app/App.h"
+#include "app/ResourceFiles.h"
+#include "app/mFiMod.h"
+#include "browser/BrowserWindow.h"
+#include "platform/BevelButton.h"
+#include "platform/Placard.h"
+#include "platform/Platform.h"
+#include "platform/TextFile.h"
+#include "textviews/AboutDialog.h"
+#include "textviews/LineNumListWin.h"
+#include "textviews/NotesDialog.h"
+#include "textviews/TextViewerWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+// The form width of the verse-number list window, which cannot be resized.
+constexpr int listWinWidth = 270;
+} // namespace
+
+void BrowserWindow::BindProjectPanel() {
+    connect(TextWinBV, &BevelButton::action, this, &BrowserWindow::TextWinBV_Action);
+    connect(SelNotesBT, &BevelButton::action, this, &BrowserWindow::SelNotesBT_Action);
+    connect(pref, &BevelButton::action, this, &BrowserWindow::pref_Action);
+    connect(LaunchBV, &BevelButton::action, this, &BrowserWindow::LaunchBV_Action);
+    connect(JeditCB, &QCheckBox::toggled, this, &BrowserWindow::JeditCB_Action);
+    connect(AboutBV, &BevelButton::action, this, &BrowserWindow::AboutBV_Action);
+    connect(LinNUmListWinBT, &BevelButton::action, this, &BrowserWindow::LinNUmListWinBT_Action);
+    // The next tick is counted from the end of the last one, so an editor
+    // slow to answer never has its questions pile up.
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &BrowserWindow::Timer1_Action);
+}
+
+// The marker lies in the program's own folder: the one above its bin/,
+// where its resources folder lies.
+QString BrowserWindow::SuperiorMarker() {
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../superior"));
+}
+
+void BrowserWindow::ProjetMorvelPL_Open() {
+    if (QFileInfo::exists(SuperiorMarker())) ProjetMorvelPL->setVisible(true);
+}
+
+// Ctrl+Alt+Shift held while the button is pressed shows the panel, now and
+// in every later window; a folder that cannot be written keeps the panel
+// for this window only.
+void BrowserWindow::AboutBV_Action() {
+    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+    if ((Platform::current().modifiers() & chord) == chord) {
+        ProjetMorvelPL->setVisible(true);
+        writeTextWhole(SuperiorMarker(), QString());
+        return;
+    }
+    AboutDialog::ImplicitInstance()->Show();
+}
+
+void BrowserWindow::TextWinBV_Action() {
+    TextViewerWindow* viewer = TextViewerWindow::ImplicitInstance();
+    const QRect box = geometry();
+    viewer->setGeometry(QRect(QPoint(box.left() + box.width(), box.top()), viewer->size()));
+    viewer->MakeHtmlFile();
+    viewer->mMakeTextList();
+    viewer->mMakeNotesArray();
+    viewer->Show();
+}
+
+void BrowserWindow::SelNotesBT_Action() {
+    NotesDialog::ImplicitInstance()->Show();
+}
+
+void BrowserWindow::pref_Action() {
+    const QString folder = App::ImplicitInstance()->pPrefFol;
+    if (!folder.isEmpty()) Platform::current().openWithDefaultApp(folder);
+}
+
+// Only a page that is one name inside the image folder and a regular file
+// is handed to the desktop.
+void BrowserWindow::LaunchBV_Action() {
+    if (SelPagePU->currentIndex() < 0) return;
+    const QString page = mFiMod::ChildItem(pImageFolder, SelPagePU->currentText());
+    if (!page.isEmpty() && QFileInfo(page).isFile()) Platform::current().openWithDefaultApp(page);
+}
+
+void BrowserWindow::JeditCB_Action() {
+    if (JeditCB->isChecked())
+        Timer1->start();
+    else
+        Timer1->stop();
+}
+
+// Follows the paragraph under the editor's cursor. An answer without a
+// number (no editor reachable) leaves the verse field as the reader left
+// it; a number is written as a number, whatever else the answer held.
+void BrowserWindow::Timer1_Action() {
+    const QString answer = JeditX_ReturnParPos({}).value_or(QString());
+    if (hasLeadingNumber(answer)) {
+        const int paragraph = leadingNumber(answer);
+        if (paragraph != leadingNumber(VerseTF->text())) {
+            VerseTF->setText(QString::number(paragraph));
+            mGetVersePostion(leadingNumber(VerseTF->text()));
+        }
+    }
+    if (JeditCB->isChecked()) Timer1->start();
+}
+
+void BrowserWindow::LinNUmListWinBT_Action() {
+    const int screenWidth = Platform::current().availableScreenGeometry().width();
+    LineNumListWin* list = LineNumListWin::ImplicitInstance();
+    list->hide();
+    const QRect box = geometry();
+    const int edge = box.left() + box.width();
+    const int left = screenWidth < edge + listWinWidth ? edge - listWinWidth : edge;
+    list->setGeometry(QRect(QPoint(left, list->geometry().top()), list->size()));
+    list->Show();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// A browser opened on a small positioned folder with its text, for the
+// windows the browser opens.
+
+#include "EditionTestSupport.h"
+#include "app/App.h"
+#include "browser/BrowserWindow.h"
+#include "platform/BevelButton.h"
+#include "textviews/AboutDialog.h"
+#include "textviews/LineNumListWin.h"
+#include "textviews/NotesDialog.h"
+#include "textviews/TextViewerWindow.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+
+// Folder "f": verses 1 and 2 on p1.png, 3 and 4 on p2.png, verse 5 without
+// a position; a five-verse text whose line 1 has three fields.
+inline QString positionedFolder(const QTemporaryDir& root) {
+    QDir(root.path()).mkdir("f");
+    const QString folder = QDir(root.path()).filePath("f");
+    makePage(QDir(folder).filePath("p1.png"), 300, 600);
+    makePage(QDir(folder).filePath("p2.png"), 300, 600);
+    writeBytes(QDir(folder).filePath("ImagePositiondata"),
+               "4\n1\tp1.png\t100=100\n2\tp1.png\t100=200\n3\tp2.png\t100=100\n"
+               "4\tp2.png\t100=200\n5\t\t\n");
+    writeBytes(QDir(folder).filePath("text.txt"),
+               "1\tA\tun\n2\tA\tdeux\n3\tB\n4\tB\tquatre\tplus\n5\tB\tcinq\n");
+    return folder;
+}
+
+// The browser on that folder with its text loaded.
+inline BrowserWindow* browserOn(ScriptedPlatform& sp, const QString& folder) {
+    BrowserWindow* w = BrowserWindow::ImplicitInstance();
+    w->Show();
+    sp.expectFolder(folder);
+    w->SelFolBT->click();
+    sp.expectOpenFile(QDir(folder).filePath("text.txt"), "text/plain");
+    w->SelTextBT->click();
+    return w;
+}
+
+// Closes whatever windows a test left open.
+inline void closeTextViewWindows() {
+    ScriptedPlatform quiet;
+    if (TextViewerWindow* w = TextViewerWindow::OpenInstance()) w->Close();
+    if (NotesDialog* w = NotesDialog::OpenInstance()) w->Close();
+    if (LineNumListWin* w = LineNumListWin::OpenInstance()) w->Close();
+    if (AboutDialog* w = AboutDialog::OpenInstance()) w->Close();
+    if (BrowserWindow* w = BrowserWindow::OpenInstance()) w->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

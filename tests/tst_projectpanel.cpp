@@ -1,0 +1,294 @@
+// The browser's project panel, its about button and its buttons to the
+// other windows, and the link that follows an external editor.
+#include "TextViewsTestSupport.h"
+#include "app/mStrMod.h"
+#include "platform/Placard.h"
+#include "platform/ScriptRunner.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTableView>
+#include <QTimer>
+#include <csignal>
+
+namespace {
+// Whether a process still runs (a zombie left to be reaped counts as ended).
+bool running(qint64 pid) {
+    if (::kill(pid_t(pid), 0) != 0) return false;
+    const QByteArray stat = bytesOf(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 || stat.mid(close + 2, 1) != "Z";
+}
+} // namespace
+
+class ProjectPanelTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir* mPrefs = nullptr;
+    QTemporaryDir* mRoot = nullptr;
+
+    void removeMarker() {
+        const QString marker = BrowserWindow::SuperiorMarker();
+        QFile::remove(marker);
+        QDir(marker).removeRecursively();
+    }
+
+private slots:
+    void initTestCase() { mStrMod::OpenThisModule(); }
+
+    void init() {
+        mPrefs = new QTemporaryDir;
+        mRoot = new QTemporaryDir;
+        App::ImplicitInstance()->pPrefFol = mPrefs->path();
+        removeMarker();
+    }
+
+    void cleanup() {
+        closeTextViewWindows();
+        removeMarker();
+        delete mPrefs;
+        delete mRoot;
+    }
+
+    void markerBesideTheProgram() {
+        QCOMPARE(QFileInfo(BrowserWindow::SuperiorMarker()).absolutePath(),
+                 QFileInfo(QCoreApplication::applicationDirPath()).absolutePath());
+    }
+
+    void panelAtOpen_data() {
+        QTest::addColumn<int>("marker");
+        QTest::newRow("none") << 0;
+        QTest::newRow("file") << 1;
+        QTest::newRow("folder") << 2;
+    }
+    void panelAtOpen() {
+        QFETCH(int, marker);
+        ScriptedPlatform sp;
+        if (marker == 1) writeBytes(BrowserWindow::SuperiorMarker(), "anything");
+        if (marker == 2) QVERIFY(QDir().mkdir(BrowserWindow::SuperiorMarker()));
+        BrowserWindow* w = BrowserWindow::ImplicitInstance();
+        w->Show();
+        QCOMPARE(w->ProjetMorvelPL->isVisible(), marker != 0);
+        QCOMPARE(w->ProjetMorvelPL->geometry().top(), 855);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void aboutButton_data() {
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<bool>("chord");
+        QTest::newRow("plain") << int(Qt::NoModifier) << false;
+        QTest::newRow("two of three") << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+        QTest::newRow("chord") << int(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)
+                               << true;
+        QTest::newRow("chord and more")
+            << int(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier)
+            << true;
+    }
+    void aboutButton() {
+        QFETCH(int, mods);
+        QFETCH(bool, chord);
+        ScriptedPlatform sp;
+        BrowserWindow* w = BrowserWindow::ImplicitInstance();
+        w->Show();
+        if (chord) writeBytes(BrowserWindow::SuperiorMarker(), "old");
+        sp.mods = Qt::KeyboardModifiers(mods);
+        w->AboutBV->click();
+        QCOMPARE(w->ProjetMorvelPL->isVisible(), chord);
+        QCOMPARE(AboutDialog::OpenInstance() != nullptr, !chord);
+        QCOMPARE(QFileInfo::exists(BrowserWindow::SuperiorMarker()), chord);
+        if (chord) {
+            QCOMPARE(bytesOf(BrowserWindow::SuperiorMarker()), QByteArray());
+            // The panel comes back with the next window.
+            w->Close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            w = BrowserWindow::ImplicitInstance();
+            QVERIFY(w->ProjetMorvelPL->isVisibleTo(w));
+        }
+        VERIFY_PLATFORM(sp);
+    }
+
+    // "TextWin" stands the viewer right of the browser, top edges aligned,
+    // and fills it from what the browser holds.
+    void textWin() {
+        ScriptedPlatform sp;
+        BrowserWindow* w = browserOn(sp, positionedFolder(*mRoot));
+        w->setGeometry(100, 80, 918, 834);
+        w->TextWinBV->click();
+        TextViewerWindow* v = TextViewerWindow::OpenInstance();
+        QVERIFY(v && v->isVisible());
+        QCOMPARE(v->geometry().topLeft(), QPoint(1018, 80));
+        QCOMPARE(v->LB->model()->rowCount(), 6);
+        v->move(0, 0);
+        w->TextWinBV->click();
+        QCOMPARE(TextViewerWindow::OpenInstance(), v);
+        QCOMPARE(v->geometry().topLeft(), QPoint(1018, 80));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void notesButton() {
+        ScriptedPlatform sp;
+        BrowserWindow* w = browserOn(sp, positionedFolder(*mRoot));
+        w->SelNotesBT->click();
+        NotesDialog* d = NotesDialog::OpenInstance();
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(d->windowModality(), Qt::ApplicationModal);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void prefAndLaunch() {
+        ScriptedPlatform sp;
+        BrowserWindow* w = BrowserWindow::ImplicitInstance();
+        w->Show();
+        w->LaunchBV->click(); // no page: nothing
+        w->pref->click();
+        QCOMPARE(sp.opened, QStringList{mPrefs->path()});
+        const QString folder = positionedFolder(*mRoot);
+        browserOn(sp, folder);
+        w->LaunchBV->click();
+        QCOMPARE(sp.opened.last(), QDir(folder).filePath("p1.png"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // Only a page that is a single name of a regular file inside the folder
+    // is handed to the desktop.
+    void launchStaysInTheFolder_data() {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("parent") << "../outside.png";
+        QTest::newRow("absolute") << "/etc/passwd";
+        QTest::newRow("folder") << "sub.png";
+        QTest::newRow("missing") << "gone.png";
+    }
+    void launchStaysInTheFolder() {
+        QFETCH(QString, page);
+        ScriptedPlatform sp;
+        const QString folder = positionedFolder(*mRoot);
+        makePage(QDir(mRoot->path()).filePath("outside.png"));
+        QDir(folder).mkdir("sub.png");
+        writeBytes(QDir(folder).filePath("ImageIndex"), ("0\n" + page + "\n").toUtf8());
+        BrowserWindow* w = BrowserWindow::ImplicitInstance();
+        w->Show();
+        sp.expectFolder(folder);
+        sp.expectMessage({});
+        w->SelFolBT->click();
+        QCOMPARE(w->SelPagePU->currentText(), page);
+        w->LaunchBV->click();
+        QVERIFY(sp.opened.isEmpty());
+        VERIFY_PLATFORM(sp);
+    }
+
+    void listWindowPlacement_data() {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("room on the right") << 100 << 1018;
+        QTest::newRow("screen too narrow") << 300 << 948;
+    }
+    void listWindowPlacement() {
+        QFETCH(int, left);
+        QFETCH(int, expected);
+        ScriptedPlatform sp;
+        sp.screen = QRect(0, 0, 1440, 900);
+        BrowserWindow* w = browserOn(sp, positionedFolder(*mRoot));
+        w->setGeometry(left, 40, 918, 700);
+        w->LinNUmListWinBT->click();
+        LineNumListWin* l = LineNumListWin::OpenInstance();
+        QVERIFY(l && l->isVisible());
+        QCOMPARE(l->geometry().left(), expected);
+        // Pressed again: the same window, its rows kept.
+        l->AddBT->click();
+        w->LinNUmListWinBT->click();
+        QCOMPARE(LineNumListWin::OpenInstance(), l);
+        QCOMPARE(l->LB->count(), 1);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void linkRunsTheTimer() {
+        ScriptedPlatform sp;
+        BrowserWindow* w = BrowserWindow::ImplicitInstance();
+        w->Show();
+        QVERIFY(!w->Timer1->isActive());
+        w->JeditCB->setChecked(true);
+        QVERIFY(w->Timer1->isActive());
+        QCOMPARE(w->Timer1->interval(), 500);
+        w->JeditCB->setChecked(false);
+        QVERIFY(!w->Timer1->isActive());
+        VERIFY_PLATFORM(sp);
+    }
+
+    // One tick with the editor's answer given.
+    void tick_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("same number") << "0003"
+                                     << "3"
+                                     << "0003"
+                                     << "p1.png";
+        QTest::newRow("other number") << "1"
+                                      << "3"
+                                      << "3"
+                                      << "p2.png";
+        QTest::newRow("number and more") << "1"
+                                         << "4 (line)"
+                                         << "4"
+                                         << "p2.png";
+        QTest::newRow("no editor") << "25"
+                                   << ""
+                                   << "25"
+                                   << "p1.png";
+        QTest::newRow("error text") << "25"
+                                    << "execution error"
+                                    << "25"
+                                    << "p1.png";
+        QTest::newRow("huge") << "1"
+                              << "99999999999999"
+                              << "2147483647"
+                              << "p1.png";
+    }
+    void tick() {
+        QFETCH(QString, field);
+        QFETCH(QString, answer);
+        QFETCH(QString, after);
+        QFETCH(QString, page);
+        ScriptedPlatform sp;
+        QStringList asked;
+        sp.scriptAnswer = [&](const QString& path, const QStringList& params) {
+            asked << QFileInfo(path).fileName() + '|' + params.join(u',');
+            return answer;
+        };
+        BrowserWindow* w = browserOn(sp, positionedFolder(*mRoot));
+        w->VerseTF->setText(field);
+        w->JeditCB->setChecked(true);
+        w->Timer1_Action();
+        QCOMPARE(asked, QStringList{"JeditX_ReturnParPos.scpt|"});
+        QCOMPARE(w->VerseTF->text(), after);
+        QCOMPARE(w->SelPagePU->currentText(), page);
+        // The next tick is waited for anew.
+        QVERIFY(w->Timer1->isActive());
+        w->JeditCB->setChecked(false);
+        w->Timer1_Action();
+        QVERIFY(!w->Timer1->isActive());
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A script past its time is ended with everything it started.
+    void timedOutScriptEndsWithItsChildren() {
+        const QString script = QDir(mRoot->path()).filePath("slow.sh");
+        const QString pidFile = QDir(mRoot->path()).filePath("pid");
+        writeBytes(script, QString("sleep 30 &\necho $! > '%1'\nwait\n").arg(pidFile).toUtf8());
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(runScriptFile(script, {}, 300), QString());
+        QVERIFY(clock.elapsed() < 2000);
+        const qint64 child = bytesOf(pidFile).trimmed().toLongLong();
+        QVERIFY(child > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!running(child), 2000);
+        // A quick script still answers.
+        writeBytes(script, "echo 12\n");
+        QCOMPARE(runScriptFile(script, {}, 300), QString("12"));
+    }
+};
+
+FOLIVANT_TEST_MAIN(ProjectPanelTest)
+#include "tst_projectpanel.moc"
