@@ -95,6 +95,7 @@ QSlider* slider(int limit) {
 BrowserWindow::BrowserWindow() {
     Layout();
     CreateControls();
+    BindAppearanceHandlers();
     AddMenuHandlers();
 }
 
@@ -108,6 +109,9 @@ void BrowserWindow::Layout() {
     mContent = new QWidget(this);
     setCentralWidget(mContent);
     resize(contentSize.width(), contentSize.height() + bar->sizeHint().height());
+    // The form's size from the start: a remembered folder opens before the
+    // window is first shown, and its page is fitted to the canvas then.
+    mContent->resize(contentSize);
     mSurfaces.insert(mContent, {new AnchorPlacer(mContent, contentSize), QPoint(0, 0)});
 }
 
@@ -315,6 +319,7 @@ void BrowserWindow::FontCB_Open(QComboBox* member) {
         member->setCurrentIndex(-1);
     }
     member->setCurrentIndex(0);
+    mDrawTextLine();
 }
 
 void BrowserWindow::ImageSizeBV_Open() {
