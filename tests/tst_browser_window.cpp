@@ -721,6 +721,8 @@ private slots:
 
         w = open();
         QVERIFY(w->CV->height() > 900);
+        // The ratio as the shown canvas has it.
+        w->CV->Refresh();
         QCOMPARE(w->pImageFolder, folder);
         QCOMPARE(w->FontCB(0)->currentText(), font);
         QCOMPARE(w->SizeCB(0)->currentText(), QString("30"));
