@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace {
@@ -174,6 +175,9 @@ void BrowserWindow::_CreateControls0() {
     TextCB = checkBox(QStringLiteral("superposer le texte sur l'image"), true);
     placeOn(PL, TextCB, {681, 318, 222, 20}, T | R);
     TextPU = new QComboBox;
+    // The rows are whole lines of the text: drawn as list rows, since a menu
+    // row would take everything after the first TAB for a shortcut.
+    TextPU->setItemDelegate(new QStyledItemDelegate(TextPU));
     placeOn(PL, TextPU, {697, 286, 205, 20}, T | R);
     mST[1] = label(QStringLiteral("D. Texte"), true);
     placeOn(PL, mST[1], {676, 261, 124, 20}, T | R);
