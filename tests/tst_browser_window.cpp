@@ -1,5 +1,6 @@
 // The consultation window driven as a user would: folders, pages, verses,
 // the text and its search, and the files it leaves behind.
+#include "SmartCanvasProbe.h"
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -10,6 +11,7 @@
 #include "canvas/SmartCanvas.h"
 #include "platform/BevelButton.h"
 #include "platform/ColorSwatch.h"
+#include "platform/PictureAdjust.h"
 #include "platform/Placard.h"
 #include "platform/TextFile.h"
 
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 
@@ -102,6 +105,30 @@ class BrowserWindowTest : public QObject {
         sp.expectOpenFile(QDir(folder).filePath("text.txt"), "text/plain");
         w->SelTextBT->click();
         return w;
+    }
+
+    // Folder "look" with a page of coloured blocks (p1.png, 600 x 2000) and a
+    // white one (p2.png); verses 1 and 2 on p1, verse 3 on p2, with a text
+    // whose verse fields hold symbols and digits.
+    QString lookFolder(const QTemporaryDir& root) {
+        const QString folder = pageFolder(root, "look", {"p1.png", "p2.png"});
+        blockPage(600, 2000).save(QDir(folder).filePath("p1.png"));
+        writeBytes(QDir(folder).filePath("ImagePositiondata"),
+                   "2\n1\tp1.png\t100=80\n2\tp1.png\t300=1800\n3\tp2.png\t50=60\n");
+        writeBytes(QDir(folder).filePath("text.txt"),
+                   "1\ta\tb\tune|ro\\se 12\n2\ta\tb\tdeux\n3\ta\tb\ttrois\n");
+        return folder;
+    }
+
+    // The page as a slider move from 0 to these values makes it.
+    static QImage adjusted(const QImage& page, int brightness, int contrast, int saturation) {
+        PictureAdjustment a;
+        for (int i = 0; i < 3; ++i) {
+            a.brightness[i] = brightness;
+            a.contrast[i] = contrast / 100.0;
+        }
+        a.saturation = saturation;
+        return AdjustPicture(page, a);
     }
 
 private slots:
@@ -420,6 +447,313 @@ private slots:
         w->LineNumberCB->setChecked(true);
         QVERIFY(!w->BrightnessSL->isEnabled());
         QVERIFY(pixelsOf(w->CV->Image, label1, Qt::blue) > 50);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void textBoxFollowsTheVerseAndTheOffsets() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = lookFolder(root);
+        BrowserWindow* w = openWithText(sp, folder);
+        SmartCanvas* cv = w->CV;
+        // The whole page fits the canvas: verse 1 at (100, 80) of the page.
+        const double r = cv->Ratio;
+        QVERIFY(r > 0 && r < 1);
+        QVERIFY(cv->pExtraText_Apply);
+        QCOMPARE(cv->pExtraText_Text, QString("1\ta\tb\tunerose "));
+        QCOMPARE(cv->pExtraText_x, whole(100 * r));
+        QCOMPARE(cv->pExtraText_y, whole(80 * r));
+        QCOMPARE(SmartCanvasProbe::boxWidth(*cv), whole(600 * r) - whole(100 * r));
+        QCOMPARE(SmartCanvasProbe::boxFontSize(*cv), 16);
+        // Every keystroke in an offset field moves the box; letters count as
+        // 0.
+        w->PosTF(0)->selectAll();
+        QTest::keyClicks(w->PosTF(0), "2");
+        QCOMPARE(cv->pExtraText_x, whole(100 * r + 2));
+        QTest::keyClicks(w->PosTF(0), "5");
+        QCOMPARE(cv->pExtraText_x, whole(100 * r + 25));
+        w->PosTF(1)->selectAll();
+        QTest::keyClicks(w->PosTF(1), "x");
+        QCOMPARE(cv->pExtraText_y, whole(80 * r));
+        QTest::keyClicks(w->PosTF(1), "-");
+        QTest::keyClicks(w->PosTF(1), "7");
+        QCOMPARE(w->PosTF(1)->text(), QString("x-7"));
+        QCOMPARE(cv->pExtraText_y, whole(80 * r));
+        w->PosTF(1)->setText("-7");
+        QCOMPARE(cv->pExtraText_y, whole(80 * r - 7));
+        w->PosTF(2)->setText("150");
+        QCOMPARE(SmartCanvasProbe::boxWidth(*cv), 150);
+        w->PosTF(2)->setText("zero");
+        QCOMPARE(SmartCanvasProbe::boxWidth(*cv), whole(600 * r) - whole(100 * r + 25));
+        // The box follows the verse chosen in the popup.
+        w->TextPU->setCurrentIndex(1);
+        QCOMPARE(cv->pExtraText_Text, QString("2\ta\tb\tdeux"));
+        QCOMPARE(cv->pExtraText_x, whole(300 * r + 25));
+        // Left uncleaned on the project's demand.
+        w->DontCleanse->setChecked(true);
+        w->TextPU->setCurrentIndex(0);
+        QCOMPARE(cv->pExtraText_Text, QString("1\ta\tb\tune|ro\\se 12"));
+        // Unticked, the box goes at the next repaint; ticked, it comes back
+        // with its last contents.
+        w->TextCB->setChecked(false);
+        QVERIFY(!cv->pExtraText_Apply);
+        w->TextCB->setChecked(true);
+        QVERIFY(cv->pExtraText_Apply);
+        QCOMPARE(cv->pExtraText_Text, QString("1\ta\tb\tune|ro\\se 12"));
+        // Unticked, a verse chosen draws no box.
+        w->TextCB->setChecked(false);
+        w->TextPU->setCurrentIndex(1);
+        QVERIFY(!cv->pExtraText_Apply);
+        QCOMPARE(cv->pExtraText_Text, QString("1\ta\tb\tune|ro\\se 12"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // Fitted to the width, the page is taller than the canvas: a verse low
+    // on the page is scrolled to 15 % of the canvas height, the box on its
+    // line.
+    void textBoxScrollsToItsLine() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = lookFolder(root);
+        BrowserWindow* w = openWithText(sp, folder);
+        w->LineNumberCB->setChecked(false);
+        w->ImageSizeBV->menu()->actions().at(2)->trigger();
+        w->TextPU->setCurrentIndex(1);
+        SmartCanvas* cv = w->CV;
+        const double r = cv->Ratio;
+        QCOMPARE(r, 659.0 / 600);
+        std::array<int, 4> scroll{};
+        cv->GetScrollPosition(scroll);
+        QCOMPARE(scroll[3], whole((1800 * r - 0.15 * 824) / r));
+        QCOMPARE(cv->pExtraText_y, whole((1800 - scroll[3]) * r));
+        // Verse 1 lies above the band now: the view goes to the page's top,
+        // never above it.
+        w->TextPU->setCurrentIndex(0);
+        cv->GetScrollPosition(scroll);
+        QCOMPARE(scroll[3], 0);
+        QCOMPARE(cv->pExtraText_y, whole(80 * r));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void colourPicks() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = lookFolder(root);
+        BrowserWindow* w = openWithText(sp, folder);
+        // The box's background, confirmed: the box is drawn in it at once.
+        sp.expectColor(true, QColor(0, 200, 0));
+        QTest::mouseClick(w->BackColorRect, Qt::LeftButton);
+        QCOMPARE(w->BackColorRect->color(), QColor(0, 200, 0));
+        const QImage screen = w->CV->grab().toImage();
+        const QPoint inBox(w->CV->pExtraText_x + 5, w->CV->pExtraText_y + 5);
+        QCOMPARE(QColor(screen.pixel(inBox)), QColor(0, 200, 0));
+        // Cancelled: the colour stays, the box is drawn again.
+        sp.expectColor(false);
+        QTest::mouseClick(w->TextColorRect(0), Qt::LeftButton);
+        QCOMPARE(w->TextColorRect(0)->color(), QColor(0, 0, 0));
+        QVERIFY(w->CV->pExtraText_Apply);
+        // The verse numbers' colour, with numbering off: the labels are drawn
+        // onto the page all the same, in the new colour.
+        w->LineNumberCB->setChecked(false);
+        const QRect label1(0, 50, 100, 35);
+        QCOMPARE(pixelsOf(w->CV->Image, label1, QColor(255, 140, 0)), 0);
+        sp.expectColor(true, QColor(255, 140, 0));
+        QTest::mouseClick(w->TextColorRect(1), Qt::LeftButton);
+        QVERIFY(pixelsOf(w->CV->Image, label1, QColor(255, 140, 0)) > 50);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void swatchBevel() {
+        ColorSwatch swatch;
+        swatch.setColor(QColor(10, 200, 30));
+        swatch.resize(24, 23);
+        const QImage image = swatch.grab().toImage();
+        const QColor dark(51, 51, 51);
+        const QColor light(230, 230, 230);
+        for (const QPoint& p : {QPoint(0, 5), QPoint(1, 5), QPoint(5, 0), QPoint(5, 1)})
+            QCOMPARE(QColor(image.pixel(p)), dark);
+        for (const QPoint& p : {QPoint(23, 5), QPoint(22, 5), QPoint(5, 22), QPoint(5, 21)})
+            QCOMPARE(QColor(image.pixel(p)), light);
+        QCOMPARE(QColor(image.pixel(2, 2)), QColor(10, 200, 30));
+        QCOMPARE(QColor(image.pixel(21, 20)), QColor(10, 200, 30));
+    }
+
+    // Moving a slider to 40 and back leaves exactly the page as loaded,
+    // whatever was drawn into the picture in between.
+    void adjustmentsNeverAccumulate() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = lookFolder(root);
+        BrowserWindow* w = openWithText(sp, folder);
+        w->LineNumberCB->setChecked(false);
+        const QImage loaded = w->CV->Image.copy();
+        QCOMPARE(loaded, blockPage(600, 2000));
+        w->BrightnessSL->setValue(40);
+        QCOMPARE(w->CV->Image, adjusted(loaded, 40, 0, 0));
+        w->BrightnessSL->setValue(0);
+        QCOMPARE(w->CV->Image, loaded);
+        // A colour picked draws the labels into the adjusted picture.
+        w->ContrastSL->setValue(30);
+        sp.expectColor(true, QColor(0, 200, 0));
+        QTest::mouseClick(w->TextColorRect(1), Qt::LeftButton);
+        QVERIFY(w->CV->Image != adjusted(loaded, 0, 30, 0));
+        w->BrightnessSL->setValue(40);
+        QCOMPARE(w->CV->Image, adjusted(loaded, 40, 30, 0));
+        w->BrightnessSL->setValue(0);
+        w->ContrastSL->setValue(0);
+        QCOMPARE(w->CV->Image, loaded);
+        VERIFY_PLATFORM(sp);
+    }
+
+    // The reader's moves queued faster than the page can follow are worked
+    // off as one: the last value is the one shown.
+    void sliderMovesCoalesce() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = lookFolder(root);
+        BrowserWindow* w = openWithText(sp, folder);
+        w->LineNumberCB->setChecked(false);
+        const QImage loaded = w->CV->Image.copy();
+        for (int i = 0; i < 3; ++i)
+            w->SaturationSL->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        w->BrightnessSL->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QCOMPARE(w->CV->Image, loaded);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->SaturationSL->value(), 60);
+        QCOMPARE(w->CV->Image, adjusted(loaded, -1, 0, 60));
+        // A move not yet applied when the page changes is dropped with it.
+        w->SaturationSL->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        trigger(w, "EtcPictPrevNext", 1);
+        trigger(w, "EtcPictPrevNext", 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->SaturationSL->value(), 0);
+        QCOMPARE(w->CV->Image, loaded);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void resetButton() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = lookFolder(root);
+        BrowserWindow* w = openWithText(sp, folder);
+        w->LineNumberCB->setChecked(false);
+        const QImage loaded = w->CV->Image.copy();
+        w->BrightnessSL->setValue(40);
+        w->ContrastSL->setValue(-20);
+        w->SaturationSL->setValue(100);
+        QCOMPARE(w->CV->Image, adjusted(loaded, 40, -20, 100));
+        QCOMPARE(w->ResetBV->text(), QString("❋ Annuler"));
+        w->ResetBV->click();
+        QCOMPARE(w->BrightnessSL->value(), 0);
+        QCOMPARE(w->ContrastSL->value(), 0);
+        QCOMPARE(w->SaturationSL->value(), 0);
+        QCOMPARE(w->CV->Image, loaded);
+        // A page shown again starts unadjusted.
+        w->SaturationSL->setValue(-100);
+        w->SizeCB(0)->setCurrentIndex(w->SizeCB(0)->findText("24"));
+        QCOMPARE(w->SaturationSL->value(), 0);
+        QCOMPARE(w->CV->Image, loaded);
+        QCOMPARE(SmartCanvasProbe::boxFontSize(*w->CV), 24);
+        VERIFY_PLATFORM(sp);
+    }
+
+    void displaySize_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("Optimiser") << 0 << 0 << 824.0 / 2000;
+        QTest::newRow("Grandeur nature") << 1 << 1 << 1.0;
+        QTest::newRow("Ajuster à la largeur") << 2 << 2 << 659.0 / 600;
+        QTest::newRow("Ajuster à la hateur") << 3 << 5 << 824.0 / 2000;
+    }
+    void displaySize() {
+        QFETCH(int, row);
+        QFETCH(int, mode);
+        QFETCH(double, ratio);
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = lookFolder(root);
+        BrowserWindow* w = openWithText(sp, folder);
+        const QImage labelled = w->CV->Image;
+        // Another size first, so every row is a change.
+        w->ImageSizeBV->menu()->actions().at(row == 1 ? 2 : 1)->trigger();
+        w->ImageSizeBV->menu()->actions().at(row)->trigger();
+        QCOMPARE(w->ImageSizeBV->MenuValue(), row);
+        QCOMPARE(w->CV->Mode, mode);
+        QCOMPARE(w->CV->Ratio, ratio);
+        // Only the fitting changes: the labelled page stays.
+        QCOMPARE(w->CV->Image, labelled);
+        close(w);
+        QCOMPARE(lineAt(readTextLines(QDir(folder).filePath("ImagePreferences")).value(), 11),
+                 QString::number(row));
+        // The choice comes back with the folder.
+        w = open();
+        QCOMPARE(w->pImageFolder, folder);
+        QCOMPARE(w->ImageSizeBV->MenuValue(), row);
+        QCOMPARE(w->CV->Mode, mode);
+        QCOMPARE(w->CV->Ratio, ratio);
+        VERIFY_PLATFORM(sp);
+    }
+
+    // Colours, fonts, sizes and offsets changed through the controls show at
+    // once and come back after quitting and starting again.
+    void lookComesBackAfterARestart() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = lookFolder(root);
+        BrowserWindow* w = openWithText(sp, folder);
+        QVERIFY(w->FontCB(0)->count() > 1);
+        const QString font = w->FontCB(0)->itemText(1);
+        w->FontCB(0)->setCurrentIndex(1);
+        w->SizeCB(0)->setCurrentIndex(w->SizeCB(0)->findText("30"));
+        QCOMPARE(SmartCanvasProbe::boxFontSize(*w->CV), 30);
+        w->PosTF(0)->setText("12");
+        sp.expectColor(true, QColor(0, 200, 0));
+        QTest::mouseClick(w->TextColorRect(1), Qt::LeftButton);
+        sp.expectColor(true, QColor(200, 0, 200));
+        QTest::mouseClick(w->BackColorRect, Qt::LeftButton);
+        w->SizeCB(1)->setCurrentIndex(w->SizeCB(1)->findText("40"));
+        const QRect label1(0, 38, 100, 47);
+        QVERIFY(pixelsOf(w->CV->Image, label1, QColor(0, 200, 0)) > 50);
+        // A larger window next time: the box is placed on the page as the
+        // larger canvas shows it.
+        w->setGeometry(40, 60, 1100, 950);
+        close(w);
+
+        w = open();
+        QVERIFY(w->CV->height() > 900);
+        // The ratio as the shown canvas has it.
+        w->CV->Refresh();
+        QCOMPARE(w->pImageFolder, folder);
+        QCOMPARE(w->FontCB(0)->currentText(), font);
+        QCOMPARE(w->SizeCB(0)->currentText(), QString("30"));
+        QCOMPARE(w->SizeCB(1)->currentText(), QString("40"));
+        QCOMPARE(w->PosTF(0)->text(), QString("12"));
+        QCOMPARE(w->TextColorRect(1)->color(), QColor(0, 200, 0));
+        QCOMPARE(w->BackColorRect->color(), QColor(200, 0, 200));
+        // Shown on the first page with no further step.
+        QVERIFY(pixelsOf(w->CV->Image, label1, QColor(0, 200, 0)) > 50);
+        QCOMPARE(SmartCanvasProbe::boxFontSize(*w->CV), 30);
+        QCOMPARE(w->CV->pExtraText_x, whole(100 * w->CV->Ratio + 12));
+        const QImage screen = w->CV->grab().toImage();
+        QCOMPARE(QColor(screen.pixel(w->CV->pExtraText_x + 5, w->CV->pExtraText_y + 5)),
+                 QColor(200, 0, 200));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // Sizes that the popups do not offer fall back to the popups' reset rows.
+    void damagedSizesFallBack() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = lookFolder(root);
+        writeBytes(QDir(folder).filePath("ImagePreferences"),
+                   "\nSystem\n-3\n0,0,0,0\n255,255,255,0\n0\n0\n0\nFalse\nFalse\n\n0\nTrue\n"
+                   "System\n7000\n0,0,255,0\n255,0,0,0\n");
+        BrowserWindow* w = open();
+        sp.expectFolder(folder);
+        w->SelFolBT->click();
+        QCOMPARE(w->SizeCB(0)->currentText(), QString("16"));
+        QCOMPARE(w->SizeCB(1)->currentText(), QString("24"));
         VERIFY_PLATFORM(sp);
     }
 

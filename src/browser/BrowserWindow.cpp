@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace {
@@ -96,6 +97,7 @@ BrowserWindow::BrowserWindow() {
     Layout();
     CreateControls();
     BindProjectPanel();
+    BindAppearanceHandlers();
     AddMenuHandlers();
 }
 
@@ -109,6 +111,9 @@ void BrowserWindow::Layout() {
     mContent = new QWidget(this);
     setCentralWidget(mContent);
     resize(contentSize.width(), contentSize.height() + bar->sizeHint().height());
+    // The form's size from the start: a remembered folder opens before the
+    // window is first shown, and its page is fitted to the canvas then.
+    mContent->resize(contentSize);
     mSurfaces.insert(mContent, {new AnchorPlacer(mContent, contentSize), QPoint(0, 0)});
 }
 
@@ -171,6 +176,9 @@ void BrowserWindow::_CreateControls0() {
     TextCB = checkBox(QStringLiteral("superposer le texte sur l'image"), true);
     placeOn(PL, TextCB, {681, 318, 222, 20}, T | R);
     TextPU = new QComboBox;
+    // The rows are whole lines of the text: drawn as list rows, since a menu
+    // row would take everything after the first TAB for a shortcut.
+    TextPU->setItemDelegate(new QStyledItemDelegate(TextPU));
     placeOn(PL, TextPU, {697, 286, 205, 20}, T | R);
     mST[1] = label(QStringLiteral("D. Texte"), true);
     placeOn(PL, mST[1], {676, 261, 124, 20}, T | R);
@@ -317,6 +325,7 @@ void BrowserWindow::FontCB_Open(QComboBox* member) {
         member->setCurrentIndex(-1);
     }
     member->setCurrentIndex(0);
+    mDrawTextLine();
 }
 
 void BrowserWindow::ImageSizeBV_Open() {

@@ -4,6 +4,7 @@
 #include "platform/AppWindow.h"
 
 #include <QHash>
+#include <QImage>
 #include <QMainWindow>
 #include <QMap>
 #include <QPoint>
@@ -113,6 +114,8 @@ public:
     void mReadPref();
     void mWritePref();
     void SetPUFromText(QComboBox* pu, const QString& text);
+    void mDrawTextLine();
+    void mModifyPicture();
 
     // Control handlers.
     void SearchOK_Action();
@@ -132,6 +135,18 @@ public:
     void SelFolPU_Close();
     void SelFolBT_Action();
     void EdElCB_Action();
+    void PosTF_TextChange();
+    bool BackColorRect_MouseDown();
+    void BackColorRect_MouseUp();
+    bool TextColorRect_MouseDown(ColorSwatch* member);
+    void TextColorRect_MouseUp(ColorSwatch* member);
+    void TextCB_Action();
+    void TextPU_Change();
+    void BrightnessSL_ValueChanged();
+    void ContrastSL_ValueChanged();
+    void SaturationSL_ValueChanged();
+    void ResetBV_Action();
+    void ImageSizeBV_Action();
 
     // The project panel and the editor link.
     void ProjetMorvelPL_Open();
@@ -153,6 +168,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Layout();
@@ -161,6 +177,16 @@ private:
     void _CreateControls1();
     void OpenControls();
     void BindProjectPanel();
+    // Binds the handlers of the verse text box, the appearance controls,
+    // the sliders and the display size.
+    void BindAppearanceHandlers();
+    // A swatch's colour picked, then the box and the labels drawn with it.
+    void pickColorInto(ColorSwatch* swatch);
+    // A slider's new value: applied at once when code set it; a move by the
+    // reader is applied once the events queued with it have been handled, so
+    // a fast drag never leaves a backlog of stale values (the last wins).
+    void sliderValueChanged();
+    void applyPendingAdjustment();
 
     // Places a control given in window coordinates on the window or on one
     // of the placards.
@@ -198,4 +224,13 @@ private:
     };
     QWidget* mContent = nullptr;
     QHash<QWidget*, Surface> mSurfaces;
+
+    // The page as loaded from its file (shared with the canvas, never a
+    // copy): what the sliders start from, whatever was drawn into the canvas
+    // picture since.
+    QImage mLoadedPage;
+    // A slider was just moved by the reader; its value change follows.
+    bool mSliderMovedByUser = false;
+    bool mAdjustPending = false;
+    bool mShownOnce = false;
 };

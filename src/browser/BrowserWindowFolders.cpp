@@ -52,6 +52,7 @@ void BrowserWindow::Event_Close() {
 
 void BrowserWindow::InitializeMe() {
     CV->Image = QImage();
+    mLoadedPage = QImage();
     pNoteFi.clear();
     pPositionDic_FilenameKey.clear();
     pPositionDic_VersKey.clear();

@@ -39,6 +39,8 @@ void BrowserWindow::resetSlidersQuietly() {
     SaturationSL->setValue(0);
     ContrastSL->setValue(0);
     pResetImage = false;
+    // A move not yet applied belongs to the page shown before.
+    mAdjustPending = false;
 }
 
 void BrowserWindow::reshowPage() {
@@ -64,6 +66,7 @@ void BrowserWindow::SelPagePU_Change() {
             Platform::current().message(this,
                                         QStringLiteral("Error: SelPagePU, cv.SetPicture = False"));
         } else {
+            mLoadedPage = CV->pImageBackup;
             if (LineNumberCB->isChecked()) mDrawLineNum(leadingNumber(VerseTF->text()));
             fillTextPU(page);
         }
@@ -106,7 +109,10 @@ void BrowserWindow::mReloadPicture() {
     resetSlidersQuietly();
     if (SelPagePU->currentIndex() < 0) return;
     const QString file = mFiMod::ChildItem(pImageFolder, SelPagePU->currentText());
-    if (!file.isEmpty() && !CV->SetPicture(file))
+    if (file.isEmpty()) return;
+    if (CV->SetPicture(file))
+        mLoadedPage = CV->pImageBackup;
+    else
         Platform::current().message(this, QStringLiteral("mReloadPicture, Somethig wrong."));
 }
 

@@ -3,7 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
-// A rectangle filled with one colour and framed, which reports presses and
+// A rectangle filled with one colour in a 2-pixel bevel (dark at the top
+// left, light at the bottom right), which reports presses and
 // releases; the window decides what a press does (usually a colour picker).
 // Shapes other than the rectangle override the painting alone.
 class ColorSwatch : public QWidget {

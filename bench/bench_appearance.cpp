@@ -1,0 +1,173 @@
+// The browser's look on a whole 6000 x 8000 scan (noise over parchment
+// shades, JPEG quality 90) in "Optimiser" on a canvas of the form's size: a
+// slider step from the value change to the canvas painted with the adjusted
+// page, against a plain copy of the page's bytes; a burst of queued slider
+// moves; and a font change (the page shown again with its labels and text
+// box) against opening the page alone. Prints "figure: value" lines and
+// exits non-zero when a result is wrong.
+#include "BenchSupport.h"
+#include "app/App.h"
+#include "app/mStrMod.h"
+#include "browser/BrowserWindow.h"
+#include "canvas/SmartCanvas.h"
+#include "platform/BevelButton.h"
+#include "platform/PagePicture.h"
+#include "platform/PictureAdjust.h"
+#include "platform/ScriptedPlatform.h"
+#include "platform/TextFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+QImage scanLikePage(int width, int height) {
+    QImage page(width, height, QImage::Format_RGB32);
+    QRandomGenerator noise(90);
+    for (int y = 0; y < height; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int shade = 200 + ((x / 37 + y / 53) % 24) - int(noise.bounded(40));
+            line[x] = qRgb(shade, shade - 8, shade - 30);
+        }
+    }
+    return page;
+}
+
+// A folder of one page with 60 verses on it and their text.
+QString makeFolder(const QTemporaryDir& root) {
+    const QString folder = root.path();
+    scanLikePage(6000, 8000).save(QDir(folder).filePath("page.jpg"), "JPEG", 90);
+    QStringList positions{QStringLiteral("59")};
+    QStringList text;
+    for (int k = 1; k <= 60; ++k) {
+        positions << QStringLiteral("%1\tpage.jpg\t%2=%3").arg(k).arg(900).arg(300 + k * 120);
+        text << QStringLiteral("%1\tA\tf. 1\tVers %1 de la chanson | avec \\ ses 12 signes").arg(k);
+    }
+    writeTextLines(QDir(folder).filePath("ImagePositiondata"), positions);
+    writeTextLines(QDir(folder).filePath("text.txt"), text);
+    return folder;
+}
+
+// Waits until nothing is left to do: queued slider moves applied and the
+// canvas painted.
+void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+int failed(const char* what) {
+    std::fprintf(stderr, "wrong result: %s\n", what);
+    return 1;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    preparePictureReaders();
+    mStrMod::OpenThisModule();
+    QTemporaryDir prefs;
+    QTemporaryDir root;
+    App::ImplicitInstance()->pPrefFol = prefs.path();
+    const QString folder = makeFolder(root);
+
+    ScriptedPlatform sp;
+    BrowserWindow* w = BrowserWindow::ImplicitInstance();
+    w->Show();
+    sp.expectFolder(folder);
+    w->SelFolBT->click();
+    sp.expectOpenFile(QDir(folder).filePath("text.txt"));
+    w->SelTextBT->click();
+    settle();
+    if (w->CV->Image.size() != QSize(6000, 8000) || w->CV->size() != QSize(659, 824) ||
+        w->CV->Mode != 0)
+        return failed("page, canvas or mode");
+    if (w->TextPU->count() != 60 || !w->CV->pExtraText_Text.endsWith(u"avec  ses  signes"))
+        return failed("verse text box");
+
+    // Sliders are there to move while the verse numbers are off.
+    w->LineNumberCB->setChecked(false);
+    settle();
+    const QImage loaded = w->CV->Image;
+    QSlider* slider = w->BrightnessSL;
+    int value = 0;
+    QElapsedTimer cold;
+    cold.start();
+    slider->setSliderPosition(++value);
+    settle();
+    const double stepCold = double(cold.nsecsElapsed()) / 1e6;
+    const double step = medianMs(15, [&](int) {
+        slider->setSliderPosition(++value);
+        settle();
+    });
+    PictureAdjustment expected;
+    for (double& b : expected.brightness)
+        b = value;
+    if (w->CV->Image != AdjustPicture(loaded, expected)) return failed("adjusted page");
+
+    // Fifty moves queued before the window gets to them are one page's work.
+    const double burst = medianMs(5, [&](int) {
+        for (int i = 0; i < 50; ++i)
+            slider->setSliderPosition(value = (value + 7) % 200);
+        settle();
+    });
+    for (double& b : expected.brightness)
+        b = value;
+    if (w->CV->Image != AdjustPicture(loaded, expected)) return failed("last value of a burst");
+
+    std::vector<uchar> bytes(size_t(loaded.sizeInBytes()));
+    const double copy =
+        medianMs(15, [&](int) { std::memcpy(bytes.data(), loaded.constBits(), bytes.size()); });
+    if (std::memcmp(bytes.data(), loaded.constBits(), bytes.size()) != 0) return failed("copy");
+
+    // A font change shows the page again, labels and box included.
+    w->LineNumberCB->setChecked(true);
+    settle();
+    QComboBox* font = w->FontCB(0);
+    if (font->count() < 2) return failed("font list");
+    int row = 0;
+    cold.start();
+    font->setCurrentIndex(row = 1 - row);
+    settle();
+    const double fontCold = double(cold.nsecsElapsed()) / 1e6;
+    const double fontChange = medianMs(7, [&](int) {
+        font->setCurrentIndex(row = 1 - row);
+        settle();
+    });
+    if (w->CV->pExtraText_Text.isEmpty() || w->CV->Image == loaded ||
+        w->CV->Image.size() != QSize(6000, 8000) || w->SelPagePU->currentIndex() != 0)
+        return failed("page shown again with its labels");
+    const QString page = QDir(folder).filePath("page.jpg");
+    const double open = medianMs(7, [&](int) {
+        w->CV->SetPicture(page);
+        settle();
+    });
+    if (w->CV->Image != loaded) return failed("page opened");
+    w->Close();
+
+    std::printf("picture: 6000 x 8000 JPEG, %.0f MB in memory\n",
+                double(loaded.sizeInBytes()) / 1e6);
+    std::printf("slider step cold ms: %.1f\n", stepCold);
+    std::printf("slider step median ms: %.1f\n", step);
+    std::printf("copy median ms: %.1f\n", copy);
+    std::printf("slider step / copy: %.2f\n", step / copy);
+    std::printf("burst of 50 slider moves median ms: %.1f\n", burst);
+    std::printf("burst of 50 slider moves / slider step: %.2f\n", burst / step);
+    std::printf("font change cold ms: %.1f\n", fontCold);
+    std::printf("font change median ms: %.1f\n", fontChange);
+    std::printf("page open median ms: %.1f\n", open);
+    std::printf("font change / page open: %.2f\n", fontChange / open);
+    return 0;
+}
