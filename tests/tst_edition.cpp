@@ -253,7 +253,7 @@ private slots:
         const QColor yellow(255, 255, 102);
 
         canvas->mSuperDraw({400, 30}, {100, 300}, {"0042", "7"}, 28);
-        const QImage labelled = canvas->pImage;
+        const QImage labelled = canvas->workingPicture();
         QRect painted;
         for (int y = 60; y < 140; ++y)
             for (int x = 0; x < 600; ++x)
@@ -272,25 +272,25 @@ private slots:
 
         // Arrays of different lengths change nothing.
         canvas->mSuperDraw({1, 2, 3}, {1, 2, 3}, {"a", "b"}, 28);
-        QCOMPARE(canvas->pImage, labelled);
+        QCOMPARE(canvas->workingPicture(), labelled);
 
         tool->LB->setEntries({{"0012", "", ""}});
         tool->LB->setSelectedRow(0);
         canvas->mDrawMarker(230, 200);
         // Square: right edge on the snapped X (240), centred on Y.
-        QCOMPARE(pixel(canvas->pImage, 205, 185), yellow);
-        QCOMPARE(pixel(canvas->pImage, 239, 219), yellow);
-        QCOMPARE(pixel(canvas->pImage, 241, 200), QColor(Qt::white));
+        QCOMPARE(pixel(canvas->workingPicture(), 205, 185), yellow);
+        QCOMPARE(pixel(canvas->workingPicture(), 239, 219), yellow);
+        QCOMPARE(pixel(canvas->workingPicture(), 241, 200), QColor(Qt::white));
         bool complement = false;
         for (int y = 180; y < 220 && !complement; ++y)
             for (int x = 0; x < 240 && !complement; ++x)
-                complement = pixel(canvas->pImage, x, y) == QColor(0, 0, 153);
+                complement = pixel(canvas->workingPicture(), x, y) == QColor(0, 0, 153);
         QVERIFY(complement);
         // The labels are gone.
-        QCOMPARE(pixel(canvas->pImage, painted.center().x(), painted.center().y()),
+        QCOMPARE(pixel(canvas->workingPicture(), painted.center().x(), painted.center().y()),
                  pixel(canvas->pImage_Orig, painted.center().x(), painted.center().y()));
         canvas->mSuperDraw({}, {}, {}, 28);
-        QCOMPARE(canvas->pImage, canvas->pImage_Orig);
+        QCOMPARE(canvas->workingPicture(), canvas->pImage_Orig);
         VERIFY_PLATFORM(sp);
     }
 
@@ -343,7 +343,6 @@ private slots:
         QTest::newRow("cancel") << "12" << int(Leave::Cancel);
         QTest::newRow("close box") << "12" << int(Leave::CloseBox);
         QTest::newRow("escape") << "12" << int(Leave::Escape);
-        QTest::newRow("too many verses") << "100000" << int(Leave::Ok);
     }
     void newListRefused() {
         QFETCH(QString, typed);
@@ -424,7 +423,7 @@ private slots:
         CanvasWin* canvas = CanvasWin::OpenInstance();
         QCOMPARE(canvas->windowTitle(), QString("f002v.jpg"));
         // Both verses of the page are numbered.
-        QVERIFY(canvas->pImage != canvas->pImage_Orig);
+        QVERIFY(canvas->workingPicture() != canvas->pImage_Orig);
 
         // Saving what was read gives the same bytes.
         const QByteArray before = bytesOf(data);
@@ -489,7 +488,8 @@ private slots:
 
     void closingOffersTheSaveDialogOnce() {
         // No folder chosen: saving asks where; a place that cannot take the
-        // file is reported, and closing does not ask a second time.
+        // file is reported, and closing does not offer the dialog again but
+        // asks before the list goes.
         ScriptedPlatform sp;
         ToolWindow* tool = ToolWindow::ImplicitInstance();
         tool->LB->addRow({"1", "", ""});
@@ -497,7 +497,10 @@ private slots:
         const QString blocked = elsewhere.filePath("missing/rescue.txt");
         sp.expectSaveFile(blocked, "positiondata.txt");
         sp.expectMessage(QString("The file \"%1\" could not be written.").arg(blocked));
-        tool->Close();
+        sp.expectMessage("La liste n'a pas été sauvegardée: les positions enregistrées depuis la "
+                         "dernière sauvegarde seront perdues.\nFermer sans sauvegarder ?",
+                         Platform::Answer::Yes);
+        QVERIFY(tool->Close());
         VERIFY_PLATFORM(sp);
     }
 
@@ -585,7 +588,7 @@ private slots:
         QTemporaryDir folder;
         makePage(folder.filePath("a.jpg"));
         writeBytes(folder.filePath("bad.png"), "\x89PNG\r\n\x1a\nnot really");
-        writeBytes(folder.filePath("ImageIndex"), "3\na.jpg\nbad.png\n");
+        writeBytes(folder.filePath("ImageIndex"), "1\na.jpg\nbad.png\ngone.jpg\n");
         // Announces 4 rows, holds 2, the second short.
         writeBytes(folder.filePath("ImagePositiondata"), "3\n1\tbad.png\t40=50\n2\tzz.jpg\n");
         ScriptedPlatform sp;
@@ -596,8 +599,9 @@ private slots:
         VERIFY_PLATFORM(sp);
         QCOMPARE(tool->LB->rowCount(), 2);
         QCOMPARE(tool->LB->selectedRow(), 0);
-        QCOMPARE(tool->ImagePU->count(), 4);
-        QCOMPARE(tool->ImagePU->itemText(3), QString());
+        // The index's names are read whatever its header announces.
+        QCOMPARE(tool->ImagePU->count(), 3);
+        QCOMPARE(tool->ImagePU->itemText(2), QString("gone.jpg"));
 
         sp.expectMessage("SmartCanvas: SetPicture: NilObjectException");
         sp.expectMessage("ImagePU something wrong.");
@@ -607,7 +611,7 @@ private slots:
         QVERIFY(!canvas->pImage.isNull());
         // A missing page: reported; the page window keeps no page.
         sp.expectMessage("ImagePU something wrong.");
-        tool->ImagePU->setCurrentIndex(3);
+        tool->ImagePU->setCurrentIndex(2);
         sp.expectMessage("This page image has no position data.");
         tool->LineNumBV->click();
         VERIFY_PLATFORM(sp);

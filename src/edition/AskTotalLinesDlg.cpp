@@ -1,8 +1,11 @@
 #include "edition/AskTotalLinesDlg.h"
 
 #include "app/mCntMod.h"
+#include "edition/PositionData.h"
 #include "edition/ToolWindow.h"
 #include "platform/KeyDown.h"
+#include "platform/Platform.h"
+#include "platform/TextFile.h"
 
 AskTotalLinesDlg::AskTotalLinesDlg() {
     // The caller owns the dialog for the length of its modal run and deletes
@@ -22,7 +25,7 @@ AskTotalLinesDlg::AskTotalLinesDlg() {
     Label1->setWordWrap(true);
     QFont titleFont = Label1->font();
     titleFont.setBold(true);
-    titleFont.setPointSize(18);
+    titleFont.setPixelSize(18);
     Label1->setFont(titleFont);
     QPalette blue = Label1->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -71,6 +74,15 @@ void AskTotalLinesDlg::TextField1_TextChange() {
 }
 
 void AskTotalLinesDlg::OKbt_Action() {
+    // Refused here, where the editor can still type a total the list can
+    // hold.
+    if (leadingNumber(TextField1->text()) > kMaxVerseTotal) {
+        Platform::current().message(
+            this, QStringLiteral("Le total ne peut pas dépasser %1 vers.").arg(kMaxVerseTotal));
+        TextField1->selectAll();
+        TextField1->setFocus();
+        return;
+    }
     ToolWindow::ImplicitInstance()->LineNumEF->setText(TextField1->text());
     QDialog::done(QDialog::Accepted);
 }

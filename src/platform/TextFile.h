@@ -9,6 +9,10 @@
 // the file could not be written; the old file, if any, is then untouched.
 bool writeTextLines(const QString& path, const QStringList& lines);
 
+// What the user is told when a file their work depends on could not be
+// written.
+QString writeFailedText(const QString& path);
+
 // The one reader: lines split at LF, CR LF or a lone CR; a UTF-8 BOM at the
 // start is dropped; a line end at the very end makes no extra empty line.
 // Nothing when the file cannot be opened.
