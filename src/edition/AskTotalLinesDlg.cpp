@@ -3,6 +3,7 @@
 #include "app/mCntMod.h"
 #include "edition/PositionData.h"
 #include "edition/ToolWindow.h"
+#include "platform/FormFont.h"
 #include "platform/KeyDown.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -15,6 +16,7 @@ AskTotalLinesDlg::AskTotalLinesDlg() {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
     setModal(true);
+    useFormFont(this);
     setMinimumSize(64, 64);
     resize(455, 184);
 
@@ -23,10 +25,7 @@ AskTotalLinesDlg::AskTotalLinesDlg() {
     Label1->setGeometry(13, 28, 422, 31);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
-    QFont titleFont = Label1->font();
-    titleFont.setBold(true);
-    titleFont.setPixelSize(18);
-    Label1->setFont(titleFont);
+    setTextPixels(Label1, 18, true);
     QPalette blue = Label1->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label1->setPalette(blue);

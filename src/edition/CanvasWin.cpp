@@ -4,6 +4,7 @@
 #include "edition/PageDrawing.h"
 #include "edition/ToolWindow.h"
 #include "platform/AnchorPlacer.h"
+#include "platform/FormFont.h"
 #include "platform/PagePicture.h"
 #include "platform/Platform.h"
 #include "platform/ScreenBox.h"
@@ -76,6 +77,7 @@ CanvasWin::CanvasWin() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowMinimizeButtonHint);
     MenuBar1::ImplicitInstance()->InstallOn(this, this);
+    useFormFont(this);
     setMinimumSize(kMinimumSize);
     resize(kFormSize);
 
@@ -103,9 +105,7 @@ CanvasWin::CanvasWin() {
                                  "vient d'être fait.\nAvec Command + clique, vous pouvez changer "
                                  "la position horrizontale."));
     ST[3]->setWordWrap(true);
-    QFont hintFont = ST[3]->font();
-    hintFont.setPixelSize(10);
-    ST[3]->setFont(hintFont);
+    setTextPixels(ST[3], 10);
     QPalette red = ST[3]->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     ST[3]->setPalette(red);
@@ -118,10 +118,7 @@ CanvasWin::CanvasWin() {
     PointerPOSst->hide();
     VersST = label(QStringLiteral("VersST"), QRect(81, 0, 709, 30), A::Left | A::Top | A::Right,
                    QString());
-    QFont versFont = VersST->font();
-    versFont.setBold(true);
-    versFont.setPixelSize(18);
-    VersST->setFont(versFont);
+    setTextPixels(VersST, 18, true);
     // The texts laid over the page let every click through to it.
     for (QLabel* over : {ST[3], VersST})
         over->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -8,6 +8,7 @@
 #include "edition/PositionData.h"
 #include "edition/ToolWinPref.h"
 #include "platform/AnchorPlacer.h"
+#include "platform/FormFont.h"
 #include "platform/KeyDown.h"
 #include "platform/NoWheel.h"
 #include "platform/Platform.h"
@@ -38,6 +39,7 @@ ToolWindow::ToolWindow() {
                    Qt::WindowMinimizeButtonHint);
     MenuBar1::ImplicitInstance()->InstallOn(this, this);
     setWindowTitle(QStringLiteral("Mode Edition"));
+    useFormFont(this);
     setMinimumSize(kMinimumSize);
     resize(kFormSize);
     CreateControls();
