@@ -243,6 +243,53 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    void marksRepaintOnlyWhereTheyStand() {
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        tool->RatioPU->setCurrentIndex(9); // 50 %
+        CanvasWin* canvas = CanvasWin::ImplicitInstance();
+        QVERIFY(QTest::qWaitForWindowExposed(canvas));
+        QImage page(2000, 3000, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QVERIFY(canvas->mSetPicture(page));
+        tool->LB->setEntries({{"0012", "", ""}});
+        tool->LB->setSelectedRow(0);
+
+        struct PaintSpy : QObject {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } spy;
+        canvas->CV->installEventFilter(&spy);
+        canvas->mDrawMarker(400, 300);
+        // The square (page 360..400 by 280..320) shows at half size, and
+        // nothing but the marker was painted again.
+        const QRect square(180, 140, 20, 20);
+        QVERIFY(spy.painted.boundingRect().contains(square));
+        QVERIFY2(spy.painted.boundingRect().width() < 150 &&
+                     spy.painted.boundingRect().height() < 60,
+                 qPrintable(QString("%1 x %2")
+                                .arg(spy.painted.boundingRect().width())
+                                .arg(spy.painted.boundingRect().height())));
+        QCOMPARE(pixel(canvas->CV->grab().toImage(), 195, 145), QColor(255, 255, 102));
+
+        // Labels far below: the old marker and the new labels, no more.
+        spy.painted = QRegion();
+        canvas->mSuperDraw({1000}, {1400}, {"0013"}, 28);
+        QVERIFY(spy.painted.contains(square.center()));
+        QVERIFY(spy.painted.contains(QPoint(495, 700)));
+        QVERIFY(!spy.painted.contains(QPoint(300, 400)));
+        const QImage shown = canvas->CV->grab().toImage();
+        QCOMPARE(pixel(shown, 195, 145), QColor(Qt::white));
+        // The page itself was never copied for the marks.
+        QCOMPARE(canvas->pImage.constBits(), canvas->pImage_Orig.constBits());
+        canvas->CV->removeEventFilter(&spy);
+        VERIFY_PLATFORM(sp);
+    }
+
     void labelsAndMarkerReplaceEachOther() {
         ScriptedPlatform sp;
         ToolWindow* tool = ToolWindow::ImplicitInstance();

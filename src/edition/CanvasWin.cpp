@@ -154,7 +154,13 @@ void CanvasWin::Event_Open() {
 
 bool CanvasWin::mSetPicture(const QString& file) {
     OpenedPicture opened;
-    if (!file.isEmpty() && QFileInfo(file).isFile()) opened = OpenPagePicture(file);
+    if (!file.isEmpty() && QFileInfo(file).isFile()) {
+        // The scaled view of the page leaving goes before the next page is
+        // read: a change of page holds the two pages and nothing more. A
+        // page kept in view is scaled again when next painted.
+        mScaled = QImage();
+        opened = OpenPagePicture(file);
+    }
     if (opened.outcome == OpenedPicture::Outcome::NoResult) {
         Platform::current().message(this,
                                     QStringLiteral("SmartCanvas: SetPicture: NilObjectException"));
