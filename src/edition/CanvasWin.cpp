@@ -46,7 +46,6 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
     if (!mWindow->pMarks.isEmpty() && r > 0) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.scale(r, r);
         const QRect onPage(whole(exposed.left() / r) - 1, whole(exposed.top() / r) - 1,
                            whole(exposed.width() / r) + 3, whole(exposed.height() / r) + 3);
