@@ -182,8 +182,13 @@ Timing numbers(ToolWindow* tool, CanvasWin* canvas, int runs) {
 double guideRepaintMs(CanvasWin* canvas, const QString& path) {
     if (!canvas->mSetPicture(path)) fail("the page did not open");
     canvas->CV->repaint();
-    return medianMs(301,
-                    [canvas](int i) { canvas->mDrawGuide(100 + i % 300, 50 + (i * 7) % 700); });
+    const int runs = 301;
+    const double ms =
+        medianMs(runs, [canvas](int i) { canvas->mDrawGuide(100 + i % 300, 50 + (i * 7) % 700); });
+    const int last = runs - 1;
+    if (canvas->pDrawLine != std::array<int, 2>{100 + last % 300, 50 + (last * 7) % 700})
+        fail("the guide did not follow");
+    return ms;
 }
 
 void print(const char* what, const Timing& t) {
@@ -253,7 +258,8 @@ int main(int argc, char** argv) {
     std::printf("guide repaint ratio 6000x8000 / 600x800: %.2f\n", guideLarge / guideSmall);
 
     const Timing open = timed(5, [canvas, &large](int) {
-        if (!canvas->mSetPicture(large)) fail("the page did not open");
+        if (!canvas->mSetPicture(large) || canvas->pImage_Orig.size() != QSize(6000, 8000))
+            fail("the page did not open");
     });
     print("open 6000x8000 scan-like JPEG page into the page window", open);
 
