@@ -180,6 +180,23 @@ private slots:
         QVERIFY(QFile::exists(folder.filePath("prefs/ToolWinPosition.txt")));
     }
 
+    void sessionCommitSavesAndKeepsTheProgram() {
+        // What the desktop session asks before it ends: the work is saved,
+        // and nothing closes, since the session may yet be cancelled.
+        QTemporaryDir folder;
+        makePage(folder.filePath("f001r.jpg"), 800, 1200);
+        ScriptedPlatform sp;
+        ToolWindow* tool = openNewList(sp, folder.path(), 2);
+        QTest::mouseClick(CanvasWin::OpenInstance()->CV, Qt::LeftButton, {}, QPoint(400, 600));
+        App::ImplicitInstance()->SaveForSession();
+        QCOMPARE(bytesOf(folder.filePath("ImagePositiondata")),
+                 QByteArray("1\n1\tf001r.jpg\t400=600\n2\t\t\n"));
+        QVERIFY(QFile::exists(QDir(mPrefs.path()).filePath("ToolWinPosition.txt")));
+        QCOMPARE(ToolWindow::OpenInstance(), tool);
+        QVERIFY(CanvasWin::OpenInstance());
+        VERIFY_PLATFORM(sp);
+    }
+
     void closingAfterAFailedSave_data() {
         QTest::addColumn<bool>("modeSwitch");
         QTest::addColumn<bool>("closeUnsaved");
