@@ -287,6 +287,16 @@ private slots:
         // The page itself was never copied for the marks.
         QCOMPARE(canvas->pImage.constBits(), canvas->pImage_Orig.constBits());
         canvas->CV->removeEventFilter(&spy);
+
+        // A marker at the page's foot ends with the page, as one drawn into
+        // it would.
+        QImage small(400, 300, QImage::Format_RGB32);
+        small.fill(Qt::white);
+        QVERIFY(canvas->mSetPicture(small));
+        canvas->mDrawMarker(400, 295);
+        const QImage foot = canvas->CV->grab().toImage();
+        QCOMPARE(pixel(foot, 190, 148), QColor(255, 255, 102));
+        QVERIFY(pixel(foot, 190, 153) != QColor(255, 255, 102));
         VERIFY_PLATFORM(sp);
     }
 

@@ -47,6 +47,8 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(r, r);
+        // Drawn into the page they would end at its edges: so they do here.
+        painter.setClipRect(mWindow->pImage.rect(), Qt::IntersectClip);
         const QRect onPage(whole(exposed.left() / r) - 1, whole(exposed.top() / r) - 1,
                            whole(exposed.width() / r) + 3, whole(exposed.height() / r) + 3);
         drawPageMarks(painter, mWindow->pMarks, onPage);
