@@ -16,8 +16,7 @@ int main(int argc, char* argv[]) {
     App* app = App::ImplicitInstance();
     MenuBar1::ImplicitInstance();
     app->AddMenuHandlers();
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, app,
-                     [app] { app->Quit(); });
+    app->RouteQuitRequests();
     QTimer::singleShot(0, app, [app] { app->Event_Open(); });
     return QApplication::exec();
 }

@@ -243,6 +243,63 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    void marksRepaintOnlyWhereTheyStand() {
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        tool->RatioPU->setCurrentIndex(9); // 50 %
+        CanvasWin* canvas = CanvasWin::ImplicitInstance();
+        QVERIFY(QTest::qWaitForWindowExposed(canvas));
+        QImage page(2000, 3000, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QVERIFY(canvas->mSetPicture(page));
+        tool->LB->setEntries({{"0012", "", ""}});
+        tool->LB->setSelectedRow(0);
+
+        struct PaintSpy : QObject {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } spy;
+        canvas->CV->installEventFilter(&spy);
+        canvas->mDrawMarker(400, 300);
+        // The square (page 360..400 by 280..320) shows at half size, and
+        // nothing but the marker was painted again.
+        const QRect square(180, 140, 20, 20);
+        QVERIFY(spy.painted.boundingRect().contains(square));
+        QVERIFY2(spy.painted.boundingRect().width() < 150 &&
+                     spy.painted.boundingRect().height() < 60,
+                 qPrintable(QString("%1 x %2")
+                                .arg(spy.painted.boundingRect().width())
+                                .arg(spy.painted.boundingRect().height())));
+        QCOMPARE(pixel(canvas->CV->grab().toImage(), 195, 145), QColor(255, 255, 102));
+
+        // Labels far below: the old marker and the new labels, no more.
+        spy.painted = QRegion();
+        canvas->mSuperDraw({1000}, {1400}, {"0013"}, 28);
+        QVERIFY(spy.painted.contains(square.center()));
+        QVERIFY(spy.painted.contains(QPoint(495, 700)));
+        QVERIFY(!spy.painted.contains(QPoint(300, 400)));
+        const QImage shown = canvas->CV->grab().toImage();
+        QCOMPARE(pixel(shown, 195, 145), QColor(Qt::white));
+        // The page itself was never copied for the marks.
+        QCOMPARE(canvas->pImage.constBits(), canvas->pImage_Orig.constBits());
+        canvas->CV->removeEventFilter(&spy);
+
+        // A marker at the page's foot ends with the page, as one drawn into
+        // it would.
+        QImage small(400, 300, QImage::Format_RGB32);
+        small.fill(Qt::white);
+        QVERIFY(canvas->mSetPicture(small));
+        canvas->mDrawMarker(400, 295);
+        const QImage foot = canvas->CV->grab().toImage();
+        QCOMPARE(pixel(foot, 190, 148), QColor(255, 255, 102));
+        QVERIFY(pixel(foot, 190, 153) != QColor(255, 255, 102));
+        VERIFY_PLATFORM(sp);
+    }
+
     void labelsAndMarkerReplaceEachOther() {
         ScriptedPlatform sp;
         ToolWindow* tool = ToolWindow::ImplicitInstance();
@@ -253,7 +310,7 @@ private slots:
         const QColor yellow(255, 255, 102);
 
         canvas->mSuperDraw({400, 30}, {100, 300}, {"0042", "7"}, 28);
-        const QImage labelled = canvas->pImage;
+        const QImage labelled = canvas->workingPicture();
         QRect painted;
         for (int y = 60; y < 140; ++y)
             for (int x = 0; x < 600; ++x)
@@ -272,25 +329,25 @@ private slots:
 
         // Arrays of different lengths change nothing.
         canvas->mSuperDraw({1, 2, 3}, {1, 2, 3}, {"a", "b"}, 28);
-        QCOMPARE(canvas->pImage, labelled);
+        QCOMPARE(canvas->workingPicture(), labelled);
 
         tool->LB->setEntries({{"0012", "", ""}});
         tool->LB->setSelectedRow(0);
         canvas->mDrawMarker(230, 200);
         // Square: right edge on the snapped X (240), centred on Y.
-        QCOMPARE(pixel(canvas->pImage, 205, 185), yellow);
-        QCOMPARE(pixel(canvas->pImage, 239, 219), yellow);
-        QCOMPARE(pixel(canvas->pImage, 241, 200), QColor(Qt::white));
+        QCOMPARE(pixel(canvas->workingPicture(), 205, 185), yellow);
+        QCOMPARE(pixel(canvas->workingPicture(), 239, 219), yellow);
+        QCOMPARE(pixel(canvas->workingPicture(), 241, 200), QColor(Qt::white));
         bool complement = false;
         for (int y = 180; y < 220 && !complement; ++y)
             for (int x = 0; x < 240 && !complement; ++x)
-                complement = pixel(canvas->pImage, x, y) == QColor(0, 0, 153);
+                complement = pixel(canvas->workingPicture(), x, y) == QColor(0, 0, 153);
         QVERIFY(complement);
         // The labels are gone.
-        QCOMPARE(pixel(canvas->pImage, painted.center().x(), painted.center().y()),
+        QCOMPARE(pixel(canvas->workingPicture(), painted.center().x(), painted.center().y()),
                  pixel(canvas->pImage_Orig, painted.center().x(), painted.center().y()));
         canvas->mSuperDraw({}, {}, {}, 28);
-        QCOMPARE(canvas->pImage, canvas->pImage_Orig);
+        QCOMPARE(canvas->workingPicture(), canvas->pImage_Orig);
         VERIFY_PLATFORM(sp);
     }
 
@@ -343,7 +400,6 @@ private slots:
         QTest::newRow("cancel") << "12" << int(Leave::Cancel);
         QTest::newRow("close box") << "12" << int(Leave::CloseBox);
         QTest::newRow("escape") << "12" << int(Leave::Escape);
-        QTest::newRow("too many verses") << "100000" << int(Leave::Ok);
     }
     void newListRefused() {
         QFETCH(QString, typed);
@@ -424,7 +480,7 @@ private slots:
         CanvasWin* canvas = CanvasWin::OpenInstance();
         QCOMPARE(canvas->windowTitle(), QString("f002v.jpg"));
         // Both verses of the page are numbered.
-        QVERIFY(canvas->pImage != canvas->pImage_Orig);
+        QVERIFY(canvas->workingPicture() != canvas->pImage_Orig);
 
         // Saving what was read gives the same bytes.
         const QByteArray before = bytesOf(data);
@@ -489,7 +545,8 @@ private slots:
 
     void closingOffersTheSaveDialogOnce() {
         // No folder chosen: saving asks where; a place that cannot take the
-        // file is reported, and closing does not ask a second time.
+        // file is reported, and closing does not offer the dialog again but
+        // asks before the list goes.
         ScriptedPlatform sp;
         ToolWindow* tool = ToolWindow::ImplicitInstance();
         tool->LB->addRow({"1", "", ""});
@@ -497,7 +554,10 @@ private slots:
         const QString blocked = elsewhere.filePath("missing/rescue.txt");
         sp.expectSaveFile(blocked, "positiondata.txt");
         sp.expectMessage(QString("The file \"%1\" could not be written.").arg(blocked));
-        tool->Close();
+        sp.expectMessage("La liste n'a pas été sauvegardée: les positions enregistrées depuis la "
+                         "dernière sauvegarde seront perdues.\nFermer sans sauvegarder ?",
+                         Platform::Answer::Yes);
+        QVERIFY(tool->Close());
         VERIFY_PLATFORM(sp);
     }
 
@@ -585,7 +645,7 @@ private slots:
         QTemporaryDir folder;
         makePage(folder.filePath("a.jpg"));
         writeBytes(folder.filePath("bad.png"), "\x89PNG\r\n\x1a\nnot really");
-        writeBytes(folder.filePath("ImageIndex"), "3\na.jpg\nbad.png\n");
+        writeBytes(folder.filePath("ImageIndex"), "1\na.jpg\nbad.png\ngone.jpg\n");
         // Announces 4 rows, holds 2, the second short.
         writeBytes(folder.filePath("ImagePositiondata"), "3\n1\tbad.png\t40=50\n2\tzz.jpg\n");
         ScriptedPlatform sp;
@@ -596,8 +656,9 @@ private slots:
         VERIFY_PLATFORM(sp);
         QCOMPARE(tool->LB->rowCount(), 2);
         QCOMPARE(tool->LB->selectedRow(), 0);
-        QCOMPARE(tool->ImagePU->count(), 4);
-        QCOMPARE(tool->ImagePU->itemText(3), QString());
+        // The index's names are read whatever its header announces.
+        QCOMPARE(tool->ImagePU->count(), 3);
+        QCOMPARE(tool->ImagePU->itemText(2), QString("gone.jpg"));
 
         sp.expectMessage("SmartCanvas: SetPicture: NilObjectException");
         sp.expectMessage("ImagePU something wrong.");
@@ -607,7 +668,7 @@ private slots:
         QVERIFY(!canvas->pImage.isNull());
         // A missing page: reported; the page window keeps no page.
         sp.expectMessage("ImagePU something wrong.");
-        tool->ImagePU->setCurrentIndex(3);
+        tool->ImagePU->setCurrentIndex(2);
         sp.expectMessage("This page image has no position data.");
         tool->LineNumBV->click();
         VERIFY_PLATFORM(sp);

@@ -93,10 +93,10 @@ private slots:
         QCOMPARE(tool->LB->selectedRow(), 2);
         // The marker of the last click is on the page: its square ends on
         // the snapped X, centred on Y.
-        QCOMPARE(pixel(canvas->pImage, 439, 371), QColor(255, 255, 102));
-        QCOMPARE(pixel(canvas->pImage, 400, 371), QColor(255, 255, 102));
-        QCOMPARE(pixel(canvas->pImage, 441, 371), QColor(Qt::white));
-        QCOMPARE(pixel(canvas->pImage, 439, 373), QColor(Qt::white));
+        QCOMPARE(pixel(canvas->workingPicture(), 439, 371), QColor(255, 255, 102));
+        QCOMPARE(pixel(canvas->workingPicture(), 400, 371), QColor(255, 255, 102));
+        QCOMPARE(pixel(canvas->workingPicture(), 441, 371), QColor(Qt::white));
+        QCOMPARE(pixel(canvas->workingPicture(), 439, 373), QColor(Qt::white));
 
         menuItem(tool, "FileSave")->trigger();
         const QString data = mFolder.filePath("ImagePositiondata");
@@ -305,13 +305,13 @@ private slots:
         QVERIFY(canvas->mSetPicture(mFolder.filePath("good.jpg")));
         sp.expectMessage("SmartCanvas: SetPicture: NilObjectException");
         QVERIFY(!canvas->mSetPicture(mFolder.filePath("bad.png")));
-        const QImage shown = canvas->pImage;
+        const QImage shown = canvas->workingPicture();
         QVERIFY(!shown.isNull());
         clickAt(sp, {200, 100});
         QCOMPARE(column(tool, 2), (QStringList{"", ""}));
         canvas->mDrawMarker(100, 100);
         canvas->mSuperDraw({100}, {100}, {"1"}, 28);
-        QCOMPARE(canvas->pImage, shown);
+        QCOMPARE(canvas->workingPicture(), shown);
         QCOMPARE(canvas->mGetOptimizedRatio(), 0.0);
 
         // A page that has gone from the folder, after one that was shown.
@@ -332,8 +332,8 @@ private slots:
         QVERIFY(canvas->mSetPicture(page));
         canvas->mDrawMarker(100, 100);
         // The square ends on the snapped X, 80; the label "■▸" ends at 100.
-        QCOMPARE(pixel(canvas->pImage, 79, 119), QColor(255, 255, 102));
-        QCOMPARE(pixel(canvas->pImage, 81, 119), QColor(Qt::white));
+        QCOMPARE(pixel(canvas->workingPicture(), 79, 119), QColor(255, 255, 102));
+        QCOMPARE(pixel(canvas->workingPicture(), 81, 119), QColor(Qt::white));
         VERIFY_PLATFORM(sp);
     }
 
@@ -349,7 +349,7 @@ private slots:
         QCOMPARE(points.at(0), (QVariantList{440, 300}));
         QCOMPARE(column(tool, 2), (QStringList{"", "", ""}));
         QCOMPARE(tool->LB->selectedRow(), 0);
-        QCOMPARE(pixel(canvas->pImage, 439, 300), QColor(255, 255, 102));
+        QCOMPARE(pixel(canvas->workingPicture(), 439, 300), QColor(255, 255, 102));
 
         // The rows selected go to the dialog, and the checks still run.
         tool->LB->setCell(1, 1, "f001r.jpg");
@@ -483,9 +483,9 @@ private slots:
         QCOMPARE(tool->PosPU[0]->currentIndex(), -1);
         // The verse's page is shown with the marker at the new place.
         QCOMPARE(tool->ImagePU->currentText(), QString("f002v.jpg"));
-        QCOMPARE(pixel(canvas->pImage, 439, 331), QColor(255, 255, 102));
-        QCOMPARE(pixel(canvas->pImage, 400, 331), QColor(255, 255, 102));
-        QCOMPARE(pixel(canvas->pImage, 400, 333), QColor(Qt::white));
+        QCOMPARE(pixel(canvas->workingPicture(), 439, 331), QColor(255, 255, 102));
+        QCOMPARE(pixel(canvas->workingPicture(), 400, 331), QColor(255, 255, 102));
+        QCOMPARE(pixel(canvas->workingPicture(), 400, 333), QColor(Qt::white));
 
         tool->PosPU[1]->setCurrentIndex(tool->PosPU[1]->findText("-100"));
         QCOMPARE(tool->LB->cell(0, 2), QString("450=212"));
@@ -538,9 +538,9 @@ private slots:
         tool->LB->setSelectedRow(0);
         tool->ShowPositionBV->click();
         QCOMPARE(tool->ImagePU->currentText(), QString("f002v.jpg"));
-        QCOMPARE(pixel(canvas->pImage, 239, 219), QColor(255, 255, 102));
-        QCOMPARE(pixel(canvas->pImage, 200, 219), QColor(255, 255, 102));
-        QCOMPARE(pixel(canvas->pImage, 241, 219), QColor(Qt::white));
+        QCOMPARE(pixel(canvas->workingPicture(), 239, 219), QColor(255, 255, 102));
+        QCOMPARE(pixel(canvas->workingPicture(), 200, 219), QColor(255, 255, 102));
+        QCOMPARE(pixel(canvas->workingPicture(), 241, 219), QColor(Qt::white));
         VERIFY_PLATFORM(sp);
     }
 
@@ -662,13 +662,13 @@ private slots:
         choose("EtcChercherleblanc");
         QCOMPARE(tool->LB->selectedRow(), 2);
         QCOMPARE(tool->ImagePU->currentText(), QString("f002v.jpg"));
-        QVERIFY(canvas->pImage != canvas->pImage_Orig);
-        QCOMPARE(pixel(canvas->pImage, 500, 300), QColor(Qt::white));
+        QVERIFY(canvas->workingPicture() != canvas->pImage_Orig);
+        QCOMPARE(pixel(canvas->workingPicture(), 500, 300), QColor(Qt::white));
 
         // Numbers drawn on request; a page without verses says so.
         canvas->mSuperDraw({}, {}, {}, 28);
         choose("EtcDrawLineNumber");
-        QVERIFY(canvas->pImage != canvas->pImage_Orig);
+        QVERIFY(canvas->workingPicture() != canvas->pImage_Orig);
         tool->ImagePU->setCurrentIndex(0);
         sp.expectMessage("This page image has no position data.");
         choose("EtcDrawLineNumber");

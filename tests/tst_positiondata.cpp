@@ -54,21 +54,26 @@ private slots:
         QCOMPARE(readPositionData(path).value(), rows);
     }
 
-    void readsTrustingTheHeader_data() {
+    void readsEveryRowLine_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QList<PositionEntry>>("rows");
-        QByteArray ten = "5\n";
-        for (int i = 1; i <= 10; ++i)
+        QByteArray ten;
+        QList<PositionEntry> tenRows;
+        for (int i = 1; i <= 10; ++i) {
             ten += QByteArray::number(i) + "\t\t\n";
-        QList<PositionEntry> six;
-        for (int i = 1; i <= 6; ++i)
-            six.append({QString::number(i), "", ""});
-        QTest::newRow("header 5, ten row lines: six rows") << ten << six;
-        QTest::newRow("header not a number: one row")
-            << QByteArray("abc\n1\tp.jpg\t1=2\n2\t\t\n")
-            << QList<PositionEntry>{{"1", "p.jpg", "1=2"}};
+            tenRows.append({QString::number(i), "", ""});
+        }
+        // The header is a count that can be wrong: the rows are the data.
+        QTest::newRow("header 5, ten row lines") << "5\n" + ten << tenRows;
+        QTest::newRow("header 1, ten row lines") << "1\n" + ten << tenRows;
+        QTest::newRow("header not a number") << "abc\n" + ten << tenRows;
+        QTest::newRow("negative header") << "-1\n" + ten << tenRows;
+        QTest::newRow("huge header") << "99999999\n" + ten << tenRows;
         QTest::newRow("file ends early: the rows it has")
             << QByteArray("4\n1\tp.jpg\t1=2\n2\t\t\n")
+            << QList<PositionEntry>{{"1", "p.jpg", "1=2"}, {"2", "", ""}};
+        QTest::newRow("blank lines at the end are no rows")
+            << QByteArray("1\n1\tp.jpg\t1=2\n2\t\t\n\n\r\n")
             << QList<PositionEntry>{{"1", "p.jpg", "1=2"}, {"2", "", ""}};
         QTest::newRow("short row lines: empty cells")
             << QByteArray("1\n1\tp.jpg\n2\n")
@@ -77,12 +82,11 @@ private slots:
                                               << QList<PositionEntry>{{"1", "p.jpg", "3=4"}};
         QTest::newRow("empty file") << QByteArray() << QList<PositionEntry>{};
         QTest::newRow("only a header") << QByteArray("2\n") << QList<PositionEntry>{};
-        QTest::newRow("negative header") << QByteArray("-3\n1\t\t\n") << QList<PositionEntry>{};
         QTest::newRow("bom and crlf") << QByteArray("\xEF\xBB\xBF"
                                                     "0\r\n7\tq.png\t8=9\r\n")
                                       << QList<PositionEntry>{{"7", "q.png", "8=9"}};
     }
-    void readsTrustingTheHeader() {
+    void readsEveryRowLine() {
         QFETCH(QByteArray, bytes);
         QFETCH(QList<PositionEntry>, rows);
         QTemporaryDir dir;
@@ -135,17 +139,22 @@ private slots:
     void imageIndexPages_data() {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("pages");
-        QTest::newRow("as announced")
-            << QStringList{"1", "a.jpg", "b.jpg", "c.jpg"} << QStringList{"a.jpg", "b.jpg"};
-        QTest::newRow("short file: empty names")
-            << QStringList{"2", "a.jpg"} << QStringList{"a.jpg", "", ""};
-        QTest::newRow("no header") << QStringList{} << QStringList{""};
+        const QStringList three{"a.jpg", "b.jpg", "c.jpg"};
+        QTest::newRow("as announced") << QStringList{"2"} + three << three;
+        QTest::newRow("header too small") << QStringList{"1"} + three << three;
+        QTest::newRow("header too large: no empty names")
+            << QStringList{"99999999"} + three << three;
+        QTest::newRow("negative header") << QStringList{"-1"} + three << three;
+        QTest::newRow("header not a number") << QStringList{"abc"} + three << three;
+        QTest::newRow("blank lines at the end")
+            << QStringList{"2"} + three + QStringList{"", ""} << three;
+        QTest::newRow("no header") << QStringList{} << QStringList{};
+        QTest::newRow("only a header") << QStringList{"5"} << QStringList{};
     }
     void imageIndexPages() {
         QFETCH(QStringList, lines);
         QFETCH(QStringList, pages);
         QCOMPARE(::imageIndexPages(lines), pages);
-        QCOMPARE(::imageIndexPages({"2000000000"}).size(), kMaxVerseTotal + 1);
     }
 
     void positionParts() {

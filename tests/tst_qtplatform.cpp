@@ -50,6 +50,29 @@ private slots:
                  Platform::Answer::Cancel);
     }
 
+    void buttonsSpeakFrench_data() {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("OK") << int(Platform::Buttons::Ok) << QStringList{"OK"};
+        QTest::newRow("OK/Cancel")
+            << int(Platform::Buttons::OkCancel) << QStringList{"Annuler", "OK"};
+        QTest::newRow("Yes/No") << int(Platform::Buttons::YesNo) << QStringList{"Non", "Oui"};
+    }
+    void buttonsSpeakFrench() {
+        QFETCH(int, buttons);
+        QFETCH(QStringList, captions);
+        QtPlatform platform;
+        QStringList shown;
+        whenShown([&](QMessageBox* box) {
+            for (QAbstractButton* button : box->buttons())
+                shown << button->text().remove(u'&');
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        platform.message(nullptr, "q", Platform::Buttons(buttons), Platform::Icon::Note);
+        shown.sort();
+        QCOMPARE(shown, captions);
+    }
+
     // The test platform refuses an answer the box has no button for, so a
     // question asked with the wrong buttons cannot pass unseen.
     void scriptedAnswerNeedsItsButton() {

@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 #include "platform/TextFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <csignal>
+#include <sys/resource.h>
 
 class TextFileTest : public QObject {
     Q_OBJECT
@@ -20,6 +23,22 @@ private slots:
         QVERIFY(!writeTextLines(dir.filePath("missing/f"), {"x"}));
         QVERIFY(!QFile::exists(dir.filePath("missing/f")));
         QVERIFY(!writeTextLines(QString(), {"x"}));
+
+        // A disk that fills up part way: the short file never takes the
+        // place of the old one.
+        const QString path = dir.filePath("f");
+        QVERIFY(writeTextLines(path, {"old"}));
+        rlimit limit{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        rlimit small = limit;
+        small.rlim_cur = 8;
+        std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = writeTextLines(path, {"a line longer than the limit"});
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        QVERIFY(!written);
+        QCOMPARE(bytesOf(path), QByteArray("old\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"f"});
     }
 
     void readsAnyLineEnd_data() {

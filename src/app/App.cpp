@@ -7,6 +7,7 @@
 #include "browser/BrowserWindow.h"
 #include "edition/ToolWindow.h"
 #include "platform/AppWindow.h"
+#include "platform/QuitSignals.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,9 +57,15 @@ bool App::_FileMode_Action(int index) {
         BrowserWindow::ImplicitInstance()->Show();
         BrowserWindow::ImplicitInstance()->Close();
     } else {
+        const bool browserWasOpen = BrowserWindow::OpenInstance() != nullptr;
         BrowserWindow::ImplicitInstance()->Show();
         ToolWindow::ImplicitInstance()->Show();
-        ToolWindow::ImplicitInstance()->Close();
+        if (!ToolWindow::ImplicitInstance()->Close()) {
+            // The list could not be saved and the editor keeps it: the
+            // program stays in edition mode as it was.
+            if (!browserWasOpen) BrowserWindow::ImplicitInstance()->Close();
+            return true;
+        }
     }
     pMode = index;
     MenuBar1::ImplicitInstance()->EnableMenuItems();
@@ -78,16 +85,38 @@ void App::AddMenuHandlers() {
 }
 
 void App::Quit() {
-    if (Event_CancelClose()) return;
+    // A second request while the first is asking a question waits for it.
+    if (pQuitting) return;
     pQuitting = true;
+    const bool closed = !Event_CancelClose() && closeOpenWindows();
+    pQuitting = false;
+    if (closed) QCoreApplication::quit();
+}
+
+bool App::closeOpenWindows() {
+    if (ToolWindow* tool = ToolWindow::OpenInstance(); tool && !tool->Close()) return false;
     const QList<QWidget*> windows = OpenWindows::all();
     for (QWidget* window : windows) {
         // A window closed by another's closing steps is no longer open.
-        if (OpenWindows::all().contains(window) && !window->close()) {
-            pQuitting = false;
-            return;
-        }
+        if (OpenWindows::all().contains(window) && !window->close()) return false;
     }
-    pQuitting = false;
-    QCoreApplication::quit();
+    return true;
+}
+
+void App::RouteQuitRequests() {
+    QuitSignals::route([this] { Quit(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveForSession(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (pQuitting) return;
+        pQuitting = true;
+        closeOpenWindows();
+    });
+}
+
+void App::SaveForSession() {
+    if (ToolWindow* tool = ToolWindow::OpenInstance()) tool->SaveForSession();
+    if (BrowserWindow* browser = BrowserWindow::OpenInstance()) {
+        if (!browser->pImageFolder.isEmpty()) browser->mWriteImageFolderPref();
+        browser->mWritePref();
+    }
 }

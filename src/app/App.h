@@ -24,7 +24,8 @@ public:
     bool pFillListWinShown = false;
     // The last verse interval typed in the fill dialog.
     int pFillListInverval = 0;
-    // True while a quit closes the windows: no window may make another.
+    // True while a quit closes the windows: no window may make another, and
+    // a second quit request waits for the first.
     bool pQuitting = false;
 
     // The program's first event: modules, folders, the first window.
@@ -39,9 +40,23 @@ public:
     QList<QAction*> FileMode(int index) const;
     void AddMenuHandlers();
 
-    // Quits through every open window's own closing steps.
+    // Quits through every open window's own closing steps; stops when a
+    // window refuses to close (its work could not be saved and the user
+    // keeps it).
     void Quit();
+    // Makes every other road out of the program go the way of Quit: the
+    // quit signals run Quit; the session's commit request saves what the
+    // windows' closing steps save, without ending the program inside it;
+    // and the windows still open when the event loop ends close through
+    // their own steps.
+    void RouteQuitRequests();
+    // Saves what the open windows save when they close, asking nothing.
+    void SaveForSession();
 
 private:
     App();
+    // Closes every open window through its own steps, the tool window
+    // first since only it can refuse; false when one refused.
+    bool closeOpenWindows();
+
 };

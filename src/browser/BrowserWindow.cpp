@@ -5,8 +5,10 @@
 #include "platform/AnchorPlacer.h"
 #include "platform/BevelButton.h"
 #include "platform/ColorSwatch.h"
+#include "platform/FormFont.h"
 #include "platform/KeyDown.h"
 #include "platform/Placard.h"
+#include "platform/WrapCheckBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,14 +44,11 @@ QLabel* label(const QString& caption, bool bold) {
     return st;
 }
 
-QCheckBox* checkBox(const QString& caption, bool ticked, int pointSize = 0) {
-    auto* box = new QCheckBox(caption);
+// A caption given a size of its own runs over several lines of its box.
+QCheckBox* checkBox(const QString& caption, bool ticked, int pixelSize = 0) {
+    QCheckBox* box = pixelSize > 0 ? new WrapCheckBox(caption) : new QCheckBox(caption);
     box->setChecked(ticked);
-    if (pointSize > 0) {
-        QFont font = box->font();
-        font.setPointSize(pointSize);
-        box->setFont(font);
-    }
+    if (pixelSize > 0) setTextPixels(box, pixelSize);
     return box;
 }
 
@@ -104,6 +103,7 @@ BrowserWindow::BrowserWindow() {
 void BrowserWindow::Layout() {
     QMenuBar* bar = MenuBar1::ImplicitInstance()->InstallOn(this, this);
     setWindowTitle(QStringLiteral("Mode Consultation"));
+    useFormFont(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setMinimumSize(64, 64);

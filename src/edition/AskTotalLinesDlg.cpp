@@ -1,8 +1,12 @@
 #include "edition/AskTotalLinesDlg.h"
 
 #include "app/mCntMod.h"
+#include "edition/PositionData.h"
 #include "edition/ToolWindow.h"
+#include "platform/FormFont.h"
 #include "platform/KeyDown.h"
+#include "platform/Platform.h"
+#include "platform/TextFile.h"
 
 AskTotalLinesDlg::AskTotalLinesDlg() {
     // The caller owns the dialog for the length of its modal run and deletes
@@ -12,6 +16,7 @@ AskTotalLinesDlg::AskTotalLinesDlg() {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
     setModal(true);
+    useFormFont(this);
     setMinimumSize(64, 64);
     resize(455, 184);
 
@@ -20,10 +25,7 @@ AskTotalLinesDlg::AskTotalLinesDlg() {
     Label1->setGeometry(13, 28, 422, 31);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
-    QFont titleFont = Label1->font();
-    titleFont.setBold(true);
-    titleFont.setPointSize(18);
-    Label1->setFont(titleFont);
+    setTextPixels(Label1, 18, true);
     QPalette blue = Label1->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label1->setPalette(blue);
@@ -71,6 +73,15 @@ void AskTotalLinesDlg::TextField1_TextChange() {
 }
 
 void AskTotalLinesDlg::OKbt_Action() {
+    // Refused here, where the editor can still type a total the list can
+    // hold.
+    if (leadingNumber(TextField1->text()) > kMaxVerseTotal) {
+        Platform::current().message(
+            this, QStringLiteral("Le total ne peut pas dépasser %1 vers.").arg(kMaxVerseTotal));
+        TextField1->selectAll();
+        TextField1->setFocus();
+        return;
+    }
     ToolWindow::ImplicitInstance()->LineNumEF->setText(TextField1->text());
     QDialog::done(QDialog::Accepted);
 }

@@ -5,6 +5,7 @@
 #include "edition/ToolWindow.h"
 #include "editiondialogs/FillListDlg.h"
 #include "platform/AnchorPlacer.h"
+#include "platform/FormFont.h"
 #include "platform/PagePicture.h"
 #include "platform/Platform.h"
 #include "platform/ScreenBox.h"
@@ -15,14 +16,11 @@
 #include <QPainter>
 #include <QPalette>
 #include <QVarLengthArray>
+#include <cmath>
 
 namespace {
 constexpr QSize kFormSize(883, 837);
 constexpr QSize kMinimumSize(64, 64);
-
-QColor complement(const QColor& c) {
-    return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue());
-}
 } // namespace
 
 PageCanvas::PageCanvas(CanvasWin* window)
@@ -32,30 +30,42 @@ PageCanvas::PageCanvas(CanvasWin* window)
 }
 
 void PageCanvas::paintEvent(QPaintEvent* event) {
-    const QImage& page = mWindow->pImage;
-    if (page.isNull()) return;
+    if (mWindow->pImage.isNull()) return;
     const double r = mWindow->pRatio;
     const QRect exposed = event->rect();
     const QColor color = ToolWindow::ImplicitInstance()->ColorRect[1]->color();
     QPainter painter(this);
-    painter.setPen(color);
 
-    // The page with the grid lines that stand over it.
-    const QImage& shown = mWindow->shownPage(color);
+    const QImage& shown = mWindow->scaledPage();
     for (const QRect& part : event->region()) {
         const QRect area = part & shown.rect();
         if (!area.isEmpty()) painter.drawImage(area, shown, area);
     }
 
-    // The grid lines that run on past the page, up to its width in page
-    // pixels. Every line is cut to the exposed area, so its cost does not
-    // grow with the page.
-    const int scaledWidth = whole(page.width() * r);
-    const int scaledHeight = whole(page.height() * r);
+    // The marks lie on the page, under the grid and the guide; only those
+    // in the exposed area are drawn, so a click repaints one marker.
+    if (!mWindow->pMarks.isEmpty() && r > 0) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(r, r);
+        // Drawn into the page they would end at its edges: so they do here.
+        painter.setClipRect(mWindow->pImage.rect(), Qt::IntersectClip);
+        const QRect onPage(whole(exposed.left() / r) - 1, whole(exposed.top() / r) - 1,
+                           whole(exposed.width() / r) + 3, whole(exposed.height() / r) + 3);
+        drawPageMarks(painter, mWindow->pMarks, onPage);
+        painter.restore();
+    }
+
+    // The grid lines run on past the page, up to its width in page pixels.
+    // Every line is cut to the exposed area, so its cost does not grow with
+    // the page.
+    painter.setPen(color);
+    const int scaledWidth = whole(mWindow->pImage.width() * r);
+    const int scaledHeight = whole(mWindow->pImage.height() * r);
     const int top = std::max(0, exposed.top());
     const int bottom = std::min(scaledHeight, exposed.bottom());
     QVarLengthArray<QLine, 256> lines;
-    for (int x : mWindow->gridLinesBetween(std::max(scaledWidth, exposed.left()), exposed.right()))
+    for (int x : mWindow->gridLinesBetween(exposed.left(), exposed.right()))
         lines.append(QLine(x, top, x, bottom));
     painter.drawLines(lines.constData(), int(lines.size()));
 
@@ -69,6 +79,7 @@ CanvasWin::CanvasWin() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowMinimizeButtonHint);
     MenuBar1::ImplicitInstance()->InstallOn(this, this);
+    useFormFont(this);
     setMinimumSize(kMinimumSize);
     resize(kFormSize);
 
@@ -96,9 +107,7 @@ CanvasWin::CanvasWin() {
                                  "vient d'être fait.\nAvec Command + clique, vous pouvez changer "
                                  "la position horrizontale."));
     ST[3]->setWordWrap(true);
-    QFont hintFont = ST[3]->font();
-    hintFont.setPointSize(10);
-    ST[3]->setFont(hintFont);
+    setTextPixels(ST[3], 10);
     QPalette red = ST[3]->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     ST[3]->setPalette(red);
@@ -111,10 +120,10 @@ CanvasWin::CanvasWin() {
     PointerPOSst->hide();
     VersST = label(QStringLiteral("VersST"), QRect(81, 0, 709, 30), A::Left | A::Top | A::Right,
                    QString());
-    QFont versFont = VersST->font();
-    versFont.setBold(true);
-    versFont.setPointSize(18);
-    VersST->setFont(versFont);
+    setTextPixels(VersST, 18, true);
+    // The texts laid over the page let every click through to it.
+    for (QLabel* over : {ST[3], VersST})
+        over->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     QPalette green = palette();
     green.setColor(QPalette::WindowText, QColor(0, 255, 0));
@@ -150,7 +159,13 @@ void CanvasWin::Event_Open() {
 
 bool CanvasWin::mSetPicture(const QString& file) {
     OpenedPicture opened;
-    if (!file.isEmpty() && QFileInfo(file).isFile()) opened = OpenPagePicture(file);
+    if (!file.isEmpty() && QFileInfo(file).isFile()) {
+        // The scaled view of the page leaving goes before the next page is
+        // read: a change of page holds the two pages and nothing more. A
+        // page kept in view is scaled again when next painted.
+        mScaled = QImage();
+        opened = OpenPagePicture(file);
+    }
     if (opened.outcome == OpenedPicture::Outcome::NoResult) {
         Platform::current().message(this,
                                     QStringLiteral("SmartCanvas: SetPicture: NilObjectException"));
@@ -182,32 +197,51 @@ bool CanvasWin::mSetPicture(const QImage& picture) {
 void CanvasWin::mSuperDraw(const QList<int>& xs, const QList<int>& ys, const QStringList& labels,
                            int size) {
     if (xs.size() != ys.size() || xs.size() != labels.size() || pImage_Orig.isNull()) return;
-    QImage picture = pImage_Orig.copy();
     const QColor color = ToolWindow::ImplicitInstance()->ColorRect[0]->color();
-    for (qsizetype i = 0; i < xs.size(); ++i) {
-        drawPageLabel(picture, verseLabel(labels.at(i)), xs.at(i), ys.at(i), size, color);
-    }
-    pImage = picture;
-    workingPictureChanged();
+    QList<PageMark> marks;
+    marks.reserve(xs.size());
+    for (qsizetype i = 0; i < xs.size(); ++i)
+        marks << labelMark(verseLabel(labels.at(i)), xs.at(i), ys.at(i), size, color);
+    setMarks(marks);
 }
 
 void CanvasWin::mDrawMarker(int x, int y) {
     if (pImage_Orig.isNull()) return;
     ToolWindow* tool = ToolWindow::ImplicitInstance();
-    const QColor color = tool->ColorRect[0]->color();
-    const int size = leadingNumber(tool->LineNUmSizePU->currentText());
-    QImage picture = pImage_Orig.copy();
-    {
-        QPainter painter(&picture);
-        painter.fillRect(mGrid(x) - kGridStep, y - kGridStep / 2, kGridStep, kGridStep, color);
-    }
     const int row = tool->LB->selectedRow();
     const QString verse = App::ImplicitInstance()->pFillListWinShown
                               ? QStringLiteral("pos")
                               : (row >= 0 ? tool->LB->cell(row, 0) : QString());
-    drawPageLabel(picture, verseLabel(verse), x, y, size, complement(color));
-    pImage = picture;
-    workingPictureChanged();
+    setMarks({markerMark(verseLabel(verse), x, y, mGrid(x),
+                         leadingNumber(tool->LineNUmSizePU->currentText()),
+                         tool->ColorRect[0]->color())});
+}
+
+void CanvasWin::setMarks(const QList<PageMark>& marks) {
+    const QRegion before = marksRegion();
+    pMarks = marks;
+    repaintCanvas(before + marksRegion());
+}
+
+QRegion CanvasWin::marksRegion() const {
+    QRegion region;
+    const double r = pRatio;
+    for (const PageMark& mark : pMarks) {
+        const QRect& b = mark.bounds;
+        region +=
+            QRect(QPoint(whole(std::floor(b.left() * r)) - 1, whole(std::floor(b.top() * r)) - 1),
+                  QPoint(whole(std::ceil((b.right() + 1) * r)) + 1,
+                         whole(std::ceil((b.bottom() + 1) * r)) + 1));
+    }
+    return region;
+}
+
+QImage CanvasWin::workingPicture() const {
+    if (pImage.isNull() || pMarks.isEmpty()) return pImage;
+    QImage picture = pImage.copy();
+    QPainter painter(&picture);
+    drawPageMarks(painter, pMarks, picture.rect());
+    return picture;
 }
 
 QRegion CanvasWin::guideRegion() const {
@@ -230,11 +264,7 @@ QRect CanvasWin::guideSquare() const {
 void CanvasWin::mDrawGuide(int x, int y) {
     const QRegion before = guideRegion();
     pDrawLine = {x, y};
-    const QRegion changed = before + guideRegion();
-    if (CV->isVisible())
-        CV->repaint(changed);
-    else
-        CV->update(changed);
+    repaintCanvas(before + guideRegion());
 }
 
 int CanvasWin::mGrid(int x) const {
@@ -248,29 +278,17 @@ double CanvasWin::mGetOptimizedRatio() const {
     return double(CV->height()) / pImage_Orig.height();
 }
 
-const QImage& CanvasWin::shownPage(const QColor& gridColor) {
+const QImage& CanvasWin::scaledPage() {
     if (mScaledRevision != mRevision || mScaledRatio != pRatio || mScaled.isNull()) {
         const int w = whole(pImage.width() * pRatio);
         const int h = whole(pImage.height() * pRatio);
-        mScaled = (w > 0 && h > 0)
-                      ? pImage.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                      : QImage();
+        mScaled = QImage();
+        if (w > 0 && h > 0)
+            mScaled = pImage.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         mScaledRevision = mRevision;
         mScaledRatio = pRatio;
-        mShown = QImage();
     }
-    if (mShown.isNull() || mShownShift != pGridShift || mShownColor != gridColor) {
-        mShown = mScaled.copy();
-        if (!mShown.isNull()) {
-            QPainter painter(&mShown);
-            painter.setPen(gridColor);
-            for (int x : gridLinesBetween(0, mShown.width() - 1))
-                painter.drawLine(x, 0, x, mShown.height());
-        }
-        mShownShift = pGridShift;
-        mShownColor = gridColor;
-    }
-    return mShown;
+    return mScaled;
 }
 
 QList<int> CanvasWin::gridLinesBetween(int from, int to) const {
@@ -290,10 +308,16 @@ QList<int> CanvasWin::gridLinesBetween(int from, int to) const {
 
 void CanvasWin::workingPictureChanged() {
     ++mRevision;
+    pMarks.clear();
+    repaintCanvas(CV->rect());
+}
+
+void CanvasWin::repaintCanvas(const QRegion& region) {
+    if (region.isEmpty()) return;
     if (CV->isVisible())
-        CV->repaint();
+        CV->repaint(region);
     else
-        CV->update();
+        CV->update(region);
 }
 
 void CanvasWin::enterEvent(QEnterEvent* event) {

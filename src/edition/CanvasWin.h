@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MenuBar1.h"
+#include "edition/PageDrawing.h"
 #include "platform/AppWindow.h"
 
 #include <QColor>
@@ -46,10 +47,14 @@ public:
 
     // Canvas pixels per page-image pixel.
     double pRatio = 0.5;
-    // The page as opened, and the working copy the marks are drawn into;
-    // both in a 32-bit format. No page: both null.
+    // The page as opened, in a 32-bit format, and the page shown: the same
+    // pixels, shared, not copied. No page: both null; a page that failed to
+    // open leaves the page before in view with pImage_Orig null.
     QImage pImage_Orig;
     QImage pImage;
+    // The click marker or the verse-number labels, drawn over the page by
+    // the paint event; empty when the page is shown clean.
+    QList<PageMark> pMarks;
     // The guide, in canvas pixels: the pointer's X (or the kept X) and Y.
     std::array<int, 2> pDrawLine{0, 0};
     // The canvas X of the last click that set a new X; 0 for none.
@@ -80,10 +85,14 @@ public:
     // The canvas's height divided by the page's, 0 without a page.
     double mGetOptimizedRatio() const;
 
-    // The page scaled to the ratio with the grid over it, made once per page
-    // state, ratio, grid shift and colour, so that a repaint costs the area
-    // shown and not the page.
-    const QImage& shownPage(const QColor& gridColor);
+    // The page with its marks drawn in, at the page's size, as the canvas
+    // shows it scaled. A whole copy of the page: made only when asked.
+    QImage workingPicture() const;
+    // The page scaled to the ratio, made once per page and ratio, so that a
+    // repaint costs the area shown and not the page.
+    const QImage& scaledPage();
+    // The canvas area that the marks cover at the present ratio.
+    QRegion marksRegion() const;
     // The grid's vertical lines in canvas pixels, from the first after the
     // shift to the last, that stand within [from, to].
     QList<int> gridLinesBetween(int from, int to) const;
@@ -121,8 +130,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The working picture changed: repaint now when shown.
+    // The page changed: repaint now when shown.
     void workingPictureChanged();
+    // Replaces the marks and repaints at once where the old and the new
+    // ones stand.
+    void setMarks(const QList<PageMark>& marks);
+    // Repaints at once when shown, else when the canvas next shows.
+    void repaintCanvas(const QRegion& region);
     void keepBox();
     // Whether a click or pointer move now takes the X of the last click
     // that set one.
@@ -134,7 +148,4 @@ private:
     QImage mScaled;
     quint64 mScaledRevision = 0;
     double mScaledRatio = 0;
-    QImage mShown;
-    int mShownShift = 0;
-    QColor mShownColor;
 };

@@ -11,20 +11,30 @@
 #include <QAction>
 #include <QMouseEvent>
 
+// Only the left button works on the page: a right or middle click, or a
+// drag with one of them held, records nothing and moves nothing.
 void PageCanvas::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    if (mWindow->CV_MouseDown(at.x(), at.y()))
+    if (event->button() == Qt::LeftButton && mWindow->CV_MouseDown(at.x(), at.y()))
         event->accept();
     else
         event->ignore();
 }
 
 void PageCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     const QPoint at = event->position().toPoint();
     mWindow->CV_MouseUp(at.x(), at.y());
 }
 
 void PageCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & ~Qt::MouseButtons(Qt::LeftButton)) {
+        event->ignore();
+        return;
+    }
     const QPoint at = event->position().toPoint();
     mWindow->CV_MouseMove(at.x(), at.y());
 }
@@ -36,7 +46,9 @@ bool CanvasWin::keepsX() const {
 }
 
 bool CanvasWin::CV_MouseDown(int, int) {
-    CV->repaint();
+    // Nothing on the canvas changes when the button goes down: the page,
+    // its marks and the guide are all drawn by the paint event, so there is
+    // nothing to repaint until the click is recorded.
     return true;
 }
 

@@ -1,9 +1,6 @@
 #include "edition/PageDrawing.h"
 
-#include "platform/TextFile.h"
-
 #include <QFontMetrics>
-#include <QImage>
 #include <QPainter>
 #include <algorithm>
 
@@ -31,11 +28,40 @@ QPoint pageLabelOrigin(const QFontMetrics& metrics, const QString& label, int x,
     return QPoint(std::max(x - w, 0), y + h / 4);
 }
 
-void drawPageLabel(QImage& picture, const QString& label, int x, int y, int size,
-                   const QColor& color) {
-    QPainter painter(&picture);
-    const QFont font = pageLabelFont(size);
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(pageLabelOrigin(QFontMetrics(font), label, x, y), label);
+PageMark labelMark(const QString& label, int x, int y, int size, const QColor& color) {
+    PageMark mark;
+    mark.label = label;
+    mark.labelColor = color;
+    mark.font = pageLabelFont(size);
+    const QFontMetrics metrics(mark.font);
+    mark.origin = pageLabelOrigin(metrics, label, x, y);
+    // The ink of a glyph may stand a little outside its advance; the margin
+    // covers it and the antialiasing at every ratio.
+    const int margin = std::max(2, size / 4);
+    mark.bounds =
+        metrics.boundingRect(label)
+            .united(QRect(0, -metrics.ascent(), metrics.horizontalAdvance(label), metrics.height()))
+            .translated(mark.origin)
+            .adjusted(-margin, -margin, margin, margin);
+    return mark;
+}
+
+PageMark markerMark(const QString& label, int x, int y, int squareRight, int size,
+                    const QColor& color) {
+    PageMark mark = labelMark(label, x, y, size,
+                              QColor(255 - color.red(), 255 - color.green(), 255 - color.blue()));
+    mark.square = QRect(squareRight - kGridStep, y - kGridStep / 2, kGridStep, kGridStep);
+    mark.squareColor = color;
+    mark.bounds |= mark.square.adjusted(-1, -1, 1, 1);
+    return mark;
+}
+
+void drawPageMarks(QPainter& painter, const QList<PageMark>& marks, const QRect& area) {
+    for (const PageMark& mark : marks) {
+        if (!mark.bounds.intersects(area)) continue;
+        if (!mark.square.isEmpty()) painter.fillRect(mark.square, mark.squareColor);
+        painter.setFont(mark.font);
+        painter.setPen(mark.labelColor);
+        painter.drawText(mark.origin, mark.label);
+    }
 }

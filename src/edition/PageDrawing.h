@@ -2,11 +2,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QFontMetrics;
-class QImage;
+class QPainter;
 
 // The grid spacing in page-image pixels.
 constexpr int kGridStep = 40;
@@ -26,6 +28,29 @@ QFont pageLabelFont(int size);
 // of the page, and its baseline is a quarter of its height below y.
 QPoint pageLabelOrigin(const QFontMetrics& metrics, const QString& label, int x, int y);
 
-// Draws the label so, in the colour given, into the picture.
-void drawPageLabel(QImage& picture, const QString& label, int x, int y, int size,
-                   const QColor& color);
+// One mark drawn over a page, in page-image pixels: a filled square (the
+// click marker has one, a verse-number label none) and a label. Marks are
+// kept beside the page, never drawn into it, so that a click costs the
+// mark and not the page.
+struct PageMark {
+    QRect square;
+    QColor squareColor;
+    QString label;
+    QPoint origin;
+    QColor labelColor;
+    QFont font;
+    // Everything the mark may touch, antialiasing included.
+    QRect bounds;
+};
+
+// A label that ends at x on the line y, in the colour given.
+PageMark labelMark(const QString& label, int x, int y, int size, const QColor& color);
+// The click marker: a square of the grid's size whose right edge stands on
+// squareRight, centred on y, and the label ending at x in the square's
+// complementary colour.
+PageMark markerMark(const QString& label, int x, int y, int squareRight, int size,
+                    const QColor& color);
+
+// Draws the marks whose bounds meet `area` (page-image pixels) with the
+// painter's transformation, which maps page-image pixels to its device.
+void drawPageMarks(QPainter& painter, const QList<PageMark>& marks, const QRect& area);

@@ -13,8 +13,14 @@ QString oneLineCell(QString cell) {
     return cell;
 }
 
-// A header can announce anything; no list or index holds more than this.
-constexpr qint64 kMaxAnnouncedRows = kMaxVerseTotal + 1;
+// The header of a list or an index is a count that can be wrong; the lines
+// are the data. Blank lines at the end of a file hold nothing.
+qsizetype linesBeforeTrailingBlanks(const QStringList& lines) {
+    qsizetype count = lines.size();
+    while (count > 1 && lines.at(count - 1).isEmpty())
+        --count;
+    return count;
+}
 } // namespace
 
 QStringList positionDataLines(const QList<PositionEntry>& rows) {
@@ -33,10 +39,10 @@ bool writePositionData(const QString& path, const QList<PositionEntry>& rows) {
 }
 
 QList<PositionEntry> positionDataRows(const QStringList& lines) {
-    const qint64 announced = qint64(leadingNumber(lineAt(lines, 0))) + 1;
-    const qint64 count = std::min<qint64>(announced, lines.size() - 1);
     QList<PositionEntry> rows;
-    for (qint64 i = 1; i <= count; ++i) {
+    const qsizetype count = linesBeforeTrailingBlanks(lines);
+    rows.reserve(std::max<qsizetype>(count - 1, 0));
+    for (qsizetype i = 1; i < count; ++i) {
         const QStringList fields = lines.at(i).split(u'\t');
         rows.append({lineAt(fields, 0), lineAt(fields, 1), lineAt(fields, 2)});
     }
@@ -67,12 +73,7 @@ QList<PositionEntry> newVerseList(int total) {
 }
 
 QStringList imageIndexPages(const QStringList& lines) {
-    const qint64 announced =
-        std::min<qint64>(qint64(leadingNumber(lineAt(lines, 0))) + 1, kMaxAnnouncedRows);
-    QStringList pages;
-    for (qint64 i = 1; i <= announced; ++i)
-        pages << lineAt(lines, int(i));
-    return pages;
+    return lines.mid(1, linesBeforeTrailingBlanks(lines) - 1);
 }
 
 namespace {

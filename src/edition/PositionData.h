@@ -20,9 +20,10 @@ struct PositionEntry {
 QStringList positionDataLines(const QList<PositionEntry>& rows);
 bool writePositionData(const QString& path, const QList<PositionEntry>& rows);
 
-// The rows of "ImagePositiondata" lines: the header n announces n + 1 rows,
-// and lines after them are not read. A file that ends early gives the rows
-// it has; a short row line gets empty cells for its missing fields.
+// The rows of "ImagePositiondata" lines: every line after the header, up to
+// the blank lines that may end the file, whatever count the header gives (a
+// damaged header must not cost the rows after it). A short row line gets
+// empty cells for its missing fields.
 QList<PositionEntry> positionDataRows(const QStringList& lines);
 // Nothing when the file cannot be read.
 std::optional<QList<PositionEntry>> readPositionData(const QString& path);
@@ -38,8 +39,8 @@ std::optional<int> newListTotal(const QString& text);
 // Verses 1 to total, zero-padded to the digits of the total, not positioned.
 QList<PositionEntry> newVerseList(int total);
 
-// The page names of "ImageIndex" lines: the header n announces n + 1 names;
-// names missing at the end of the file become empty names.
+// The page names of "ImageIndex" lines: every line after the header, up to
+// the blank lines that may end the file, whatever count the header gives.
 QStringList imageIndexPages(const QStringList& lines);
 
 // The X and the Y of a position text "X=Y", each its leading whole number,

@@ -9,6 +9,7 @@
 #include "edition/ToolWinPref.h"
 #include "editiondialogs/FillListDlg.h"
 #include "platform/AnchorPlacer.h"
+#include "platform/FormFont.h"
 #include "platform/KeyDown.h"
 #include "platform/NoWheel.h"
 #include "platform/Platform.h"
@@ -25,9 +26,9 @@ namespace {
 constexpr QSize kFormSize(309, 770);
 constexpr QSize kMinimumSize(64, 500);
 
-QString writeFailedText(const QString& path) {
-    return QStringLiteral("The file \"%1\" could not be written.").arg(path);
-}
+const QString kCloseUnsavedText(
+    "La liste n'a pas été sauvegardée: les positions enregistrées depuis la dernière "
+    "sauvegarde seront perdues.\nFermer sans sauvegarder ?");
 
 QString readFailedText(const QString& path) {
     return QStringLiteral("The file \"%1\" could not be read.").arg(path);
@@ -39,6 +40,7 @@ ToolWindow::ToolWindow() {
                    Qt::WindowMinimizeButtonHint);
     MenuBar1::ImplicitInstance()->InstallOn(this, this);
     setWindowTitle(QStringLiteral("Mode Edition"));
+    useFormFont(this);
     setMinimumSize(kMinimumSize);
     resize(kFormSize);
     CreateControls();
@@ -246,11 +248,19 @@ void ToolWindow::Event_Open() {
 
 bool ToolWindow::Event_CancelClose() {
     // The rows exist nowhere else: a save that failed gets one more chance
-    // in another place before the window goes (without a file the save has
-    // already asked where).
+    // in another place (without a file the save has already asked where),
+    // and the window goes without them only when the editor says so.
     const bool hadFile = !pDataFi.isEmpty();
-    if (saveList() == SaveResult::Failed && hadFile) saveListAs();
-    return false;
+    SaveResult saved = saveList();
+    if (saved == SaveResult::Failed && hadFile) saved = saveListAs();
+    if (saved != SaveResult::Failed && saved != SaveResult::Cancelled) return false;
+    return Platform::current().message(this, kCloseUnsavedText, Platform::Buttons::YesNo,
+                                       Platform::Icon::Caution) != Platform::Answer::Yes;
+}
+
+void ToolWindow::SaveForSession() {
+    if (LB->rowCount() > 0 && !pDataFi.isEmpty()) writePositionData(pDataFi, LB->entries());
+    mWritePref();
 }
 
 void ToolWindow::Event_Close() {
@@ -338,13 +348,17 @@ void ToolWindow::mOpenImageFolder() {
     };
     QString index = mFiMod::ChildItem(pImageFolder, QStringLiteral("ImageIndex"));
     if (index.isEmpty()) {
+        index = QDir(pImageFolder).filePath(QStringLiteral("ImageIndex"));
         if (!mFiMod::MakeImageIndex(pImageFolder)) {
+            // A folder of pages that cannot take the index (a read-only
+            // folder of scans) is not a folder without pages.
             Platform::current().message(
-                this, QStringLiteral("This folder contains any pciture Folivant can open."));
+                this, mFiMod::ImageItemsInPageOrder(pImageFolder).isEmpty()
+                          ? QStringLiteral("This folder contains any pciture Folivant can open.")
+                          : writeFailedText(index));
             dropForeignPage();
             return;
         }
-        index = QDir(pImageFolder).filePath(QStringLiteral("ImageIndex"));
     }
     const std::optional<QStringList> lines = readTextLines(index);
     if (!lines) {

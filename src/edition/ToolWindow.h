@@ -91,6 +91,9 @@ public:
 
     void mSave();
     void mSaveAs();
+    // Writes the list and the window's preferences as closing does, asking
+    // nothing: the session is ending and may not wait for an answer.
+    void SaveForSession();
     void mOpenImageFolder();
     void mOpenDataFi();
     void mDrawLineNum();

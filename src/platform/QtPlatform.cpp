@@ -42,19 +42,29 @@ Platform::Answer QtPlatform::message(QWidget* parent, const QString& text, Butto
         box.setIcon(QMessageBox::Critical);
         break;
     }
+    // The questions name their buttons in French ("appuyez sur le bouton
+    // 'OUI'"), whatever language the desktop speaks.
+    const auto caption = [&box](QMessageBox::StandardButton button, const QString& text) {
+        box.button(button)->setText(text);
+    };
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
+        caption(QMessageBox::Ok, QStringLiteral("OK"));
         box.exec();
         return Answer::Ok;
     case Buttons::OkCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        caption(QMessageBox::Ok, QStringLiteral("OK"));
+        caption(QMessageBox::Cancel, QStringLiteral("Annuler"));
         box.setDefaultButton(QMessageBox::Ok);
         return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
     case Buttons::YesNo:
         // A Yes here changes or discards the editor's work: Return presses
         // nothing, only a deliberate click answers (Escape still says No).
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        caption(QMessageBox::Yes, QStringLiteral("Oui"));
+        caption(QMessageBox::No, QStringLiteral("Non"));
         for (QAbstractButton* button : box.buttons()) {
             if (auto* push = qobject_cast<QPushButton*>(button)) push->setAutoDefault(false);
         }

@@ -12,7 +12,9 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty()) return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
+    // The bytes are buffered: a full disk or a size limit shows only when
+    // they are flushed, and commit would put the short file in place.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }
@@ -45,6 +47,10 @@ bool writeTextLines(const QString& path, const QStringList& lines) {
 
 bool writeTextWhole(const QString& path, const QString& text) {
     return writeBytes(path, text.toUtf8());
+}
+
+QString writeFailedText(const QString& path) {
+    return QStringLiteral("The file \"%1\" could not be written.").arg(path);
 }
 
 std::optional<QString> readTextWhole(const QString& path) {
