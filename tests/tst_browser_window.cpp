@@ -1,5 +1,6 @@
 // The consultation window driven as a user would: folders, pages, verses,
 // the text and its search, and the files it leaves behind.
+#include "SmartCanvasProbe.h"
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -388,13 +389,13 @@ private slots:
         w->SelFolBT->click();
         const QRect label1(0, 470, 300, 35);
         const QRect label2(0, 1470, 300, 35);
-        const QImage plain = w->CV->Image;
+        const QImage plain = SmartCanvasProbe::labelled(*w->CV);
         QVERIFY(pixelsOf(plain, label1, Qt::blue) > 50);
         QCOMPARE(pixelsOf(plain, label1, Qt::red), 0);
         QVERIFY(pixelsOf(plain, label2, Qt::blue) > 50);
         w->VerseTF->setText("2");
         w->VerseOK->click();
-        const QImage current = w->CV->Image;
+        const QImage current = SmartCanvasProbe::labelled(*w->CV);
         QCOMPARE(pixelsOf(current, label1, Qt::red), 0);
         QVERIFY(pixelsOf(current, label2, Qt::red) > 50);
         // The whole page fits the canvas: the view stays at the top, never
@@ -412,12 +413,12 @@ private slots:
         QCOMPARE(scroll[3], VerseScrollPosition(w->CV->Ratio, 1500, 2000, w->CV->height()));
         // Numbering off: the page comes back without labels.
         w->LineNumberCB->setChecked(false);
-        QCOMPARE(pixelsOf(w->CV->Image, label2, Qt::red), 0);
-        QCOMPARE(pixelsOf(w->CV->Image, label1, Qt::blue), 0);
+        QCOMPARE(pixelsOf(SmartCanvasProbe::labelled(*w->CV), label2, Qt::red), 0);
+        QCOMPARE(pixelsOf(SmartCanvasProbe::labelled(*w->CV), label1, Qt::blue), 0);
         QVERIFY(w->BrightnessSL->isEnabled());
         w->LineNumberCB->setChecked(true);
         QVERIFY(!w->BrightnessSL->isEnabled());
-        QVERIFY(pixelsOf(w->CV->Image, label1, Qt::blue) > 50);
+        QVERIFY(pixelsOf(SmartCanvasProbe::labelled(*w->CV), label1, Qt::blue) > 50);
         VERIFY_PLATFORM(sp);
     }
 

@@ -157,6 +157,10 @@ private:
     // Selects a page row, showing the page again when it is the row shown.
     void selectPage(int row);
     void fillTextPU(const QString& page);
+    // The canvas shows no page, no numbers and no verses.
+    void showNoPage();
+    // Has the pages beside this row decoded ahead.
+    void readAheadAround(int row);
     QString selFolPUFile() const;
 
     QMap<int, QLabel*> mST;

@@ -48,6 +48,9 @@ void BrowserWindow::Event_Close() {
 
 void BrowserWindow::InitializeMe() {
     CV->Image = QImage();
+    CV->pImageBackup = QImage();
+    // The pages read ahead belong to the folder left.
+    CV->mReadAhead({});
     pNoteFi.clear();
     pPositionDic_FilenameKey.clear();
     pPositionDic_VersKey.clear();
