@@ -11,6 +11,7 @@
 #include "platform/BevelButton.h"
 #include "platform/ColorSwatch.h"
 #include "platform/Placard.h"
+#include "platform/ScreenBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -170,7 +171,7 @@ private slots:
                             "True\nSystem\n24\n0,0,255,0\n255,0,0,0\n"));
         QCOMPARE(w->SelFolPU->count(), 2);
         QCOMPARE(w->SelFolPU->currentText(), QString("A"));
-        w->setGeometry(40, 60, 900, 700);
+        setFormBox(*w, QRect(40, 60, 900, 700), sp.screen);
         close(w);
         QCOMPARE(bytesOf(prefFile("SelFolPU.txt")),
                  (QString("True\n%1\n%2\n0\n").arg(a, b).toUtf8()));
@@ -190,13 +191,21 @@ private slots:
         ScriptedPlatform sp;
         writeBytes(prefFile("BrowserWinPosition.txt"), "40\n60\n700\n900\n");
         BrowserWindow* w = open();
-        QCOMPARE(w->geometry(), QRect(40, 60, 900, 700));
+        // The box is the form's, below the menu bar.
+        QCOMPARE(w->centralWidget()->mapToGlobal(QPoint(0, 0)), QPoint(40, 60));
+        QCOMPARE(w->centralWidget()->size(), QSize(900, 700));
+        QVERIFY(w->geometry().top() < 60);
         close(w);
         QCOMPARE(bytesOf(prefFile("BrowserWinPosition.txt")), QByteArray("40\n60\n700\n900\n"));
         // A short file is not applied: the form's box stays.
         writeBytes(prefFile("BrowserWinPosition.txt"), "40\n60\n");
         w = open();
         QCOMPARE(w->centralWidget()->size(), QSize(918, 834));
+        // Written as it was read: the form's box, 918 x 834 at design size.
+        const QPoint form = w->centralWidget()->mapToGlobal(QPoint(0, 0));
+        close(w);
+        QCOMPARE(bytesOf(prefFile("BrowserWinPosition.txt")),
+                 QStringLiteral("%1\n%2\n834\n918\n").arg(form.x()).arg(form.y()).toUtf8());
         VERIFY_PLATFORM(sp);
     }
 
@@ -308,6 +317,62 @@ private slots:
         QCOMPARE(w->TextPU->itemData(0).toInt(), 2);
         trigger(w, "EtcPictPrevNext", 1);
         QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A page that vanished or was spoiled after the folder opened (and after
+    // it was read ahead) shows as no page: nothing of the page before, its
+    // numbers or its verses stays under its name, whether it is stepped to
+    // or reached by a verse jump.
+    void pageThatDoesNotOpen_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("missing") << false;
+        QTest::newRow("damaged") << true;
+    }
+    void pageThatDoesNotOpen() {
+        QFETCH(bool, damaged);
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = positionedFolder(root);
+        BrowserWindow* w = openWithText(sp, folder);
+        QCOMPARE(w->TextPU->count(), 2);
+        QVERIFY(SmartCanvasProbe::labels(*w->CV) > 0);
+        const QString p2 = QDir(folder).filePath("p2.png");
+        QVERIFY(QFile::remove(p2));
+        if (damaged) writeBytes(p2, QByteArray(300, 'x'));
+        const QString refused = QStringLiteral("SmartCanvas: SetPicture: NilObjectException");
+        const QString failed = QStringLiteral("Error: SelPagePU, cv.SetPicture = False");
+        const auto expectFailure = [&] {
+            if (damaged) sp.expectMessage(refused);
+            sp.expectMessage(failed);
+        };
+        const auto verifyNoPage = [&] {
+            QVERIFY(w->CV->Image.isNull());
+            QVERIFY(w->CV->pImageBackup.isNull());
+            QCOMPARE(SmartCanvasProbe::labels(*w->CV), 0);
+            QCOMPARE(w->TextPU->count(), 0);
+            QVERIFY(w->CV->pExtraText_Text.isEmpty());
+            QVERIFY(w->CV->isVisible());
+        };
+        expectFailure();
+        trigger(w, "EtcPictPrevNext", 1);
+        QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
+        verifyNoPage();
+        trigger(w, "EtcPictPrevNext", 0);
+        QVERIFY(!w->CV->Image.isNull());
+        QCOMPARE(w->TextPU->count(), 2);
+        // The text box showed verse 1 of the page before.
+        w->CV->pExtraText_Text = w->TextPU->itemText(0);
+        // Verse 2's last line is on p1; verse 1 stays there. A verse of p2
+        // alone: its line is the first for verse 2, replaced by the later.
+        writeBytes(QDir(folder).filePath("ImagePositiondata"),
+                   "1\n001\tp1.png\t100=200\n002\tp2.png\t50=60\n");
+        w->mReadImagePositiondata();
+        w->VerseTF->setText("2");
+        expectFailure();
+        w->VerseOK->click();
+        QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
+        verifyNoPage();
         VERIFY_PLATFORM(sp);
     }
 

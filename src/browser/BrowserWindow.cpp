@@ -7,6 +7,7 @@
 #include "platform/ColorSwatch.h"
 #include "platform/KeyDown.h"
 #include "platform/Placard.h"
+#include "platform/ScreenBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,7 +100,7 @@ BrowserWindow::BrowserWindow() {
 }
 
 void BrowserWindow::Layout() {
-    QMenuBar* bar = MenuBar1::ImplicitInstance()->InstallOn(this, this);
+    MenuBar1::ImplicitInstance()->InstallOn(this, this);
     setWindowTitle(QStringLiteral("Mode Consultation"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -107,7 +108,7 @@ void BrowserWindow::Layout() {
     setMaximumSize(32000, 32000);
     mContent = new QWidget(this);
     setCentralWidget(mContent);
-    resize(contentSize.width(), contentSize.height() + bar->sizeHint().height());
+    resizeForm(*this, contentSize);
     mSurfaces.insert(mContent, {new AnchorPlacer(mContent, contentSize), QPoint(0, 0)});
 }
 

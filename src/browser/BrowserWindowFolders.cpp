@@ -12,6 +12,7 @@
 #include "platform/ColorSwatch.h"
 #include "platform/Placard.h"
 #include "platform/Platform.h"
+#include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
 
 #include <QCheckBox>
@@ -264,9 +265,9 @@ void BrowserWindow::mReadPref() {
     if (!lines) return;
     const std::optional<QRect> box =
         ParseWinPosition(*lines, Platform::current().availableScreenGeometry());
-    if (box) setGeometry(*box);
+    if (box) setFormBox(*this, *box, Platform::current().availableScreenGeometry());
 }
 
 void BrowserWindow::mWritePref() {
-    writeTextLines(pPrefFi, WinPositionLines(geometry()));
+    writeTextLines(pPrefFi, WinPositionLines(formBoxOf(*this)));
 }
