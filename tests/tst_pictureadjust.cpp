@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
 #include "platform/PictureAdjust.h"
-#include <cmath>
 
 #include <QRandomGenerator>
+#include <cmath>
 
 namespace {
 QImage noisePicture(int width, int height, QImage::Format format = QImage::Format_RGB32) {

@@ -37,11 +37,10 @@ QSize canvasDestinationSize(int mode, QSize canvas, QSize picture, double ratio)
 // The page canvas of consultation mode: its working picture (`Image`, the
 // page as loaded or as last adjusted) with the verse labels laid over it in
 // page pixels, the page as loaded (`pImageBackup`, from which the picture
-// adjustments start again), the
-// display modes, scrolling by drag, wheel and screenful jumps, and a text box
-// laid over the page. Positions are picture pixels unless said otherwise;
-// picture point (x, y) shows at ((x - Sx) * Ratio, (y - Sy) * Ratio), the
-// scroll offset counting only on the axes the mode scrolls.
+// adjustments start again), the display modes, scrolling by drag, wheel and
+// screenful jumps, and a text box laid over the page. Positions are picture pixels unless said
+// otherwise; picture point (x, y) shows at ((x - Sx) * Ratio, (y - Sy) * Ratio), the scroll offset
+// counting only on the axes the mode scrolls.
 class SmartCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -245,8 +244,8 @@ private:
     // working buffer of the page before is kept for the next adjustment
     // when it has this page's size.
     void takePage(const QImage& page);
-    // Adds a wheel or drag fraction to what is left of the last ones and
-    // takes the whole pixels out.
+    // Adds a wheel step to what is left of the last ones and takes the whole
+    // pixels out, the fraction staying for the next.
     static int takeWhole(double& rest, double amount);
     IntPair scrollLimits() const;
     int scrollXShown(const IntPair& scroll) const;
@@ -280,8 +279,8 @@ private:
     bool mShowingOverlay = false;
     // The verse labels of the working picture, in the order drawn.
     QList<Label> mLabels;
-    // A buffer of an earlier adjustment, written over by the next one
-    // instead of a fresh page of memory.
+    // The buffer of an earlier adjustment, written over by the next one
+    // instead of a fresh page of memory; dropped for a page of another size.
     QImage mSpareBuffer;
     // Fractions of a wheel step not moved yet: canvas pixels of the
     // desktop's notches, then picture pixels of the view.
