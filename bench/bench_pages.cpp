@@ -181,6 +181,9 @@ int main(int argc, char** argv) {
     const QString single = makeFolder(root.path(), "single", 1, scan);
     const QString book = makeFolder(root.path(), "book", 6, scan);
     const int runs = 7;
+    // A page shown costs its decoding, which varies from run to run far more
+    // than the numbers cost: more runs for that pair.
+    const int showRuns = 13;
 
     ScriptedPlatform platform;
     BrowserWindow* w = openFolder(platform, single);
@@ -193,7 +196,7 @@ int main(int argc, char** argv) {
     std::vector<double> numbersTimes;
     QImage aloneShown;
     QImage numbersShown;
-    for (int run = 0; run < 2 * runs; ++run) {
+    for (int run = 0; run < 2 * showRuns; ++run) {
         const bool numbers = run % 2 == 1;
         {
             const QSignalBlocker quiet(w->LineNumberCB);
