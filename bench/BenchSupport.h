@@ -18,3 +18,34 @@ inline double medianMs(int runs, const std::function<void(int run)>& step) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
+
+// The first run of a step (cold: nothing prepared, caches empty) and the
+// median of the runs after it (warm), in milliseconds. `prepare`, when
+// given, runs before each run and is not timed.
+struct ColdAndWarm {
+    double cold = 0.0;
+    double warm = 0.0;
+};
+
+// Cold and warm from the times of the runs, in the order they ran.
+inline ColdAndWarm coldAndWarmOf(std::vector<double> times) {
+    ColdAndWarm result;
+    result.cold = times.front();
+    if (times.size() > 1) times.erase(times.begin());
+    std::sort(times.begin(), times.end());
+    result.warm = times[times.size() / 2];
+    return result;
+}
+
+inline ColdAndWarm coldAndWarmMs(int runs, const std::function<void(int run)>& step,
+                                 const std::function<void(int run)>& prepare = {}) {
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare) prepare(i);
+        timer.start();
+        step(i);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return coldAndWarmOf(std::move(times));
+}

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
@@ -18,6 +19,14 @@ struct SmartCanvasProbe {
     static SmartCanvas::IntPair finalScroll(const SmartCanvas& c) { return c.FinalScrollPosition; }
     static int boxWidth(const SmartCanvas& c) { return c.pExtraText_Width; }
     static int boxFontSize(const SmartCanvas& c) { return c.pExtraText_FontSize; }
+    // The working picture as the page shows it: its labels drawn in.
+    static QImage labelled(const SmartCanvas& c) {
+        QImage picture = c.Image.copy();
+        QPainter g(&picture);
+        c.drawLabels(g);
+        return picture;
+    }
+    static int labels(const SmartCanvas& c) { return int(c.mLabels.size()); }
 };
 
 // The browser's canvas at its design size, shown and on screen (a canvas of

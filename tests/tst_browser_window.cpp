@@ -13,6 +13,7 @@
 #include "platform/ColorSwatch.h"
 #include "platform/PictureAdjust.h"
 #include "platform/Placard.h"
+#include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
 
 #include <QAction>
@@ -198,7 +199,7 @@ private slots:
                             "True\nSystem\n24\n0,0,255,0\n255,0,0,0\n"));
         QCOMPARE(w->SelFolPU->count(), 2);
         QCOMPARE(w->SelFolPU->currentText(), QString("A"));
-        w->setGeometry(40, 60, 900, 700);
+        setFormBox(*w, QRect(40, 60, 900, 700), sp.screen);
         close(w);
         QCOMPARE(bytesOf(prefFile("SelFolPU.txt")),
                  (QString("True\n%1\n%2\n0\n").arg(a, b).toUtf8()));
@@ -218,13 +219,21 @@ private slots:
         ScriptedPlatform sp;
         writeBytes(prefFile("BrowserWinPosition.txt"), "40\n60\n700\n900\n");
         BrowserWindow* w = open();
-        QCOMPARE(w->geometry(), QRect(40, 60, 900, 700));
+        // The box is the form's, below the menu bar.
+        QCOMPARE(w->centralWidget()->mapToGlobal(QPoint(0, 0)), QPoint(40, 60));
+        QCOMPARE(w->centralWidget()->size(), QSize(900, 700));
+        QVERIFY(w->geometry().top() < 60);
         close(w);
         QCOMPARE(bytesOf(prefFile("BrowserWinPosition.txt")), QByteArray("40\n60\n700\n900\n"));
         // A short file is not applied: the form's box stays.
         writeBytes(prefFile("BrowserWinPosition.txt"), "40\n60\n");
         w = open();
         QCOMPARE(w->centralWidget()->size(), QSize(918, 834));
+        // Written as it was read: the form's box, 918 x 834 at design size.
+        const QPoint form = w->centralWidget()->mapToGlobal(QPoint(0, 0));
+        close(w);
+        QCOMPARE(bytesOf(prefFile("BrowserWinPosition.txt")),
+                 QStringLiteral("%1\n%2\n834\n918\n").arg(form.x()).arg(form.y()).toUtf8());
         VERIFY_PLATFORM(sp);
     }
 
@@ -339,6 +348,62 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // A page that vanished or was spoiled after the folder opened (and after
+    // it was read ahead) shows as no page: nothing of the page before, its
+    // numbers or its verses stays under its name, whether it is stepped to
+    // or reached by a verse jump.
+    void pageThatDoesNotOpen_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("missing") << false;
+        QTest::newRow("damaged") << true;
+    }
+    void pageThatDoesNotOpen() {
+        QFETCH(bool, damaged);
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = positionedFolder(root);
+        BrowserWindow* w = openWithText(sp, folder);
+        QCOMPARE(w->TextPU->count(), 2);
+        QVERIFY(SmartCanvasProbe::labels(*w->CV) > 0);
+        const QString p2 = QDir(folder).filePath("p2.png");
+        QVERIFY(QFile::remove(p2));
+        if (damaged) writeBytes(p2, QByteArray(300, 'x'));
+        const QString refused = QStringLiteral("SmartCanvas: SetPicture: NilObjectException");
+        const QString failed = QStringLiteral("Error: SelPagePU, cv.SetPicture = False");
+        const auto expectFailure = [&] {
+            if (damaged) sp.expectMessage(refused);
+            sp.expectMessage(failed);
+        };
+        const auto verifyNoPage = [&] {
+            QVERIFY(w->CV->Image.isNull());
+            QVERIFY(w->CV->pImageBackup.isNull());
+            QCOMPARE(SmartCanvasProbe::labels(*w->CV), 0);
+            QCOMPARE(w->TextPU->count(), 0);
+            QVERIFY(w->CV->pExtraText_Text.isEmpty());
+            QVERIFY(w->CV->isVisible());
+        };
+        expectFailure();
+        trigger(w, "EtcPictPrevNext", 1);
+        QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
+        verifyNoPage();
+        trigger(w, "EtcPictPrevNext", 0);
+        QVERIFY(!w->CV->Image.isNull());
+        QCOMPARE(w->TextPU->count(), 2);
+        // The text box showed verse 1 of the page before.
+        w->CV->pExtraText_Text = w->TextPU->itemText(0);
+        // Verse 2's last line is on p1; verse 1 stays there. A verse of p2
+        // alone: its line is the first for verse 2, replaced by the later.
+        writeBytes(QDir(folder).filePath("ImagePositiondata"),
+                   "1\n001\tp1.png\t100=200\n002\tp2.png\t50=60\n");
+        w->mReadImagePositiondata();
+        w->VerseTF->setText("2");
+        expectFailure();
+        w->VerseOK->click();
+        QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
+        verifyNoPage();
+        VERIFY_PLATFORM(sp);
+    }
+
     void verseLocation() {
         ScriptedPlatform sp;
         QTemporaryDir root;
@@ -417,13 +482,13 @@ private slots:
         w->SelFolBT->click();
         const QRect label1(0, 470, 300, 35);
         const QRect label2(0, 1470, 300, 35);
-        const QImage plain = w->CV->Image;
+        const QImage plain = SmartCanvasProbe::labelled(*w->CV);
         QVERIFY(pixelsOf(plain, label1, Qt::blue) > 50);
         QCOMPARE(pixelsOf(plain, label1, Qt::red), 0);
         QVERIFY(pixelsOf(plain, label2, Qt::blue) > 50);
         w->VerseTF->setText("2");
         w->VerseOK->click();
-        const QImage current = w->CV->Image;
+        const QImage current = SmartCanvasProbe::labelled(*w->CV);
         QCOMPARE(pixelsOf(current, label1, Qt::red), 0);
         QVERIFY(pixelsOf(current, label2, Qt::red) > 50);
         // The whole page fits the canvas: the view stays at the top, never
@@ -441,12 +506,12 @@ private slots:
         QCOMPARE(scroll[3], VerseScrollPosition(w->CV->Ratio, 1500, 2000, w->CV->height()));
         // Numbering off: the page comes back without labels.
         w->LineNumberCB->setChecked(false);
-        QCOMPARE(pixelsOf(w->CV->Image, label2, Qt::red), 0);
-        QCOMPARE(pixelsOf(w->CV->Image, label1, Qt::blue), 0);
+        QCOMPARE(pixelsOf(SmartCanvasProbe::labelled(*w->CV), label2, Qt::red), 0);
+        QCOMPARE(pixelsOf(SmartCanvasProbe::labelled(*w->CV), label1, Qt::blue), 0);
         QVERIFY(w->BrightnessSL->isEnabled());
         w->LineNumberCB->setChecked(true);
         QVERIFY(!w->BrightnessSL->isEnabled());
-        QVERIFY(pixelsOf(w->CV->Image, label1, Qt::blue) > 50);
+        QVERIFY(pixelsOf(SmartCanvasProbe::labelled(*w->CV), label1, Qt::blue) > 50);
         VERIFY_PLATFORM(sp);
     }
 
@@ -556,10 +621,10 @@ private slots:
         // onto the page all the same, in the new colour.
         w->LineNumberCB->setChecked(false);
         const QRect label1(0, 50, 100, 35);
-        QCOMPARE(pixelsOf(w->CV->Image, label1, QColor(255, 140, 0)), 0);
+        QCOMPARE(pixelsOf(SmartCanvasProbe::labelled(*w->CV), label1, QColor(255, 140, 0)), 0);
         sp.expectColor(true, QColor(255, 140, 0));
         QTest::mouseClick(w->TextColorRect(1), Qt::LeftButton);
-        QVERIFY(pixelsOf(w->CV->Image, label1, QColor(255, 140, 0)) > 50);
+        QVERIFY(pixelsOf(SmartCanvasProbe::labelled(*w->CV), label1, QColor(255, 140, 0)) > 50);
         VERIFY_PLATFORM(sp);
     }
 
@@ -592,11 +657,11 @@ private slots:
         QCOMPARE(w->CV->Image, adjusted(loaded, 40, 0, 0));
         w->BrightnessSL->setValue(0);
         QCOMPARE(w->CV->Image, loaded);
-        // A colour picked draws the labels into the adjusted picture.
+        // A colour picked draws the labels over the adjusted picture.
         w->ContrastSL->setValue(30);
         sp.expectColor(true, QColor(0, 200, 0));
         QTest::mouseClick(w->TextColorRect(1), Qt::LeftButton);
-        QVERIFY(w->CV->Image != adjusted(loaded, 0, 30, 0));
+        QVERIFY(SmartCanvasProbe::labelled(*w->CV) != adjusted(loaded, 0, 30, 0));
         w->BrightnessSL->setValue(40);
         QCOMPARE(w->CV->Image, adjusted(loaded, 40, 30, 0));
         w->BrightnessSL->setValue(0);
@@ -714,7 +779,7 @@ private slots:
         QTest::mouseClick(w->BackColorRect, Qt::LeftButton);
         w->SizeCB(1)->setCurrentIndex(w->SizeCB(1)->findText("40"));
         const QRect label1(0, 38, 100, 47);
-        QVERIFY(pixelsOf(w->CV->Image, label1, QColor(0, 200, 0)) > 50);
+        QVERIFY(pixelsOf(SmartCanvasProbe::labelled(*w->CV), label1, QColor(0, 200, 0)) > 50);
         // A larger window next time: the box is placed on the page as the
         // larger canvas shows it.
         w->setGeometry(40, 60, 1100, 950);
@@ -732,7 +797,7 @@ private slots:
         QCOMPARE(w->TextColorRect(1)->color(), QColor(0, 200, 0));
         QCOMPARE(w->BackColorRect->color(), QColor(200, 0, 200));
         // Shown on the first page with no further step.
-        QVERIFY(pixelsOf(w->CV->Image, label1, QColor(0, 200, 0)) > 50);
+        QVERIFY(pixelsOf(SmartCanvasProbe::labelled(*w->CV), label1, QColor(0, 200, 0)) > 50);
         QCOMPARE(SmartCanvasProbe::boxFontSize(*w->CV), 30);
         QCOMPARE(w->CV->pExtraText_x, whole(100 * w->CV->Ratio + 12));
         const QImage screen = w->CV->grab().toImage();

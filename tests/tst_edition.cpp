@@ -3,6 +3,7 @@
 #include "edition/AskTotalLinesDlg.h"
 #include "edition/CanvasWin.h"
 #include "edition/ToolWindow.h"
+#include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -43,7 +44,11 @@ private slots:
         ScriptedPlatform sp;
         ToolWindow* tool = ToolWindow::ImplicitInstance();
         QCOMPARE(tool->windowTitle(), QString("Mode Edition"));
-        QCOMPARE(tool->geometry().size(), QSize(309, 770));
+        // The form has its design size below the menu bar: a control anchored
+        // to its bottom sits where the form puts it.
+        QCOMPARE(formBoxOf(*tool).size(), QSize(309, 770));
+        QCOMPARE(tool->centralWidget()->size(), QSize(309, 770));
+        QCOMPARE(tool->LineNUmSizePU->geometry(), QRect(232, 552, 65, 20));
         QCOMPARE(tool->RatioPU->count(), 20);
         QCOMPARE(tool->RatioPU->itemText(0), QString("5 %"));
         QCOMPARE(tool->RatioPU->itemText(19), QString("100 %"));
@@ -77,7 +82,8 @@ private slots:
     void firstCloseWritesThePreferences() {
         ScriptedPlatform sp;
         ToolWindow* tool = ToolWindow::ImplicitInstance();
-        const QRect box = tool->geometry();
+        const QRect box = formBoxOf(*tool);
+        QCOMPARE(box.topLeft(), tool->centralWidget()->mapToGlobal(QPoint(0, 0)));
         tool->Close();
         QVERIFY(!CanvasWin::OpenInstance());
         const QStringList lines = readTextLines(prefFile()).value();
@@ -94,7 +100,7 @@ private slots:
         ScriptedPlatform sp;
         sp.screen = QRect(0, 0, 1600, 900);
         ToolWindow* tool = ToolWindow::ImplicitInstance();
-        tool->setGeometry(30, 50, 350, 700);
+        setFormBox(*tool, QRect(30, 50, 350, 700), sp.screen);
         sp.expectColor(true, QColor(10, 20, 30));
         QTest::mouseClick(tool->ColorRect[1], Qt::LeftButton);
         QCOMPARE(tool->ColorRect[1]->color(), QColor(10, 20, 30));
@@ -105,7 +111,7 @@ private slots:
         QTest::mouseClick(tool->ColorRect[0], Qt::LeftButton);
         QCOMPARE(tool->ColorRect[0]->color(), QColor(255, 255, 102));
         tool->LineNUmSizePU->setCurrentIndex(2);
-        const QRect canvasBox = CanvasWin::OpenInstance()->geometry();
+        const QRect canvasBox = formBoxOf(*CanvasWin::OpenInstance());
         tool->Close();
         QVERIFY(!CanvasWin::OpenInstance());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -118,7 +124,8 @@ private slots:
         QCOMPARE(lines.mid(8), (QStringList{"2", "255", "255", "102", "10", "20", "30"}));
 
         tool = ToolWindow::ImplicitInstance();
-        QCOMPARE(tool->geometry(), QRect(30, 50, 350, 700));
+        QCOMPARE(formBoxOf(*tool), QRect(30, 50, 350, 700));
+        QCOMPARE(tool->centralWidget()->size(), QSize(350, 700));
         QCOMPARE(tool->LineNUmSizePU->currentText(), QString("14"));
         QCOMPARE(tool->ColorRect[1]->color(), QColor(10, 20, 30));
         QCOMPARE(tool->pCanvasWinSetting[2], canvasBox.width());
@@ -141,10 +148,13 @@ private slots:
         ScriptedPlatform sp;
         sp.screen = QRect(0, 0, 1600, 900);
         ToolWindow* tool = ToolWindow::ImplicitInstance();
-        tool->setGeometry(10, 40, 309, 770);
+        setFormBox(*tool, QRect(10, 40, 309, 770), sp.screen);
         tool->RatioPU->setCurrentIndex(3);
         CanvasWin* canvas = CanvasWin::ImplicitInstance();
-        QCOMPARE(canvas->geometry(), QRect(319, 40, 737, 860));
+        // Form beside form, down to the screen's bottom, each menu bar above
+        // its form.
+        QCOMPARE(formBoxOf(*canvas), QRect(319, 40, 737, 860));
+        QCOMPARE(canvas->geometry().top(), tool->geometry().top());
         QCOMPARE(canvas->pRatio, 0.2);
         QVERIFY(tool->pCanvasWinshow);
         QCOMPARE(canvas->ST[3]->text(),

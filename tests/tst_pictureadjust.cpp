@@ -1,7 +1,9 @@
 #include "TestSupport.h"
+
 #include "platform/PictureAdjust.h"
 
 #include <QRandomGenerator>
+#include <cmath>
 
 namespace {
 QImage noisePicture(int width, int height, QImage::Format format = QImage::Format_RGB32) {
@@ -89,6 +91,38 @@ private slots:
             result = ChangeSaturation(picture, int(red));
         QCOMPARE(result.pixel(0, 0), expected);
         QCOMPARE(picture.pixel(0, 0), input);
+    }
+
+    // Every value of every channel through brightness then contrast, on a
+    // line long enough for the wide steps and with a tail beyond them, as
+    // the formulas give it.
+    void everyValueThroughTheTables() {
+        QImage picture(256 + 13, 2, QImage::Format_RGB32);
+        for (int x = 0; x < picture.width(); ++x) {
+            const int v = x % 256;
+            picture.setPixel(x, 0, qRgb(v, 255 - v, (v * 7) & 255));
+            picture.setPixel(x, 1, qRgb((v * 3) & 255, v, 255 - v));
+        }
+        PictureAdjustment a;
+        const double brightness[3] = {12.5, -40, 0};
+        const double contrast[3] = {0.37, 0, -0.6};
+        for (int c = 0; c < 3; ++c) {
+            a.brightness[c] = brightness[c];
+            a.contrast[c] = contrast[c];
+        }
+        const auto round = [](double value) {
+            return value <= 0 ? 0 : value >= 255 ? 255 : int(std::floor(value + 0.5));
+        };
+        const auto channel = [&](int v, int c) {
+            return round((round(v + brightness[c]) - 128) * (1.0 + contrast[c]) + 128);
+        };
+        const QImage result = AdjustPicture(picture, a);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb in = picture.pixel(x, y);
+                QCOMPARE(result.pixel(x, y),
+                         qRgb(channel(qRed(in), 0), channel(qGreen(in), 1), channel(qBlue(in), 2)));
+            }
     }
 
     void oneFusedPassEqualsTheThreeInOrder() {

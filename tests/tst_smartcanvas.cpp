@@ -81,22 +81,25 @@ private slots:
         const QImage page = blockPage(300, 200);
         QVERIFY(canvas->SetPicture(page));
         QCOMPARE(canvas->Image, page);
-        QVERIFY(canvas->pImageBackup.isNull());
-        const QImage first = canvas->Image;
+        QCOMPARE(canvas->pImageBackup, page);
         canvas->mSuperDraw({100}, {50}, {"7"}, "", "", 20, "", Qt::red);
-        const QImage labelled = canvas->Image.copy();
-        QVERIFY(labelled != first);
-        // Taking its own picture: the labelled page becomes the backup.
+        const QImage labelled = SmartCanvasProbe::labelled(*canvas);
+        QVERIFY(labelled != page);
+        // The labels lie over the page: its pixels are not copied for them.
+        QCOMPARE(canvas->Image.constBits(), canvas->pImageBackup.constBits());
+        // Taking its own picture: the labels stay, the backup stays the page
+        // as loaded.
         QVERIFY(canvas->SetPicture(canvas->Image));
-        QCOMPARE(canvas->pImageBackup, labelled);
-        QCOMPARE(canvas->Image, labelled);
+        QCOMPARE(canvas->pImageBackup, page);
+        QCOMPARE(SmartCanvasProbe::labelled(*canvas), labelled);
         QVERIFY(canvas->SetPicture(canvas->Image));
-        QCOMPARE(canvas->pImageBackup, labelled);
+        QCOMPARE(canvas->pImageBackup, page);
+        QCOMPARE(SmartCanvasProbe::labelled(*canvas), labelled);
 
         // None: no backup, the page stays.
         QVERIFY(!canvas->SetPicture(QImage()));
         QVERIFY(canvas->pImageBackup.isNull());
-        QCOMPARE(canvas->Image, labelled);
+        QCOMPARE(SmartCanvasProbe::labelled(*canvas), labelled);
         VERIFY_PLATFORM(sp);
     }
 
@@ -247,8 +250,9 @@ private slots:
         QCOMPARE(canvas->Image, page.convertToFormat(QImage::Format_RGB32));
         QCOMPARE(canvas->pImageBackup, canvas->Image);
         canvas->mSuperDraw({200}, {100}, {"00012"}, "", "", 30, "", Qt::red);
-        QVERIFY(canvas->Image != canvas->pImageBackup);
-        QCOMPARE(canvas->Image.pixel(5, 5), page.pixel(5, 5));
+        const QImage labelled = SmartCanvasProbe::labelled(*canvas);
+        QVERIFY(labelled != canvas->pImageBackup);
+        QCOMPARE(labelled.pixel(5, 5), page.pixel(5, 5));
         VERIFY_PLATFORM(sp);
     }
 
@@ -266,17 +270,17 @@ private slots:
         QVERIFY(canvas->SetPicture(path));
         canvas->pTiffWithoutAntiAlias = false;
         canvas->mSuperDraw({300}, {100}, {"00012"}, "■", "▶", 30, "", Qt::red);
-        QVERIFY(canvas->Image != white);
-        QCOMPARE(blendedPixels(canvas->Image), 0);
+        QVERIFY(SmartCanvasProbe::labelled(*canvas) != white);
+        QCOMPARE(blendedPixels(SmartCanvasProbe::labelled(*canvas)), 0);
         // A new working copy of the same page keeps the page's setting.
         QVERIFY(canvas->SetPicture(canvas->Image));
         canvas->mSuperDraw({300}, {180}, {"00013"}, "", "", 30, "", Qt::red);
-        QCOMPARE(blendedPixels(canvas->Image), 0);
+        QCOMPARE(blendedPixels(SmartCanvasProbe::labelled(*canvas)), 0);
 
         QVERIFY(canvas->SetPicture(path));
         canvas->pTiffWithoutAntiAlias = true;
         canvas->mSuperDraw({300}, {100}, {"00012"}, "■", "▶", 30, "", Qt::red);
-        QVERIFY(blendedPixels(canvas->Image) > 0);
+        QVERIFY(blendedPixels(SmartCanvasProbe::labelled(*canvas)) > 0);
         VERIFY_PLATFORM(sp);
     }
 
@@ -290,11 +294,21 @@ private slots:
         QVERIFY(canvas->SetPicture(page));
         QVERIFY(canvas->SetPicture(canvas->Image));
         canvas->mSuperDraw({200}, {100}, {"00012"}, "", "", 30, "", Qt::red);
-        QVERIFY(canvas->Image != page);
+        QVERIFY(SmartCanvasProbe::labelled(*canvas) != page);
 
         canvas->mManipulatePicture(40, 40, 40, 0.2, 0.2, 0.2, -60);
         const QImage adjusted = canvas->Image.copy();
         QVERIFY(adjusted != page);
+        QCOMPARE(canvas->pImageBackup, page);
+        // The labels went with the picture they lay on.
+        QCOMPARE(SmartCanvasProbe::labels(*canvas), 0);
+        canvas->mManipulatePicture(40, 40, 40, 0.2, 0.2, 0.2, -60);
+        QCOMPARE(canvas->Image, adjusted);
+        // Labels drawn and the adjusted picture taken again: the next
+        // adjustment still starts from the page as loaded, neither from the
+        // labels nor from the adjustment before.
+        canvas->mSuperDraw({200}, {100}, {"00012"}, "", "", 30, "", Qt::red);
+        QVERIFY(canvas->SetPicture(canvas->Image));
         QCOMPARE(canvas->pImageBackup, page);
         canvas->mManipulatePicture(40, 40, 40, 0.2, 0.2, 0.2, -60);
         QCOMPARE(canvas->Image, adjusted);

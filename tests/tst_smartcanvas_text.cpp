@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QFontMetrics>
+#include <climits>
 
 namespace {
 const QColor kFill(255, 255, 0);
@@ -83,7 +84,7 @@ private slots:
         const int textWidth = QFontMetrics(labelFont(20)).horizontalAdvance(text);
         QVERIFY(textWidth > 40);
         canvas->mSuperDraw({x}, {200}, {"00012"}, "■", "▶", 20, "", Qt::red);
-        const QRect area = redArea(canvas->Image);
+        const QRect area = redArea(SmartCanvasProbe::labelled(*canvas));
         QVERIFY(!area.isEmpty());
         const int start = clamped ? 0 : x - textWidth;
         const int end = clamped ? textWidth : x;
@@ -114,19 +115,24 @@ private slots:
 
         canvas->mSuperDraw({100, 400}, {50, 300}, {"00001", "00002"}, "■", "▶", 24, "System",
                            Qt::red);
-        const QRect area = redArea(canvas->Image);
+        const QRect area = redArea(SmartCanvasProbe::labelled(*canvas));
         QVERIFY(area.top() < 50 && area.bottom() > 280);
-        const QImage labelled = canvas->Image.copy();
-        // A later label is drawn over an earlier one.
+        const QImage labelled = SmartCanvasProbe::labelled(*canvas);
+        // A later label is drawn over an earlier one, and takes its place:
+        // drawn again and again, the labels do not pile up.
         canvas->mSuperDraw({400}, {300}, {"00002"}, "■", "▶", 24, "System", Qt::blue);
-        QVERIFY(redArea(canvas->Image).bottom() < 100);
+        QVERIFY(redArea(SmartCanvasProbe::labelled(*canvas)).bottom() < 100);
+        for (int i = 0; i < 5; ++i)
+            canvas->mSuperDraw({100, 400}, {50, 300}, {"00001", "00002"}, "■", "▶", 24, "System",
+                               Qt::red);
+        QCOMPARE(SmartCanvasProbe::labels(*canvas), 2);
         // Kept through a mode change and a new working copy, gone after an
         // adjustment.
         canvas->Mode = 2;
         canvas->Refresh();
-        QVERIFY(!redArea(canvas->Image).isEmpty());
+        QVERIFY(!redArea(SmartCanvasProbe::labelled(*canvas)).isEmpty());
         canvas->mManipulatePicture(0, 0, 0, 0, 0, 0, 0);
-        QCOMPARE(canvas->Image, before);
+        QCOMPARE(SmartCanvasProbe::labelled(*canvas), before);
         canvas->SetPicture(labelled);
         QCOMPARE(canvas->Image, labelled);
     }
@@ -145,7 +151,8 @@ private slots:
         QCOMPARE(view.pixel(500, 100), qRgb(255, 255, 255));
         QCOMPARE(view.pixel(300, 100 + height), qRgb(255, 255, 255));
         QCOMPARE(view.pixel(101, 101), kFill.rgb());
-        // The text: from x = 115, capitals resting on the baseline at 112.
+        // The text: from x = 115, its line 5 pixels below the frame's top,
+        // capitals resting on the baseline one ascent further down.
         int left = 500;
         int bottom = 0;
         for (int y = 101; y < 100 + height - 1; ++y)
@@ -154,9 +161,55 @@ private slots:
                     left = std::min(left, x);
                     bottom = std::max(bottom, y);
                 }
+        QFont font = QApplication::font();
+        font.setPixelSize(14);
+        const int baseline = 105 + QFontMetrics(font).ascent();
         QVERIFY2(left >= 115 && left <= 118, qPrintable(QString::number(left)));
-        QVERIFY2(bottom >= 110 && bottom <= 112, qPrintable(QString::number(bottom)));
+        QVERIFY2(bottom >= baseline - 2 && bottom <= baseline, qPrintable(QString::number(bottom)));
         QVERIFY(canvas->GetStringHeight("HHH un HHH un HHH un", 30) > 2 * lineHeight);
+    }
+
+    // Large or small, the lines of the box lie inside its frame, the first
+    // one included.
+    void boxTextInsideItsFrame_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("text");
+        for (const int size : {10, 14, 16, 24, 40, 60})
+            QTest::addRow("size %d, one line", size) << size << QStringLiteral("ÉHgjÅ|");
+        QTest::addRow("size 40, three lines") << 40 << QStringLiteral("ÉHg jÅ| ÉHg jÅ| ÉHg jÅ|");
+    }
+    void boxTextInsideItsFrame() {
+        QFETCH(int, size);
+        QFETCH(QString, text);
+        auto canvas = shownCanvas();
+        canvas->Mode = 1;
+        canvas->SetPicture(whitePage(800, 1000));
+        canvas->mExtraTextSettings("", size, false, false, 260, Qt::black, kFill, true);
+        canvas->pExtraText_Text = text;
+        canvas->pExtraText_x = 100;
+        canvas->pExtraText_y = 100;
+        canvas->Refresh();
+        const QImage view = shown(*canvas);
+        // The frame: its corners in the text colour, the page beyond them.
+        int frameBottom = 100;
+        while (frameBottom < view.height() && qRed(view.pixel(100, frameBottom + 1)) < 128)
+            ++frameBottom;
+        QCOMPARE(view.pixel(100, 99), qRgb(255, 255, 255));
+        QVERIFY(frameBottom > 100 + size / 2);
+        // Every pixel of ink off the frame lies strictly inside it.
+        int inkTop = INT_MAX;
+        int inkBottom = -1;
+        for (int y = 80; y < std::min(view.height(), frameBottom + 40); ++y)
+            for (int x = 102; x < 358; ++x)
+                if (y != 100 && y != frameBottom && qRed(view.pixel(x, y)) < 128) {
+                    inkTop = std::min(inkTop, y);
+                    inkBottom = std::max(inkBottom, y);
+                }
+        QVERIFY(inkBottom >= 0);
+        QVERIFY2(inkTop > 100, qPrintable(QStringLiteral("ink from row %1").arg(inkTop)));
+        QVERIFY2(
+            inkBottom < frameBottom,
+            qPrintable(QStringLiteral("ink to row %1, frame %2").arg(inkBottom).arg(frameBottom)));
     }
 
     void boxStandIns() {

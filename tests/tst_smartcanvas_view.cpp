@@ -305,6 +305,76 @@ private slots:
         QCOMPARE(view.pixel(300, 823), qRgb(10, 20, 30));
     }
 
+    // A fitted side fills the canvas to its last pixel, also where the
+    // ratio's product comes out a hair short of the canvas (w * (W / w)
+    // below W in floating point).
+    void fittedSideFillsTheCanvas_data() {
+        QTest::addColumn<QSize>("canvasSize");
+        QTest::addColumn<QSize>("page");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("fitsWidth");
+        QTest::newRow("width 1070 on 659") << QSize(659, 824) << QSize(1070, 5000) << 2 << true;
+        QTest::newRow("width 305 on 659") << QSize(659, 824) << QSize(305, 3000) << 2 << true;
+        QTest::newRow("width 2636 on 659") << QSize(659, 824) << QSize(2636, 5000) << 2 << true;
+        QTest::newRow("width 6000 on 659") << QSize(659, 824) << QSize(6000, 8000) << 4 << true;
+        QTest::newRow("height 308 on 824") << QSize(659, 824) << QSize(3000, 308) << 5 << false;
+        QTest::newRow("height 357 on 824") << QSize(659, 824) << QSize(2000, 357) << 5 << false;
+        QTest::newRow("height 8000 on 824") << QSize(659, 824) << QSize(6000, 8000) << 5 << false;
+        QTest::newRow("optimised, height 1047")
+            << QSize(659, 824) << QSize(300, 1047) << 0 << false;
+        QTest::newRow("optimised, width 1070") << QSize(659, 824) << QSize(1070, 300) << 0 << true;
+        QTest::newRow("width 535 on 659") << QSize(659, 600) << QSize(535, 2000) << 2 << true;
+    }
+    void fittedSideFillsTheCanvas() {
+        QFETCH(QSize, canvasSize);
+        QFETCH(QSize, page);
+        QFETCH(int, mode);
+        QFETCH(bool, fitsWidth);
+        const double ratio = canvasDisplayRatio(mode, canvasSize, page, 1.0);
+        const QSize destination = canvasDestinationSize(mode, canvasSize, page, ratio);
+        if (fitsWidth)
+            QCOMPARE(destination.width(), canvasSize.width());
+        else
+            QCOMPARE(destination.height(), canvasSize.height());
+
+        auto canvas = shownCanvas(canvasSize.width(), canvasSize.height());
+        QImage picture(page, QImage::Format_RGB32);
+        picture.fill(qRgb(10, 20, 30));
+        canvas->Mode = mode;
+        QVERIFY(canvas->SetPicture(picture));
+        const QImage view = shown(*canvas);
+        const QRgb last = fitsWidth ? view.pixel(canvasSize.width() - 1, 0)
+                                    : view.pixel(0, canvasSize.height() - 1);
+        QCOMPARE(last, qRgb(10, 20, 30));
+    }
+
+    // A touchpad's small steps on an enlarged page are less than a picture
+    // pixel each: they add up instead of being lost.
+    void fractionalWheelStepsAddUp_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSize>("page");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("moved");
+        // Fitted to the width, a 200-pixel page is shown at R = 3.295.
+        QTest::newRow("one pixel steps, R 3.295") << 2 << QSize(200, 3000) << 100 << 30;
+        QTest::newRow("one pixel steps, R 1") << 1 << QSize(2000, 3000) << 7 << 7;
+        QTest::newRow("one pixel steps, R 6.59") << 2 << QSize(100, 3000) << 40 << 6;
+    }
+    void fractionalWheelStepsAddUp() {
+        QFETCH(int, mode);
+        QFETCH(QSize, page);
+        QFETCH(int, steps);
+        QFETCH(int, moved);
+        auto canvas = showing(page, mode);
+        for (int i = 0; i < steps; ++i)
+            QVERIFY(wheel(*canvas, QPoint(0, -1)));
+        QCOMPARE(at(*canvas)[1], moved);
+        // Back up by as many: where it began, nothing lost either way.
+        for (int i = 0; i < steps; ++i)
+            QVERIFY(wheel(*canvas, QPoint(0, 1)));
+        QCOMPARE(at(*canvas)[1], 0);
+    }
+
     // The scroll position is read off a canvas that has been shown, hidden
     // since or not; before that the caller's values stay.
     void scrollPositionNeedsTheSurface() {

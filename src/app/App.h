@@ -58,5 +58,4 @@ private:
     // Closes every open window through its own steps, the tool window
     // first since only it can refuse; false when one refused.
     bool closeOpenWindows();
-
 };

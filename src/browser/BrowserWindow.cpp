@@ -8,6 +8,7 @@
 #include "platform/FormFont.h"
 #include "platform/KeyDown.h"
 #include "platform/Placard.h"
+#include "platform/ScreenBox.h"
 #include "platform/WrapCheckBox.h"
 
 #include <QCheckBox>
@@ -101,7 +102,7 @@ BrowserWindow::BrowserWindow() {
 }
 
 void BrowserWindow::Layout() {
-    QMenuBar* bar = MenuBar1::ImplicitInstance()->InstallOn(this, this);
+    MenuBar1::ImplicitInstance()->InstallOn(this, this);
     setWindowTitle(QStringLiteral("Mode Consultation"));
     useFormFont(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -110,7 +111,7 @@ void BrowserWindow::Layout() {
     setMaximumSize(32000, 32000);
     mContent = new QWidget(this);
     setCentralWidget(mContent);
-    resize(contentSize.width(), contentSize.height() + bar->sizeHint().height());
+    resizeForm(*this, contentSize);
     // The form's size from the start: a remembered folder opens before the
     // window is first shown, and its page is fitted to the canvas then.
     mContent->resize(contentSize);

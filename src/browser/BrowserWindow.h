@@ -198,6 +198,10 @@ private:
     // Selects a page row, showing the page again when it is the row shown.
     void selectPage(int row);
     void fillTextPU(const QString& page);
+    // The canvas shows no page, no numbers and no verses.
+    void showNoPage();
+    // Has the pages beside this row decoded ahead.
+    void readAheadAround(int row);
     QString selFolPUFile() const;
     // Selects the row as SetPUFromText does and, when the popup has no such
     // row, keeps the text to be written back.
@@ -225,10 +229,6 @@ private:
     QWidget* mContent = nullptr;
     QHash<QWidget*, Surface> mSurfaces;
 
-    // The page as loaded from its file (shared with the canvas, never a
-    // copy): what the sliders start from, whatever was drawn into the canvas
-    // picture since.
-    QImage mLoadedPage;
     // A slider was just moved by the reader; its value change follows.
     bool mSliderMovedByUser = false;
     bool mAdjustPending = false;

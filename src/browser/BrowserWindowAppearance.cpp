@@ -132,9 +132,6 @@ void BrowserWindow::TextPU_Change() {
 
 void BrowserWindow::mModifyPicture() {
     mAdjustPending = false;
-    // Labels drawn into the canvas picture may have made it the canvas's
-    // backup: the adjustment starts from the page as loaded all the same.
-    if (!mLoadedPage.isNull() && !CV->Image.isNull()) CV->pImageBackup = mLoadedPage;
     const double b = BrightnessSL->value();
     const double c = ContrastSL->value() / 100.0;
     CV->mManipulatePicture(b, b, b, c, c, c, double(SaturationSL->value()));

@@ -12,6 +12,7 @@
 #include "platform/ColorSwatch.h"
 #include "platform/Placard.h"
 #include "platform/Platform.h"
+#include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
 #include "textviews/TextViewerWindow.h"
 
@@ -52,7 +53,9 @@ void BrowserWindow::Event_Close() {
 
 void BrowserWindow::InitializeMe() {
     CV->Image = QImage();
-    mLoadedPage = QImage();
+    CV->pImageBackup = QImage();
+    // The pages read ahead belong to the folder left.
+    CV->mReadAhead({});
     pNoteFi.clear();
     pPositionDic_FilenameKey.clear();
     pPositionDic_VersKey.clear();
@@ -287,9 +290,9 @@ void BrowserWindow::mReadPref() {
     if (!lines) return;
     const std::optional<QRect> box =
         ParseWinPosition(*lines, Platform::current().availableScreenGeometry());
-    if (box) setGeometry(*box);
+    if (box) setFormBox(*this, *box, Platform::current().availableScreenGeometry());
 }
 
 void BrowserWindow::mWritePref() {
-    writeTextLines(pPrefFi, WinPositionLines(geometry()));
+    writeTextLines(pPrefFi, WinPositionLines(formBoxOf(*this)));
 }

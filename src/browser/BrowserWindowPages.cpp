@@ -63,15 +63,35 @@ void BrowserWindow::SelPagePU_Change() {
     // With no folder open the rows left from the last folder name no page.
     if (SelPagePU->currentIndex() >= 0 && !pImageFolder.isEmpty()) {
         if (!CV->SetPicture(mFiMod::ChildItem(pImageFolder, page))) {
+            showNoPage();
             Platform::current().message(this,
                                         QStringLiteral("Error: SelPagePU, cv.SetPicture = False"));
         } else {
-            mLoadedPage = CV->pImageBackup;
             if (LineNumberCB->isChecked()) mDrawLineNum(leadingNumber(VerseTF->text()));
             fillTextPU(page);
         }
+        readAheadAround(SelPagePU->currentIndex());
     }
     CV->show();
+}
+
+void BrowserWindow::showNoPage() {
+    // Nothing of the page shown before (its pixels, its numbers, its verses)
+    // may be read under the name of a page that did not open.
+    CV->Image = QImage();
+    CV->pImageBackup = QImage();
+    CV->mExtraText_SetText(QString());
+    CV->Refresh();
+    TextPU->clear();
+}
+
+void BrowserWindow::readAheadAround(int row) {
+    QStringList neighbours;
+    for (const int next : {row + 1, row - 1})
+        if (next >= 0 && next < SelPagePU->count())
+            neighbours << mFiMod::ChildItem(pImageFolder, SelPagePU->itemText(next));
+    neighbours.removeAll(QString());
+    CV->mReadAhead(neighbours);
 }
 
 // The verse rows of the page shown, with the verse of the verse field
@@ -110,9 +130,7 @@ void BrowserWindow::mReloadPicture() {
     if (SelPagePU->currentIndex() < 0) return;
     const QString file = mFiMod::ChildItem(pImageFolder, SelPagePU->currentText());
     if (file.isEmpty()) return;
-    if (CV->SetPicture(file))
-        mLoadedPage = CV->pImageBackup;
-    else
+    if (!CV->SetPicture(file))
         Platform::current().message(this, QStringLiteral("mReloadPicture, Somethig wrong."));
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/mFiMod.h"
 #include "platform/PagePicture.h"
+#include "platform/PageReadAhead.h"
 #include "platform/PictureAdjust.h"
 #include "platform/PictureWriters.h"
 #include "platform/Platform.h"
@@ -41,7 +42,8 @@ QImage opaquePicture(const QImage& page, QSize size) {
 } // namespace
 
 SmartCanvas::SmartCanvas(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , mReadAheadPages(std::make_unique<PageReadAhead>()) {
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     // Every paint fills the whole canvas first.
@@ -49,6 +51,8 @@ SmartCanvas::SmartCanvas(QWidget* parent)
     mSurfaceFont = font();
     Event_Open();
 }
+
+SmartCanvas::~SmartCanvas() = default;
 
 void SmartCanvas::Event_Open() {
     LensPointerArea = {300, 100};
@@ -69,21 +73,35 @@ bool SmartCanvas::SetPicture(const QImage& pic) {
         pImageBackup = QImage();
         return false;
     }
-    // pic may be Image itself: hold it before Image is replaced.
-    const QImage source = pic;
-    pImageBackup = Image;
-    Image = opaquePicture(source, source.size());
+    // The working picture taken again keeps its labels, and the backup stays
+    // the page as loaded: an adjustment never starts from labels or from an
+    // earlier adjustment. Any other picture is a page of its own.
+    if (pic.cacheKey() != Image.cacheKey() || pImageBackup.isNull())
+        takePage(opaquePicture(pic, pic.size()));
     Refresh();
     ScrollPosition = {0, 0};
     FinalScrollPosition = {0, 0};
+    mWheelRest[0] = mWheelRest[1] = 0.0;
     return true;
+}
+
+void SmartCanvas::takePage(const QImage& page) {
+    // The buffer of an adjusted page is written over by the next page's
+    // first adjustment when the sizes agree, rather than a fresh page of
+    // memory being touched for it.
+    if (!Image.isNull() && Image.constBits() != pImageBackup.constBits())
+        mSpareBuffer = std::move(Image);
+    if (mSpareBuffer.size() != page.size()) mSpareBuffer = QImage();
+    mLabels.clear();
+    pImageBackup = page;
+    Image = page;
 }
 
 bool SmartCanvas::SetPicture(const QString& file) {
     if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
     const QString ext = mFiMod::GetExtension(QFileInfo(file).fileName()).toLower();
     const bool book = pJpegBook && isJpegExtension(ext);
-    const OpenedPicture opened = OpenPagePicture(file);
+    const OpenedPicture opened = mReadAheadPages->open(file);
     if (opened.outcome == OpenedPicture::Outcome::NoResult ||
         (book && opened.outcome != OpenedPicture::Outcome::Opened)) {
         // A refused file: the page shown before stays, and the user is told.
@@ -105,13 +123,15 @@ bool SmartCanvas::SetPicture(const QString& file) {
         Platform::current().message(this, kNilObject);
         return false;
     }
-    Image = page;
-    // Labels drawn into this page are smoothed or not as the switch says now;
+    takePage(page);
+    // Labels drawn over this page are smoothed or not as the switch says now;
     // changing it later takes effect with the next page opened.
     mImageAntiAlias = !pTiffWithoutAntiAlias;
-    ScrollPosition = {0, 0};
-    FinalScrollPosition = {0, 0};
     return SetPicture(Image);
+}
+
+void SmartCanvas::mReadAhead(const QStringList& files) {
+    mReadAheadPages->keep(files);
 }
 
 void SmartCanvas::mManipulatePicture(double brightnessRed, double brightnessGreen,
@@ -128,8 +148,16 @@ void SmartCanvas::mManipulatePicture(double brightnessRed, double brightnessGree
     adjustment.contrast[2] = contrastBlue;
     adjustment.saturation = whole(saturation);
     // The old working picture is dropped anyway: its memory is reused when
-    // nothing else holds it, which spares a fresh page of memory per step.
-    Image = AdjustPicture(pImageBackup, adjustment, std::move(Image));
+    // nothing else holds it (the page as loaded does when nothing was
+    // adjusted yet), which spares a fresh page of memory per step.
+    QImage buffer =
+        Image.constBits() == pImageBackup.constBits() ? std::move(mSpareBuffer) : std::move(Image);
+    Image = AdjustPicture(pImageBackup, adjustment, std::move(buffer));
+    // Values that change nothing give back the page as loaded: keep the
+    // buffer for the next step.
+    if (!buffer.isNull() && Image.constBits() == pImageBackup.constBits())
+        mSpareBuffer = std::move(buffer);
+    mLabels.clear();
     Refresh();
 }
 

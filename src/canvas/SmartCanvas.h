@@ -9,9 +9,11 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <variant>
 
 class QPainter;
+class PageReadAhead;
 
 // The display arithmetic of the canvas, free of any widget so it can be
 // checked with plain numbers. W x H is the canvas, w x h the picture.
@@ -27,14 +29,18 @@ bool canvasScrollsVertically(int mode);
 // whole(max(0, w - W / R)) and whole(max(0, h - H / R)). No picture, or a
 // ratio that is not a positive number (a canvas of no size), gives 0.
 std::array<int, 2> canvasScrollLimits(QSize canvas, QSize picture, double ratio);
+// The size the whole picture is drawn at, w * R by h * R in whole pixels. A
+// side the mode fits to the canvas fills it exactly, whatever the rounding of
+// the ratio's product.
+QSize canvasDestinationSize(int mode, QSize canvas, QSize picture, double ratio);
 
-// The page canvas of consultation mode: its own working copy of the page
-// (`Image`, into which verse labels are drawn) and the page as loaded
-// (`pImageBackup`, from which the picture adjustments start again), the
-// display modes, scrolling by drag, wheel and screenful jumps, and a text box
-// laid over the page. Positions are picture pixels unless said otherwise;
-// picture point (x, y) shows at ((x - Sx) * Ratio, (y - Sy) * Ratio), the
-// scroll offset counting only on the axes the mode scrolls.
+// The page canvas of consultation mode: its working picture (`Image`, the
+// page as loaded or as last adjusted) with the verse labels laid over it in
+// page pixels, the page as loaded (`pImageBackup`, from which the picture
+// adjustments start again), the display modes, scrolling by drag, wheel and
+// screenful jumps, and a text box laid over the page. Positions are picture pixels unless said
+// otherwise; picture point (x, y) shows at ((x - Sx) * Ratio, (y - Sy) * Ratio), the scroll offset
+// counting only on the axes the mode scrolls.
 class SmartCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -47,7 +53,9 @@ public:
     // open values from the start.
     IntPair LensPointerArea{0, 0};
     int LensPointerPower = 0;
-    // The working picture (32-bit); null when no page is shown.
+    // The working picture (32-bit): the page as loaded or as last adjusted;
+    // null when no page is shown. The verse labels are not in its pixels:
+    // they lie over it, scrolled and scaled with it, until it is replaced.
     QImage Image;
     // Canvas pixels per picture pixel, brought up to date by every repaint.
     double Ratio = 0.0;
@@ -80,20 +88,26 @@ public:
     StringPair pAccessiblePosition;
     // Canvas point of the last mouse move.
     IntPair pMousePosition{0, 0};
-    // The picture held in Image before the last SetPicture that took one.
+    // The page as loaded, from which every adjustment starts: never holds
+    // labels or an earlier adjustment.
     QImage pImageBackup;
 
     // Sets the open values of the properties.
     void Event_Open();
 
-    // Takes a picture: the old working picture becomes the backup, Image an
-    // opaque 32-bit copy of pic laid on white, the view goes back to the top
-    // left. False (and the backup cleared) for a null picture.
+    // Takes a picture and sends the view back to the top left. Image itself
+    // keeps its labels and the backup; any other picture becomes the page as
+    // loaded (backup and Image an opaque 32-bit copy laid on white, no
+    // labels). False (and the backup cleared) for a null picture.
     bool SetPicture(const QImage& pic);
     // Opens a page file. False when it is missing or cannot be read; a PNG
     // the reader refuses (or a failed JPEG in book mode) is reported in a box
     // and leaves the page shown before.
     bool SetPicture(const QString& file);
+    // The page files likely to be opened next (the neighbours of the page
+    // shown): they are decoded ahead off the window's thread and held until
+    // opened or no longer named. An empty list drops every page held.
+    void mReadAhead(const QStringList& files);
     // Rebuilds Image from the backup with brightness (per channel,
     // -255..255), contrast (per channel, -1.0..1.0) and saturation
     // (-255..255), in that order; labels drawn since are lost.
@@ -129,9 +143,10 @@ public:
     // offsets are subtracted whatever the mode shows.
     void mConvertPosition(IntPair& p) const;
 
-    // Draws prefix + label + suffix into Image for each index, bold, in
+    // Lays prefix + label + suffix over Image for each index, bold, in
     // pixel-size fonts, each ending at its x (never starting left of 0) with
-    // its baseline at its y. Nothing when the three lists differ in length.
+    // its baseline at its y; a later label over an earlier one at the same
+    // place replaces it. Nothing when the three lists differ in length.
     void mSuperDraw(const QList<int>& xs, const QList<int>& ys, const QStringList& labels,
                     const QString& prefix, const QString& suffix, int size, const QString& font,
                     const QColor& colour);
@@ -169,6 +184,8 @@ public:
     // markers, a box drawn by mDrawExtraText) goes.
     void Refresh();
 
+    ~SmartCanvas() override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -192,6 +209,13 @@ private:
         QString text;
         bool withBackground = true;
     };
+    // A verse label over the page: its left end and baseline in page pixels.
+    struct Label {
+        QPointF at;
+        QString text;
+        QFont font;
+        QColor colour;
+    };
     // A jump marker: a line across the canvas at row J with its label.
     struct Marker {
         int row = 0;
@@ -214,6 +238,15 @@ private:
     void drawBox(QPainter& g, const ExtraTextBox& box) const;
     void drawMarker(QPainter& g, const Marker& marker) const;
     void drawSelection(QPainter& g) const;
+    // Draws the labels on a painter set to page pixels.
+    void drawLabels(QPainter& g) const;
+    // The page as loaded becomes the working picture, with no labels; the
+    // working buffer of the page before is kept for the next adjustment
+    // when it has this page's size.
+    void takePage(const QImage& page);
+    // Adds a wheel step to what is left of the last ones and takes the whole
+    // pixels out, the fraction staying for the next.
+    static int takeWhole(double& rest, double amount);
     IntPair scrollLimits() const;
     int scrollXShown(const IntPair& scroll) const;
     int scrollYShown(const IntPair& scroll) const;
@@ -244,6 +277,17 @@ private:
     // paint.
     QList<Overlay> mOverlays;
     bool mShowingOverlay = false;
+    // The verse labels of the working picture, in the order drawn.
+    QList<Label> mLabels;
+    // The buffer of an earlier adjustment, written over by the next one
+    // instead of a fresh page of memory; dropped for a page of another size.
+    QImage mSpareBuffer;
+    // Fractions of a wheel step not moved yet: canvas pixels of the
+    // desktop's notches, then picture pixels of the view.
+    double mWheelCanvasRest[2] = {0.0, 0.0};
+    double mWheelRest[2] = {0.0, 0.0};
+    // The pages decoded ahead.
+    std::unique_ptr<PageReadAhead> mReadAheadPages;
 
     friend struct SmartCanvasProbe;
 };

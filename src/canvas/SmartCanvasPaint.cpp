@@ -53,6 +53,16 @@ double canvasDisplayRatio(int mode, QSize canvas, QSize picture, double previous
     }
 }
 
+QSize canvasDestinationSize(int mode, QSize canvas, QSize picture, double ratio) {
+    QSize destination(whole(picture.width() * ratio), whole(picture.height() * ratio));
+    // w * (W / w) may come out a hair below W: the fitted side is the
+    // canvas's side itself, not a truncated product one pixel short.
+    if (mode < 0 || mode > 5 || mode == 1 || picture.isEmpty()) return destination;
+    if (ratio == double(canvas.width()) / picture.width()) destination.setWidth(canvas.width());
+    if (ratio == double(canvas.height()) / picture.height()) destination.setHeight(canvas.height());
+    return destination;
+}
+
 bool canvasScrollsHorizontally(int mode) {
     return mode == 1 || mode == 5;
 }
@@ -79,6 +89,8 @@ void SmartCanvas::Refresh() {
     // What was drawn over the last repaint goes with this one, even when the
     // canvas is not painted now.
     mOverlays.clear();
+    // Labels belong to the working picture: without one there are none.
+    if (Image.isNull()) mLabels.clear();
     repaintNow();
 }
 
@@ -125,18 +137,24 @@ void SmartCanvas::Event_Paint(QPainter& g) {
     if (Image.isNull()) return;
     updateRatio();
     // The page fills a destination of whole pixels, w * R by h * R.
-    const QSize destination(whole(Image.width() * Ratio), whole(Image.height() * Ratio));
+    const QSize destination = canvasDestinationSize(Mode, size(), Image.size(), Ratio);
     if (Mode >= 0 && Mode <= 5 && ratioUsable() && !destination.isEmpty()) {
         const double scaleX = double(destination.width()) / Image.width();
         const double scaleY = double(destination.height()) / Image.height();
+        const QPointF origin(-scrollXShown(ScrollPosition) * scaleX,
+                             -scrollYShown(ScrollPosition) * scaleY);
         g.save();
         g.setRenderHint(QPainter::SmoothPixmapTransform, destination != Image.size());
         // Drawn whole at the offset rather than from a source rectangle, so
         // an offset outside the picture shows blank canvas and loses no rows.
-        g.drawImage(QRectF(-scrollXShown(ScrollPosition) * scaleX,
-                           -scrollYShown(ScrollPosition) * scaleY, destination.width(),
-                           destination.height()),
-                    Image, QRectF(Image.rect()));
+        g.drawImage(QRectF(origin, QSizeF(destination)), Image, QRectF(Image.rect()));
+        if (!mLabels.isEmpty()) {
+            // The labels lie on the page: scrolled and scaled with it.
+            g.translate(origin);
+            g.scale(scaleX, scaleY);
+            g.setClipRect(Image.rect());
+            drawLabels(g);
+        }
         g.restore();
     }
     if (SelectionMode) drawSelection(g);
@@ -186,6 +204,10 @@ void SmartCanvas::mGetSelectedImage() {
     cut.fill(Qt::white);
     QPainter painter(&cut);
     painter.drawImage(QPoint(20, 0), Image, QRect(left, top, width, height));
+    // The cut-out shows the labels as the page shows them.
+    painter.setClipRect(QRect(20, 0, width, height));
+    painter.translate(20 - left, -top);
+    drawLabels(painter);
     painter.end();
     SelectedImage = cut;
 }
@@ -194,7 +216,7 @@ void SmartCanvas::mSuperDraw(const QList<int>& xs, const QList<int>& ys, const Q
                              const QString& prefix, const QString& suffix, int size,
                              const QString& font, const QColor& colour) {
     if (xs.size() != ys.size() || ys.size() != labels.size()) return;
-    // No page, no labels (the caller checks first; nothing to draw into).
+    // No page, no labels (the caller checks first; nothing to draw over).
     if (Image.isNull()) return;
     if (!xs.isEmpty()) {
         QFont labelFont = fontNamed(font);
@@ -203,20 +225,31 @@ void SmartCanvas::mSuperDraw(const QList<int>& xs, const QList<int>& ys, const Q
         if (size > 0) labelFont.setPixelSize(size);
         labelFont.setBold(true);
         if (!mImageAntiAlias) labelFont.setStyleStrategy(QFont::NoAntialias);
-        QPainter painter(&Image);
-        painter.setRenderHint(QPainter::Antialiasing, mImageAntiAlias);
-        painter.setRenderHint(QPainter::TextAntialiasing, mImageAntiAlias);
-        painter.setFont(labelFont);
-        painter.setPen(colour);
-        const QFontMetrics metrics(labelFont, &Image);
+        const QFontMetrics metrics(labelFont);
         for (qsizetype i = 0; i < xs.size(); ++i) {
-            const QString text = prefix + labels[i] + suffix;
-            const int textWidth = metrics.horizontalAdvance(text);
-            const qint64 left = std::max<qint64>(qint64(xs[i]) - textWidth, 0);
-            painter.drawText(QPointF(double(left), double(ys[i])), text);
+            Label label{QPointF(), prefix + labels[i] + suffix, labelFont, colour};
+            const int textWidth = metrics.horizontalAdvance(label.text);
+            label.at = QPointF(double(std::max<qint64>(qint64(xs[i]) - textWidth, 0)), ys[i]);
+            // Drawn over an earlier label of the same text at the same place,
+            // it hides that one: only the later is kept, so redrawing the
+            // labels again and again holds no more of them.
+            mLabels.removeIf([&label](const Label& earlier) {
+                return earlier.at == label.at && earlier.text == label.text;
+            });
+            mLabels.append(label);
         }
     }
     Refresh();
+}
+
+void SmartCanvas::drawLabels(QPainter& g) const {
+    g.setRenderHint(QPainter::Antialiasing, mImageAntiAlias);
+    g.setRenderHint(QPainter::TextAntialiasing, mImageAntiAlias);
+    for (const Label& label : mLabels) {
+        g.setFont(label.font);
+        g.setPen(label.colour);
+        g.drawText(label.at, label.text);
+    }
 }
 
 SmartCanvas::ExtraTextBox SmartCanvas::currentBox() {
@@ -251,12 +284,12 @@ void SmartCanvas::drawBox(QPainter& g, const ExtraTextBox& box) const {
         g.setBrush(Qt::NoBrush);
         g.drawRect(frame.adjusted(0, 0, -1, -1));
     }
-    const QFontMetrics metrics(box.font);
-    const int baseline = whole(box.y + box.size / 2.0 + 5);
+    // The lines lie inside the frame, 5 pixels below its top and above its
+    // bottom: a first baseline at half the text size below the top would
+    // raise a large font's first line above the box.
     g.setFont(box.font);
     g.setPen(box.color);
-    g.drawText(QRect(box.x + 15, baseline - metrics.ascent(), wrap, textHeight + metrics.height()),
-               kWrapFlags, box.text);
+    g.drawText(QRect(box.x + 15, box.y + 5, wrap, textHeight), kWrapFlags, box.text);
     g.restore();
 }
 

@@ -124,9 +124,20 @@ void SmartCanvas::Event_MouseUp(int x, int y) {
     Refresh();
 }
 
+int SmartCanvas::takeWhole(double& rest, double amount) {
+    rest += amount;
+    const int step = whole(rest);
+    rest -= step;
+    return step;
+}
+
 bool SmartCanvas::Event_MouseWheel(int, int, int deltaX, int deltaY) {
-    if (!Image.isNull() && UseMouseWheel && ratioUsable())
-        SmartScroll(whole(deltaX / Ratio), whole(-deltaY / Ratio));
+    if (!Image.isNull() && UseMouseWheel && ratioUsable()) {
+        // On an enlarged page a small step is less than a picture pixel: it
+        // is kept and counts with the next, never dropped.
+        SmartScroll(takeWhole(mWheelRest[0], deltaX / Ratio),
+                    takeWhole(mWheelRest[1], -deltaY / Ratio));
+    }
     return true;
 }
 
@@ -231,6 +242,7 @@ void SmartCanvas::GetScrollPosition(std::array<int, 4>& a) const {
 void SmartCanvas::SetScrollPosition(int x, int y) {
     ScrollPosition = {x, y};
     FinalScrollPosition = {x, y};
+    mWheelRest[0] = mWheelRest[1] = 0.0;
 }
 
 int SmartCanvas::AccessiblOrNot_Vertical(int y) {
@@ -294,9 +306,10 @@ void SmartCanvas::wheelEvent(QWheelEvent* event) {
         deltaX = -event->pixelDelta().x();
         deltaY = -event->pixelDelta().y();
     } else {
+        // A fine wheel reports parts of a notch: the parts add up.
         const double perNotch = 20.0 * QApplication::wheelScrollLines();
-        deltaX = whole(-event->angleDelta().x() / 120.0 * perNotch);
-        deltaY = whole(-event->angleDelta().y() / 120.0 * perNotch);
+        deltaX = takeWhole(mWheelCanvasRest[0], -event->angleDelta().x() / 120.0 * perNotch);
+        deltaY = takeWhole(mWheelCanvasRest[1], -event->angleDelta().y() / 120.0 * perNotch);
     }
     const QPoint at = event->position().toPoint();
     Event_MouseWheel(at.x(), at.y(), deltaX, deltaY);

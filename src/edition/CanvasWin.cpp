@@ -81,7 +81,6 @@ CanvasWin::CanvasWin() {
     MenuBar1::ImplicitInstance()->InstallOn(this, this);
     useFormFont(this);
     setMinimumSize(kMinimumSize);
-    resize(kFormSize);
 
     auto* form = new QWidget(this);
     setCentralWidget(form);
@@ -136,6 +135,9 @@ CanvasWin::CanvasWin() {
         ST[i]->setWordWrap(true);
         ST[i]->hide();
     }
+    // The form keeps its design size below the menu bar until the window
+    // is placed.
+    resizeForm(*this, kFormSize);
     AddMenuHandlers();
     connect(this, &CanvasWin::fillListPointChosen, this, [](int x, int y) {
         if (FillListDlg* fill = FillListDlg::OpenInstance()) fill->mSetPOS(x, y);
@@ -144,13 +146,16 @@ CanvasWin::CanvasWin() {
 
 void CanvasWin::Event_Open() {
     ToolWindow* tool = ToolWindow::ImplicitInstance();
-    const QRect toolBox = tool->geometry();
+    // Boxes are form areas: this form's top meets the tool form's top, its
+    // left edge the tool form's right edge, and it reaches the screen's
+    // bottom, with each menu bar above its form.
+    const QRect toolBox = formBoxOf(*tool);
     const QRect screen = Platform::current().availableScreenGeometry();
     const int top = toolBox.y();
     const int left = toolBox.x() + toolBox.width();
     const int height = std::max(screen.y() + screen.height() - top, kMinimumSize.height());
     const int width = std::max(height * 6 / 7, kMinimumSize.width());
-    setGeometry(clampOntoScreen(QRect(left, top, width, height), screen, kMinimumSize));
+    setFormBox(*this, QRect(left, top, width, height), screen);
     pDrawColor = QColor(255, 0, 0);
     pRatio = tool->RatioPU->currentData().toDouble();
     tool->pCanvasWinshow = true;
@@ -341,6 +346,6 @@ void CanvasWin::keepBox() {
     // A stray event while the tool window is gone must not bring it back.
     ToolWindow* tool = ToolWindow::OpenInstance();
     if (pProteceCanvasWInSettings || !tool) return;
-    const QRect box = geometry();
+    const QRect box = formBoxOf(*this);
     tool->pCanvasWinSetting = {box.x(), box.y(), box.width(), box.height()};
 }

@@ -42,8 +42,10 @@ ToolWindow::ToolWindow() {
     setWindowTitle(QStringLiteral("Mode Edition"));
     useFormFont(this);
     setMinimumSize(kMinimumSize);
-    resize(kFormSize);
     CreateControls();
+    // The form keeps its design size below the menu bar, so the controls
+    // anchored to its bottom sit where the form puts them.
+    resizeForm(*this, kFormSize);
     AddMenuHandlers();
 }
 
@@ -529,8 +531,7 @@ void ToolWindow::mReadPref() {
     const std::optional<QStringList> lines = readTextLines(pPrefFi);
     if (!lines) return;
     const ToolWinPref pref = toolWinPrefFrom(*lines);
-    setGeometry(
-        clampOntoScreen(pref.toolBox, Platform::current().availableScreenGeometry(), kMinimumSize));
+    setFormBox(*this, pref.toolBox, Platform::current().availableScreenGeometry());
     pCanvasWinSetting = pref.canvasBox;
     LineNUmSizePU->setCurrentIndex(pref.sizeRow);
     ColorRect[0]->setColor(pref.color0);
@@ -541,7 +542,7 @@ void ToolWindow::mWritePref() {
     // A preferences file that cannot be written is skipped.
     if (pPrefFi.isEmpty()) return;
     ToolWinPref pref;
-    pref.toolBox = geometry();
+    pref.toolBox = formBoxOf(*this);
     pref.canvasBox = pCanvasWinSetting;
     pref.sizeRow = LineNUmSizePU->currentIndex();
     pref.color0 = ColorRect[0]->color();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <immintrin.h>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -95,6 +97,80 @@ saturateLine(const QRgb* in, QRgb* out, int width, qint32 scale, qint32 s) {
     }
 }
 
+// The table step over a line of opaque or straight-alpha pixels, alpha kept.
+// The tables go in the places of their channels in a pixel, so a pixel is
+// three lookups and two ors, which the compiler turns into gathers of eight
+// pixels at once on a processor that has AVX2.
+struct PlacedTables {
+    std::array<quint32, 256> red;   // value << 16
+    std::array<quint32, 256> green; // value << 8
+    std::array<quint32, 256> blue;  // value
+};
+
+PlacedTables placedTables(const Table* tables) {
+    PlacedTables placed;
+    for (int v = 0; v < 256; ++v) {
+        placed.red[v] = quint32(tables[0][v]) << 16;
+        placed.green[v] = quint32(tables[1][v]) << 8;
+        placed.blue[v] = quint32(tables[2][v]);
+    }
+    return placed;
+}
+
+__attribute__((optimize("O3"), target_clones("avx2", "default"))) void
+tablesLineGathered(const QRgb* in, QRgb* out, int width, const PlacedTables& t) {
+    for (int x = 0; x < width; ++x) {
+        const quint32 pixel = in[x];
+        out[x] = (pixel & 0xff000000u) | t.red[(pixel >> 16) & 0xff] |
+                 t.green[(pixel >> 8) & 0xff] | t.blue[pixel & 0xff];
+    }
+}
+
+// With AVX-512 byte permutes a 256-entry table is two 128-byte lookups and
+// a blend by the index's top bit: sixteen pixels take a dozen instructions.
+#define FOLIVANT_BYTE_LOOKUP __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+FOLIVANT_BYTE_LOOKUP inline __m512i lookupBytes(const __m512i* quarters, __m512i bytes,
+                                                __mmask64 high) {
+    const __m512i low = _mm512_permutex2var_epi8(quarters[0], bytes, quarters[1]);
+    const __m512i top = _mm512_permutex2var_epi8(quarters[2], bytes, quarters[3]);
+    return _mm512_mask_blend_epi8(high, low, top);
+}
+
+FOLIVANT_BYTE_LOOKUP void tablesLineByteLookup(const QRgb* in, QRgb* out, int width,
+                                               const Table* tables) {
+    __m512i quarters[3][4];
+    for (int c = 0; c < 3; ++c)
+        for (int q = 0; q < 4; ++q)
+            quarters[c][q] = _mm512_loadu_si512(tables[c].data() + 64 * q);
+    // Bytes of a pixel in memory: blue, green, red, alpha.
+    constexpr __mmask64 kBlue = 0x1111111111111111ull;
+    constexpr __mmask64 kGreen = kBlue << 1;
+    constexpr __mmask64 kRed = kBlue << 2;
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m512i bytes = _mm512_loadu_si512(in + x);
+        const __mmask64 high = _mm512_movepi8_mask(bytes);
+        __m512i result = _mm512_mask_mov_epi8(bytes, kRed, lookupBytes(quarters[0], bytes, high));
+        result = _mm512_mask_mov_epi8(result, kGreen, lookupBytes(quarters[1], bytes, high));
+        result = _mm512_mask_mov_epi8(result, kBlue, lookupBytes(quarters[2], bytes, high));
+        _mm512_storeu_si512(out + x, result);
+    }
+    for (; x < width; ++x) {
+        const QRgb pixel = in[x];
+        out[x] = qRgba(tables[0][qRed(pixel)], tables[1][qGreen(pixel)], tables[2][qBlue(pixel)],
+                       qAlpha(pixel));
+    }
+}
+#undef FOLIVANT_BYTE_LOOKUP
+
+bool hasByteLookup() {
+    static const bool has = __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
+
 inline int saturated(qint32 x) {
     // Clamped to 0..255 * D first, so the rounded quotient is a channel.
     const quint32 clamped = quint32(std::clamp<qint32>(x, 0, qint32(255 * kDenominator)));
@@ -146,18 +222,23 @@ void adjustRowsWith(const uchar* source, qsizetype sourceStride, uchar* target,
 
 void adjustRows(const uchar* source, qsizetype sourceStride, uchar* target, qsizetype targetStride,
                 int width, int firstRow, int endRow, bool premultiplied, const Pass& pass) {
-    if (pass.saturation && !premultiplied) {
+    if (!premultiplied) {
         const qint32 s = std::clamp(pass.saturationAmount, -255, 255);
         const qint32 scale = 4096 * (255 + s);
+        const bool byteLookup = hasByteLookup();
+        PlacedTables placed;
+        if (pass.tables && !byteLookup) placed = placedTables(pass.tables);
         for (int y = firstRow; y < endRow; ++y) {
             const QRgb* in = reinterpret_cast<const QRgb*>(source + y * sourceStride);
             QRgb* out = reinterpret_cast<QRgb*>(target + y * targetStride);
             if (pass.tables) {
-                for (int x = 0; x < width; ++x)
-                    out[x] = throughTables(in[x], pass.tables);
+                if (byteLookup)
+                    tablesLineByteLookup(in, out, width, pass.tables);
+                else
+                    tablesLineGathered(in, out, width, placed);
                 in = out;
             }
-            saturateLine(in, out, width, scale, s);
+            if (pass.saturation) saturateLine(in, out, width, scale, s);
         }
         return;
     }
@@ -186,6 +267,15 @@ QImage in32Bits(const QImage& picture) {
     }
 }
 
+// The processors this process may run on (taskset and cgroup sets narrow
+// them), not all the machine has: more threads than that only take turns.
+int usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 QImage run(const QImage& picture, const Pass& pass, QImage&& recycled) {
     const QImage source = in32Bits(picture);
     QImage target = std::move(recycled);
@@ -208,7 +298,7 @@ QImage run(const QImage& picture, const Pass& pass, QImage&& recycled) {
     // Bands of lines on every core for a whole page; a small picture is
     // not worth starting threads for.
     const qint64 pixels = qint64(width) * height;
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = usableProcessors();
     const int bands = int(std::clamp<qint64>(pixels / (1 << 18), 1, std::min(cores, 16)));
     if (bands == 1) {
         adjustRows(in, inStride, out, outStride, width, 0, height, premultiplied, pass);

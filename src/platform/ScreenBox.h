@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QSize>
 
+class QMainWindow;
+
 // A window box from numbers read in a file, each kept within what a window
 // can be, so that a damaged file cannot overflow the box's arithmetic.
 QRect boxFromNumbers(int left, int top, int width, int height);
@@ -10,3 +12,13 @@ QRect boxFromNumbers(int left, int top, int width, int height);
 // A window box made to fit the available screen: no smaller than the
 // window's minimum, no larger than the screen, and moved onto it.
 QRect clampOntoScreen(const QRect& box, const QRect& screen, const QSize& minimum);
+
+// A window's box as its box files and placements speak of it: its form area,
+// the client area below its menu bar where the form's controls lie at their
+// design coordinates, in screen coordinates.
+QRect formBoxOf(QMainWindow& window);
+// Places the window so that its form area is the box, the whole window (its
+// menu bar included) no smaller than its minimum and moved onto the screen.
+void setFormBox(QMainWindow& window, const QRect& box, const QRect& screen);
+// Sizes the window so that its form area is this size.
+void resizeForm(QMainWindow& window, const QSize& size);
