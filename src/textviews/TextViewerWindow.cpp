@@ -6,6 +6,7 @@
 #include "browser/BrowserWindow.h"
 #include "platform/AnchorPlacer.h"
 #include "platform/BevelButton.h"
+#include "platform/FormFont.h"
 #include "platform/KeyDown.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -65,6 +66,7 @@ void TextViewerWindow::Layout() {
     setWindowTitle(QStringLiteral("名称未設定"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    useFormFont(this);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     resize(formSize);
@@ -147,14 +149,10 @@ void TextViewerWindow::_CreateControls0() {
     mPlacer->place(LineTF, {440, 675, 70, 22}, R | B);
 
     mZoomBT[0] = new BevelButton(QStringLiteral("A"), this);
-    QFont small = mZoomBT[0]->font();
-    small.setPointSize(9);
-    mZoomBT[0]->setFont(small);
+    setTextPixels(mZoomBT[0], 9);
     mPlacer->place(mZoomBT[0], {517, 675, 29, 22}, R | B);
     mZoomBT[1] = new BevelButton(QStringLiteral("A"), this);
-    QFont bold = mZoomBT[1]->font();
-    bold.setBold(true);
-    mZoomBT[1]->setFont(bold);
+    setTextPixels(mZoomBT[1], kFormTextPixels, true);
     mPlacer->place(mZoomBT[1], {551, 675, 29, 22}, R | B);
 }
 
