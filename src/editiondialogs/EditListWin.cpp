@@ -45,9 +45,8 @@ void EditListWin::CreateControls() {
         palette.setColor(QPalette::WindowText, color);
         control->setPalette(palette);
     };
-    // A label of one line never wraps: a line of the design that does not
-    // fit in its box at this system's font gets the room up to the
-    // window's edge instead.
+    // A label of one line never wraps: at the form's font each such line
+    // fits its box.
     auto label = [&](int index, const QString& text, const QRect& box) {
         ST[index] = new QLabel(text, this);
         ST[index]->setWordWrap(box.height() > 30);
