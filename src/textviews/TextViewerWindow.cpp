@@ -127,6 +127,9 @@ void TextViewerWindow::_CreateControls0() {
     // web and mail links open outside only when clicked.
     NotesView->setOpenLinks(false);
     NotesView->setOpenExternalLinks(false);
+    // A page to read, like the list above it: in the desktop's font, not in
+    // the form's.
+    NotesView->setFont(QApplication::font());
     mPlacer->place(NotesView, {12, 501, 568, 166}, L | R | B);
 
     FontCB = new QComboBox(this);
