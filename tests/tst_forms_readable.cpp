@@ -54,8 +54,7 @@ QStringList clippedCaptions(QWidget* window) {
     return clipped;
 }
 
-// Opens the windows of one part of the program as their users would find
-// them and answers them, the dialogs that go on their own last.
+// The windows of one part of the program, made as the program makes them.
 QList<QWidget*> openWindows(const QString& part) {
     if (part == "edition") {
         CanvasWin* canvas = CanvasWin::ImplicitInstance();
@@ -66,6 +65,8 @@ QList<QWidget*> openWindows(const QString& part) {
     if (part == "list editor") return {EditListWin::ImplicitInstance()};
     if (part == "browser") return {BrowserWindow::ImplicitInstance()};
     if (part == "project panel") {
+        // Shown without its marker beside the program, which other tests
+        // running meanwhile would see.
         BrowserWindow* browser = BrowserWindow::ImplicitInstance();
         browser->ProjetMorvelPL->show();
         browser->resize(browser->width(), 1100);
