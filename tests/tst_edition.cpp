@@ -40,6 +40,18 @@ private slots:
 
     void cleanup() { closeEditionWindows(); }
 
+    // Closing the windows between two steps of a test leaves its platform
+    // answering the boxes of the next step.
+    void closingKeepsTheTestsPlatform() {
+        ScriptedPlatform sp;
+        ToolWindow::ImplicitInstance()->Show();
+        closeEditionWindows();
+        QCOMPARE(&Platform::current(), static_cast<Platform*>(&sp));
+        sp.expectMessage("after");
+        Platform::current().message(nullptr, "after");
+        VERIFY_PLATFORM(sp);
+    }
+
     void newWindowShowsTheForm() {
         ScriptedPlatform sp;
         ToolWindow* tool = ToolWindow::ImplicitInstance();

@@ -1,8 +1,8 @@
 // Every caption of the forms shows whole in its fixed box, whatever font
 // size the desktop asks for in points.
-#include "EditionTestSupport.h"
-#include "app/App.h"
-#include "browser/BrowserWindow.h"
+#include "TextViewsTestSupport.h"
+#include "editiondialogs/EditListWin.h"
+#include "editiondialogs/FillListDlg.h"
 #include "platform/Placard.h"
 #include "platform/WrapCheckBox.h"
 
@@ -53,6 +53,31 @@ QStringList clippedCaptions(QWidget* window) {
     }
     return clipped;
 }
+
+// The windows of one part of the program, made as the program makes them.
+QList<QWidget*> openWindows(const QString& part) {
+    if (part == "edition") {
+        CanvasWin* canvas = CanvasWin::ImplicitInstance();
+        canvas->VersST->setText("Fol. 12r: vers 0001 à 0040");
+        return {ToolWindow::ImplicitInstance(), canvas, AskTotalLinesDlg::ImplicitInstance()};
+    }
+    if (part == "fill") return {FillListDlg::ImplicitInstance()};
+    if (part == "list editor") return {EditListWin::ImplicitInstance()};
+    if (part == "browser") return {BrowserWindow::ImplicitInstance()};
+    if (part == "project panel") {
+        // Shown without its marker beside the program, which other tests
+        // running meanwhile would see.
+        BrowserWindow* browser = BrowserWindow::ImplicitInstance();
+        browser->ProjetMorvelPL->show();
+        browser->resize(browser->width(), 1100);
+        return {browser};
+    }
+    if (part == "text viewer") return {TextViewerWindow::ImplicitInstance()};
+    if (part == "notes") return {NotesDialog::ImplicitInstance()};
+    if (part == "verse numbers") return {LineNumListWin::ImplicitInstance()};
+    if (part == "about") return {AboutDialog::ImplicitInstance()};
+    return {};
+}
 } // namespace
 
 class FormsReadableTest : public QObject {
@@ -66,19 +91,25 @@ private slots:
         App::ImplicitInstance()->pPrefFol = mPrefs.path();
     }
     void cleanup() {
+        delete AskTotalLinesDlg::OpenInstance();
+        if (FillListDlg* fill = FillListDlg::OpenInstance()) fill->Close();
+        if (EditListWin* editor = EditListWin::OpenInstance()) editor->Close();
         closeEditionWindows();
-        if (BrowserWindow* browser = BrowserWindow::OpenInstance()) browser->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeTextViewWindows();
         QApplication::setFont(mDesktopFont);
     }
 
     void captionsFitTheirBoxes_data() {
+        QTest::addColumn<QString>("part");
         QTest::addColumn<int>("desktopPoints");
-        QTest::newRow("9 points") << 9;
-        QTest::newRow("11 points") << 11;
-        QTest::newRow("14 points") << 14;
+        for (const char* part : {"edition", "fill", "list editor", "browser", "project panel",
+                                 "text viewer", "notes", "verse numbers", "about"}) {
+            for (int points : {9, 11, 14})
+                QTest::addRow("%s, %d points", part, points) << QString(part) << points;
+        }
     }
     void captionsFitTheirBoxes() {
+        QFETCH(QString, part);
         QFETCH(int, desktopPoints);
         QFont desktop = QApplication::font();
         desktop.setPointSize(desktopPoints);
@@ -86,16 +117,8 @@ private slots:
         ScriptedPlatform sp;
 
         QStringList clipped;
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        clipped += clippedCaptions(tool);
-        CanvasWin* canvas = CanvasWin::ImplicitInstance();
-        canvas->VersST->setText("Fol. 12r: vers 0001 à 0040");
-        clipped += clippedCaptions(canvas);
-        AskTotalLinesDlg* ask = AskTotalLinesDlg::ImplicitInstance();
-        clipped += clippedCaptions(ask);
-        delete ask;
-        BrowserWindow* browser = BrowserWindow::ImplicitInstance();
-        clipped += clippedCaptions(browser);
+        for (QWidget* window : openWindows(part))
+            clipped += clippedCaptions(window);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
         VERIFY_PLATFORM(sp);
     }

@@ -108,6 +108,45 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // The logo keeps to the lower right corner but never lies over the
+    // panel: hidden where the two would meet, back once the window leaves it
+    // room below the panel.
+    void logoClearOfThePanel_data() {
+        QTest::addColumn<int>("contentHeight");
+        QTest::addColumn<bool>("panel");
+        QTest::addColumn<bool>("logoShown");
+        QTest::newRow("form's height") << 834 << true << true;
+        QTest::newRow("panel's top in view") << 880 << true << false;
+        QTest::newRow("whole panel in view") << 995 << true << false;
+        QTest::newRow("room below the panel") << 1040 << true << true;
+        QTest::newRow("panel hidden") << 995 << false << true;
+    }
+    void logoClearOfThePanel() {
+        QFETCH(int, contentHeight);
+        QFETCH(bool, panel);
+        QFETCH(bool, logoShown);
+        ScriptedPlatform sp;
+        BrowserWindow* w = BrowserWindow::ImplicitInstance();
+        w->Show();
+        const int frame = w->height() - w->centralWidget()->height();
+        w->resize(w->width(), contentHeight + frame);
+        QCOMPARE(w->centralWidget()->height(), contentHeight);
+        if (panel) {
+            sp.mods = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+            w->AboutBV->click();
+        }
+        QCOMPARE(w->Canvas1->isVisible(), logoShown);
+        // The same after the window's height changes with the panel shown.
+        w->resize(w->width(), 834 + frame);
+        QVERIFY(w->Canvas1->isVisible());
+        w->resize(w->width(), contentHeight + frame);
+        QCOMPARE(w->Canvas1->isVisible(), logoShown);
+        QCOMPARE(w->Canvas1->geometry().bottomRight(), QPoint(913, contentHeight - 4));
+        if (panel && logoShown && contentHeight > 834)
+            QVERIFY(w->Canvas1->geometry().top() > w->ProjetMorvelPL->geometry().bottom());
+        VERIFY_PLATFORM(sp);
+    }
+
     // "TextWin" stands the viewer right of the browser, top edges aligned,
     // and fills it from what the browser holds.
     void textWin() {

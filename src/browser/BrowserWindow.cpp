@@ -115,6 +115,9 @@ void BrowserWindow::Layout() {
     // The form's size from the start: a remembered folder opens before the
     // window is first shown, and its page is fitted to the canvas then.
     mContent->resize(contentSize);
+    // Before the form's placer: the filter installed first sees a resize
+    // last, once the placer has moved the logo.
+    mContent->installEventFilter(this);
     mSurfaces.insert(mContent, {new AnchorPlacer(mContent, contentSize), QPoint(0, 0)});
 }
 

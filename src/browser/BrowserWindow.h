@@ -169,6 +169,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Layout();
@@ -177,6 +178,10 @@ private:
     void _CreateControls1();
     void OpenControls();
     void BindProjectPanel();
+    // The logo, anchored to the lower right corner, rises into the project
+    // panel in a window tall enough to show it: it is hidden there, and
+    // shows again where the window leaves it room below the panel.
+    void logoGivesWay();
     // Binds the handlers of the verse text box, the appearance controls,
     // the sliders and the display size.
     void BindAppearanceHandlers();

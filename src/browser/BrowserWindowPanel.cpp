@@ -18,7 +18,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -39,6 +41,22 @@ void BrowserWindow::BindProjectPanel() {
     // slow to answer never has its questions pile up.
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &BrowserWindow::Timer1_Action);
+    ProjetMorvelPL->installEventFilter(this);
+}
+
+bool BrowserWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((watched == mContent && type == QEvent::Resize) ||
+        (watched == ProjetMorvelPL &&
+         (type == QEvent::ShowToParent || type == QEvent::HideToParent)))
+        logoGivesWay();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void BrowserWindow::logoGivesWay() {
+    if (!Canvas1 || !ProjetMorvelPL) return;
+    Canvas1->setVisible(ProjetMorvelPL->isHidden() ||
+                        !Canvas1->geometry().intersects(ProjetMorvelPL->geometry()));
 }
 
 // The marker lies in the program's own folder: the one above its bin/,

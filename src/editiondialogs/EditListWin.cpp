@@ -3,6 +3,7 @@
 #include "edition/ToolWindow.h"
 #include "editiondialogs/ListEditing.h"
 #include "platform/AnchorPlacer.h"
+#include "platform/FormFont.h"
 #include "platform/Platform.h"
 
 #include <QHeaderView>
@@ -19,6 +20,7 @@ EditListWin::EditListWin() {
                    Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("Edit List"));
+    useFormFont(this);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     resize(kFormSize);
@@ -43,9 +45,8 @@ void EditListWin::CreateControls() {
         palette.setColor(QPalette::WindowText, color);
         control->setPalette(palette);
     };
-    // A label of one line never wraps: a line of the design that does not
-    // fit in its box at this system's font gets the room up to the
-    // window's edge instead.
+    // A label of one line never wraps: at the form's font each such line
+    // fits its box.
     auto label = [&](int index, const QString& text, const QRect& box) {
         ST[index] = new QLabel(text, this);
         ST[index]->setWordWrap(box.height() > 30);
@@ -127,10 +128,6 @@ void EditListWin::CreateControls() {
                                         "bouton \"effectuer\". Si vous appuye sur le bouton "
                                         "\"annuler\", les modifcations seront abandonnées. "),
                          QRect(324, 577, 313, 86));
-    // The design's points are pixels of its screen.
-    QFont noteFont = note->font();
-    noteFont.setPixelSize(12);
-    note->setFont(noteFont);
     coloured(note, kLightBlue);
 
     CloseBT = new QPushButton(QStringLiteral("Annuler"), this);

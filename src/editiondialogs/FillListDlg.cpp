@@ -7,6 +7,7 @@
 #include "edition/CanvasWin.h"
 #include "edition/ToolWindow.h"
 #include "editiondialogs/FillList.h"
+#include "platform/FormFont.h"
 #include "platform/Platform.h"
 #include "platform/ScreenBox.h"
 
@@ -31,6 +32,7 @@ FillListDlg::FillListDlg() {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setWindowTitle(QStringLiteral("名称未設定"));
+    useFormFont(this);
     setMinimumSize(kMinimumSize);
     setMaximumSize(32000, 32000);
     resize(kFormSize);

@@ -26,12 +26,13 @@ const char* kindName(ScriptedPlatform::Kind kind) {
 }
 } // namespace
 
-ScriptedPlatform::ScriptedPlatform() {
+ScriptedPlatform::ScriptedPlatform()
+    : mBefore(&Platform::current()) {
     Platform::install(this);
 }
 
 ScriptedPlatform::~ScriptedPlatform() {
-    Platform::install(nullptr);
+    Platform::install(mBefore);
 }
 
 void ScriptedPlatform::expectMessage(const QString& text, Answer answer) {

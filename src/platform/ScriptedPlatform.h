@@ -13,7 +13,9 @@ public:
     enum class Kind { Message, ChooseFolder, ChooseOpenFile, ChooseSaveFile, PickColor, RunModal };
     using ModalAction = std::function<int(QDialog&)>;
 
-    // Installs itself as the current platform for its lifetime.
+    // Installs itself as the current platform for its lifetime, then puts
+    // back the one it found, so a helper's own platform never leaves a test
+    // to the desktop's real boxes.
     ScriptedPlatform();
     ~ScriptedPlatform() override;
 
@@ -71,4 +73,5 @@ private:
     bool take(Kind kind, const QString& text, Expected& out);
 
     QList<Expected> mExpected;
+    Platform* mBefore;
 };

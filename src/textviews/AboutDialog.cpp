@@ -1,6 +1,7 @@
 #include "textviews/AboutDialog.h"
 
 #include "app/ResourceFiles.h"
+#include "platform/FormFont.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -29,6 +30,7 @@ AboutDialog::AboutDialog() {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
+    useFormFont(this);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     resize(511, 510);

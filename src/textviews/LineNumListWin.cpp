@@ -3,6 +3,7 @@
 #include "app/mStrMod.h"
 #include "browser/BrowserWindow.h"
 #include "platform/BevelButton.h"
+#include "platform/FormFont.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 
@@ -23,6 +24,7 @@ LineNumListWin::LineNumListWin() {
     setWindowTitle(QStringLiteral("Liste de numéros de vers"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
+    useFormFont(this);
     auto* content = new QWidget(this);
     setCentralWidget(content);
     setFixedSize(formSize.width(), formSize.height() + bar->sizeHint().height());

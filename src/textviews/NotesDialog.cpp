@@ -2,6 +2,7 @@
 
 #include "browser/BrowserWindow.h"
 #include "platform/BevelButton.h"
+#include "platform/FormFont.h"
 #include "platform/Platform.h"
 
 #include <QFileInfo>
@@ -13,6 +14,7 @@ NotesDialog::NotesDialog() {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
+    useFormFont(this);
     setMinimumSize(64, 64);
     resize(389, 422);
 

@@ -6,6 +6,7 @@
 #include "browser/BrowserWindow.h"
 #include "platform/AnchorPlacer.h"
 #include "platform/BevelButton.h"
+#include "platform/FormFont.h"
 #include "platform/KeyDown.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -65,6 +66,7 @@ void TextViewerWindow::Layout() {
     setWindowTitle(QStringLiteral("名称未設定"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    useFormFont(this);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     resize(formSize);
@@ -125,6 +127,9 @@ void TextViewerWindow::_CreateControls0() {
     // web and mail links open outside only when clicked.
     NotesView->setOpenLinks(false);
     NotesView->setOpenExternalLinks(false);
+    // A page to read, like the list above it: in the desktop's font, not in
+    // the form's.
+    NotesView->setFont(QApplication::font());
     mPlacer->place(NotesView, {12, 501, 568, 166}, L | R | B);
 
     FontCB = new QComboBox(this);
@@ -147,14 +152,10 @@ void TextViewerWindow::_CreateControls0() {
     mPlacer->place(LineTF, {440, 675, 70, 22}, R | B);
 
     mZoomBT[0] = new BevelButton(QStringLiteral("A"), this);
-    QFont small = mZoomBT[0]->font();
-    small.setPointSize(9);
-    mZoomBT[0]->setFont(small);
+    setTextPixels(mZoomBT[0], 9);
     mPlacer->place(mZoomBT[0], {517, 675, 29, 22}, R | B);
     mZoomBT[1] = new BevelButton(QStringLiteral("A"), this);
-    QFont bold = mZoomBT[1]->font();
-    bold.setBold(true);
-    mZoomBT[1]->setFont(bold);
+    setTextPixels(mZoomBT[1], kFormTextPixels, true);
     mPlacer->place(mZoomBT[1], {551, 675, 29, 22}, R | B);
 }
 
