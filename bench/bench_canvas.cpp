@@ -7,6 +7,7 @@
 // when what was timed is not what was asked for.
 #include "BenchSupport.h"
 #include "canvas/SmartCanvas.h"
+#include "platform/HeapHugePages.h"
 #include "platform/PagePicture.h"
 #include "platform/PictureAdjust.h"
 
@@ -103,6 +104,7 @@ void adjustmentAgainstCopy(SmartCanvas& canvas, const QImage& page, const char* 
 } // namespace
 
 int main(int argc, char** argv) {
+    UseHugePagesForHeap(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     preparePictureReaders();

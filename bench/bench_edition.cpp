@@ -9,6 +9,7 @@
 #include "edition/CanvasWin.h"
 #include "edition/PositionData.h"
 #include "edition/ToolWindow.h"
+#include "platform/HeapHugePages.h"
 #include "platform/PagePicture.h"
 #include "platform/ScriptedPlatform.h"
 
@@ -198,6 +199,7 @@ void print(const char* what, const Timing& t) {
 } // namespace
 
 int main(int argc, char** argv) {
+    UseHugePagesForHeap(argv);
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

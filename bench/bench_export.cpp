@@ -7,6 +7,7 @@
 #include "edition/PageExport.h"
 #include "edition/PositionData.h"
 #include "edition/ToolWindow.h"
+#include "platform/HeapHugePages.h"
 #include "platform/PagePicture.h"
 #include "platform/ScriptedPlatform.h"
 #include "platform/TextFile.h"
@@ -101,6 +102,7 @@ void checkExported(const QString& target) {
 } // namespace
 
 int main(int argc, char** argv) {
+    UseHugePagesForHeap(argv);
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

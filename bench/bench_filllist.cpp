@@ -9,6 +9,7 @@
 #include "edition/ToolWindow.h"
 #include "editiondialogs/FillList.h"
 #include "editiondialogs/FillListDlg.h"
+#include "platform/HeapHugePages.h"
 #include "platform/PagePicture.h"
 #include "platform/ScriptedPlatform.h"
 #include "platform/TextFile.h"
@@ -189,6 +190,7 @@ bool benchListFile(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    UseHugePagesForHeap(argv);
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

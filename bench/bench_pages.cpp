@@ -10,6 +10,7 @@
 #include "browser/BrowserWindow.h"
 #include "canvas/SmartCanvas.h"
 #include "platform/BevelButton.h"
+#include "platform/HeapHugePages.h"
 #include "platform/PagePicture.h"
 #include "platform/ScriptedPlatform.h"
 
@@ -162,6 +163,7 @@ int measureMemory(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    UseHugePagesForHeap(argv);
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
