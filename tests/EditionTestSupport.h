@@ -7,6 +7,7 @@
 #include "platform/TextFile.h"
 
 #include <QAction>
+#include <QDir>
 #include <QKeyEvent>
 
 // Closes the edition windows a test left open, without saving its list or
@@ -22,6 +23,14 @@ inline void closeEditionWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!ToolWindow::OpenInstance());
     QVERIFY(!CanvasWin::OpenInstance());
+}
+
+// Empties a folder the tests of a program share, so each starts without
+// the files the one before left.
+inline void emptyFolder(const QTemporaryDir& folder) {
+    QVERIFY(folder.isValid());
+    for (const QString& name : QDir(folder.path()).entryList(QDir::Files))
+        QFile::remove(folder.filePath(name));
 }
 
 // An item of a window's menu bar, enabled as it would be when its menu
@@ -84,4 +93,16 @@ inline ScriptedPlatform::ModalAction answerTotal(const QString& keys, Leave leav
 
 inline QColor pixel(const QImage& image, int x, int y) {
     return QColor(image.pixel(x, y));
+}
+
+// The tool window on a folder chosen through its button; `answer`, when
+// given, plays the editor on the total-verses question a folder without a
+// list asks.
+inline ToolWindow* toolOnFolder(ScriptedPlatform& sp, const QString& folder,
+                                ScriptedPlatform::ModalAction answer = {}) {
+    ToolWindow* tool = ToolWindow::ImplicitInstance();
+    sp.expectFolder(folder);
+    if (answer) sp.expectModal(std::move(answer));
+    tool->SelectImgFolBt->click();
+    return tool;
 }

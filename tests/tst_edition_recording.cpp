@@ -54,10 +54,7 @@ class RecordingTest : public QObject {
                             const QStringList& pages = {"f001r.jpg", "f002v.jpg"}) {
         for (const QString& page : pages)
             makePage(mFolder.filePath(page), 800, 1200);
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(mFolder.path());
-        sp.expectModal(answerTotal(QString::number(total)));
-        tool->SelectImgFolBt->click();
+        ToolWindow* tool = toolOnFolder(sp, mFolder.path(), answerTotal(QString::number(total)));
         tool->RatioPU->setCurrentIndex(9);
         return tool;
     }
@@ -65,9 +62,7 @@ class RecordingTest : public QObject {
 private slots:
     void init() {
         QVERIFY(mPrefs.isValid());
-        QVERIFY(mFolder.isValid());
-        for (const QString& name : QDir(mFolder.path()).entryList(QDir::Files))
-            QFile::remove(mFolder.filePath(name));
+        emptyFolder(mFolder);
         App::ImplicitInstance()->pPrefFol = mPrefs.path();
         App::ImplicitInstance()->pFillListWinShown = false;
     }

@@ -57,10 +57,7 @@ class EditionSafetyTest : public QObject {
 
     // Opens the folder with a new list of `total` verses, shown at 100 %.
     ToolWindow* openNewList(ScriptedPlatform& sp, const QString& folder, int total) {
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder);
-        sp.expectModal(answerTotal(QString::number(total)));
-        tool->SelectImgFolBt->click();
+        ToolWindow* tool = toolOnFolder(sp, folder, answerTotal(QString::number(total)));
         tool->RatioPU->setCurrentIndex(19);
         return tool;
     }
@@ -102,9 +99,7 @@ private slots:
         writeBytes(folder.filePath("ImagePositiondata"), header + "\n" + rows);
 
         ScriptedPlatform sp;
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        tool->SelectImgFolBt->click();
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
         QCOMPARE(tool->LB->rowCount(), 2000);
         QCOMPARE(tool->LineNumEF->text(), QString("2000"));
         QCOMPARE(tool->LB->selectedRow(), 1500);

@@ -382,9 +382,7 @@ private slots:
         makePage(folder.filePath("p2.jpg"));
         const QString data = folder.filePath("ImagePositiondata");
         QVERIFY(writePositionData(data, rowsOf(kFiveRows)));
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        tool->SelectImgFolBt_Action();
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
         QVERIFY(tool->EditListBT->isEnabled());
         QTest::mouseClick(tool->EditListBT, Qt::LeftButton);
         EditListWin* editor = EditListWin::OpenInstance();

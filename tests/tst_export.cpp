@@ -62,9 +62,7 @@ class ExportTest : public QObject {
         for (const QString& page : pages)
             makePage(folder.filePath(page), 400, 300);
         writePositionData(folder.filePath("ImagePositiondata"), rowsOf(rows));
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        tool->SelectImgFolBt->click();
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
         sp.expectColor(true, kRed);
         QTest::mouseClick(tool->ColorRect[0], Qt::LeftButton);
         return tool;

@@ -117,10 +117,7 @@ private slots:
         QTemporaryDir folder;
         makePage(folder.filePath("a.jpg"));
         makePage(folder.filePath("b.jpg"));
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        sp.expectModal(answerTotal("3"));
-        tool->SelectImgFolBt_Action();
+        ToolWindow* tool = toolOnFolder(sp, folder.path(), answerTotal("3"));
         tool->show();
         tool->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(tool));
