@@ -1,7 +1,7 @@
 #pragma once
 
-// A browser opened on a small positioned folder with its text, for the
-// windows the browser opens.
+// The browser opened as a reader opens it, on a folder and its text, and a
+// small positioned folder for the windows the browser opens.
 
 #include "EditionTestSupport.h"
 #include "app/App.h"
@@ -31,15 +31,33 @@ inline QString positionedFolder(const QTemporaryDir& root) {
     return folder;
 }
 
-// The browser on that folder with its text loaded.
-inline BrowserWindow* browserOn(ScriptedPlatform& sp, const QString& folder) {
+// The browser, shown.
+inline BrowserWindow* shownBrowser() {
     BrowserWindow* w = BrowserWindow::ImplicitInstance();
     w->Show();
+    return w;
+}
+
+// The browser on a folder chosen through its button.
+inline BrowserWindow* browserOnFolder(ScriptedPlatform& sp, const QString& folder) {
+    BrowserWindow* w = shownBrowser();
     sp.expectFolder(folder);
     w->SelFolBT->click();
+    return w;
+}
+
+// The browser on a folder with its "text.txt" loaded.
+inline BrowserWindow* browserOn(ScriptedPlatform& sp, const QString& folder) {
+    BrowserWindow* w = browserOnFolder(sp, folder);
     sp.expectOpenFile(QDir(folder).filePath("text.txt"), "text/plain");
     w->SelTextBT->click();
     return w;
+}
+
+// Closes the browser through its own steps, and lets Qt delete it.
+inline void closeBrowser() {
+    if (BrowserWindow* w = BrowserWindow::OpenInstance()) w->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Closes whatever windows a test left open.
@@ -49,6 +67,5 @@ inline void closeTextViewWindows() {
     if (NotesDialog* w = NotesDialog::OpenInstance()) w->Close();
     if (LineNumListWin* w = LineNumListWin::OpenInstance()) w->Close();
     if (AboutDialog* w = AboutDialog::OpenInstance()) w->Close();
-    if (BrowserWindow* w = BrowserWindow::OpenInstance()) w->Close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeBrowser();
 }

@@ -1,7 +1,7 @@
 // What keeps an editor's recorded positions safe: damaged counts in the
 // files, every road out of the program, saves that fail on the way out, and
 // clicks that must (or must not) reach the page.
-#include "EditionTestSupport.h"
+#include "TextViewsTestSupport.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "browser/BrowserWindow.h"
@@ -72,8 +72,7 @@ private slots:
 
     void cleanup() {
         closeEditionWindows();
-        if (BrowserWindow* browser = BrowserWindow::OpenInstance()) browser->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeBrowser();
     }
 
     void damagedHeaderKeepsEveryRow_data() {

@@ -67,8 +67,7 @@ private slots:
         ScriptedPlatform sp;
         if (marker == 1) writeBytes(BrowserWindow::SuperiorMarker(), "anything");
         if (marker == 2) QVERIFY(QDir().mkdir(BrowserWindow::SuperiorMarker()));
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
+        BrowserWindow* w = shownBrowser();
         QCOMPARE(w->ProjetMorvelPL->isVisible(), marker != 0);
         QCOMPARE(w->ProjetMorvelPL->geometry().top(), 855);
         VERIFY_PLATFORM(sp);
@@ -89,8 +88,7 @@ private slots:
         QFETCH(int, mods);
         QFETCH(bool, chord);
         ScriptedPlatform sp;
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
+        BrowserWindow* w = shownBrowser();
         if (chord) writeBytes(BrowserWindow::SuperiorMarker(), "old");
         sp.mods = Qt::KeyboardModifiers(mods);
         w->AboutBV->click();
@@ -126,8 +124,7 @@ private slots:
         QFETCH(bool, panel);
         QFETCH(bool, logoShown);
         ScriptedPlatform sp;
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
+        BrowserWindow* w = shownBrowser();
         const int frame = w->height() - w->centralWidget()->height();
         w->resize(w->width(), contentHeight + frame);
         QCOMPARE(w->centralWidget()->height(), contentHeight);
@@ -177,8 +174,7 @@ private slots:
 
     void prefAndLaunch() {
         ScriptedPlatform sp;
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
+        BrowserWindow* w = shownBrowser();
         w->LaunchBV->click(); // no page: nothing
         w->pref->click();
         QCOMPARE(sp.opened, QStringList{mPrefs->path()});
@@ -205,8 +201,7 @@ private slots:
         makePage(QDir(mRoot->path()).filePath("outside.png"));
         QDir(folder).mkdir("sub.png");
         writeBytes(QDir(folder).filePath("ImageIndex"), ("0\n" + page + "\n").toUtf8());
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
+        BrowserWindow* w = shownBrowser();
         sp.expectFolder(folder);
         sp.expectMessage({});
         w->SelFolBT->click();
@@ -243,8 +238,7 @@ private slots:
 
     void linkRunsTheTimer() {
         ScriptedPlatform sp;
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
+        BrowserWindow* w = shownBrowser();
         QVERIFY(!w->Timer1->isActive());
         w->JeditCB->setChecked(true);
         QVERIFY(w->Timer1->isActive());

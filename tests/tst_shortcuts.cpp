@@ -1,6 +1,6 @@
 // The menu's shortcuts and its editing items, whatever control has the
 // keyboard focus.
-#include "EditionTestSupport.h"
+#include "TextViewsTestSupport.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/mStrMod.h"
@@ -24,18 +24,10 @@ class ShortcutsTest : public QObject {
     BrowserWindow* browserOnThreePages(ScriptedPlatform& sp, const QTemporaryDir& folder) {
         for (const char* name : {"p1.png", "p2.png", "p3.png"})
             makePage(folder.filePath(name));
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
-        sp.expectFolder(folder.path());
-        w->SelFolBT->click();
+        BrowserWindow* w = browserOnFolder(sp, folder.path());
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w)) return nullptr;
         return w;
-    }
-
-    static void closeBrowser() {
-        if (BrowserWindow* w = BrowserWindow::OpenInstance()) w->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     static void choose(QWidget* window, const char* name) {

@@ -103,8 +103,7 @@ private slots:
     void listWithoutText() {
         QFETCH(int, road);
         ScriptedPlatform sp;
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
+        BrowserWindow* w = shownBrowser();
         if (road > 0) {
             const QString f = positionedFolder(*mRoot);
             writeBytes(QDir(f).filePath("text.txt"), "");
