@@ -15,6 +15,24 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <memory>
+
+// A preferences folder of each test's own, so that none sees the folders
+// and window boxes another remembered: made afresh by init(), removed by
+// cleanup().
+class TestPrefs {
+public:
+    void renew() {
+        mDir = std::make_unique<QTemporaryDir>();
+        App::ImplicitInstance()->pPrefFol = mDir->path();
+    }
+    void remove() { mDir.reset(); }
+    QString path() const { return mDir->path(); }
+    QString filePath(const QString& name) const { return mDir->filePath(name); }
+
+private:
+    std::unique_ptr<QTemporaryDir> mDir;
+};
 
 // Folder "f": verses 1 and 2 on p1.png, 3 and 4 on p2.png, verse 5 without
 // a position; a five-verse text whose line 1 has three fields.

@@ -82,9 +82,9 @@ int pixelsOf(const QImage& image, const QRect& region, const QColor& color) {
 class BrowserWindowTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* mPrefs = nullptr;
+    TestPrefs mPrefs;
 
-    QString prefFile(const QString& name) const { return QDir(mPrefs->path()).filePath(name); }
+    QString prefFile(const QString& name) const { return mPrefs.filePath(name); }
 
     // Folder "f" with pages p1.png, p2.png and position data that puts
     // verse 2 on both pages (the later line wins) and leaves verse 3
@@ -130,15 +130,11 @@ class BrowserWindowTest : public QObject {
 private slots:
     void initTestCase() { mStrMod::OpenThisModule(); }
 
-    void init() {
-        mPrefs = new QTemporaryDir;
-        App::ImplicitInstance()->pPrefFol = mPrefs->path();
-    }
+    void init() { mPrefs.renew(); }
 
     void cleanup() {
         closeBrowser();
-        delete mPrefs;
-        mPrefs = nullptr;
+        mPrefs.remove();
     }
 
     void formAtCreation() {

@@ -25,7 +25,7 @@ bool running(qint64 pid) {
 class ProjectPanelTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* mPrefs = nullptr;
+    TestPrefs mPrefs;
     QTemporaryDir* mRoot = nullptr;
 
     void removeMarker() {
@@ -38,16 +38,15 @@ private slots:
     void initTestCase() { mStrMod::OpenThisModule(); }
 
     void init() {
-        mPrefs = new QTemporaryDir;
+        mPrefs.renew();
         mRoot = new QTemporaryDir;
-        App::ImplicitInstance()->pPrefFol = mPrefs->path();
         removeMarker();
     }
 
     void cleanup() {
         closeTextViewWindows();
         removeMarker();
-        delete mPrefs;
+        mPrefs.remove();
         delete mRoot;
     }
 
@@ -177,7 +176,7 @@ private slots:
         BrowserWindow* w = shownBrowser();
         w->LaunchBV->click(); // no page: nothing
         w->pref->click();
-        QCOMPARE(sp.opened, QStringList{mPrefs->path()});
+        QCOMPARE(sp.opened, QStringList{mPrefs.path()});
         const QString folder = positionedFolder(*mRoot);
         browserOn(sp, folder);
         w->LaunchBV->click();

@@ -18,7 +18,7 @@
 class ShortcutsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* mPrefs = nullptr;
+    TestPrefs mPrefs;
 
     // A browser on a folder of three pages, with the keyboard in it.
     BrowserWindow* browserOnThreePages(ScriptedPlatform& sp, const QTemporaryDir& folder) {
@@ -40,16 +40,12 @@ private slots:
     void initTestCase() { mStrMod::OpenThisModule(); }
 
     // Each test starts without remembered folders or window boxes.
-    void init() {
-        mPrefs = new QTemporaryDir;
-        App::ImplicitInstance()->pPrefFol = mPrefs->path();
-    }
+    void init() { mPrefs.renew(); }
 
     void cleanup() {
         closeBrowser();
         closeEditionWindows();
-        delete mPrefs;
-        mPrefs = nullptr;
+        mPrefs.remove();
     }
 
     void browserPagesFromEveryField_data() {
