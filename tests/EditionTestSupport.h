@@ -57,6 +57,13 @@ inline void makePage(const QString& path, int width = 200, int height = 300) {
     QVERIFY(page.save(path));
 }
 
+// White pages of that size in a folder, one a name.
+inline void makePages(const QTemporaryDir& folder, const QStringList& names, int width = 200,
+                      int height = 300) {
+    for (const QString& name : names)
+        makePage(folder.filePath(name), width, height);
+}
+
 // Types as the keyboard does, letters outside ASCII included.
 inline void typeInto(QWidget* field, const QString& keys) {
     for (QChar c : keys) {

@@ -381,8 +381,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QStringList, verses);
         QTemporaryDir folder;
-        makePage(folder.filePath("f001r.jpg"));
-        makePage(folder.filePath("f002v.png"));
+        makePages(folder, {"f001r.jpg", "f002v.png"});
         ScriptedPlatform sp;
         ToolWindow* tool = ToolWindow::ImplicitInstance();
         sp.expectFolder(folder.path());
@@ -460,8 +459,7 @@ private slots:
 
     void saveAndReopenTheFolder() {
         QTemporaryDir folder;
-        makePage(folder.filePath("f001r.jpg"));
-        makePage(folder.filePath("f002v.jpg"));
+        makePages(folder, {"f001r.jpg", "f002v.jpg"});
         ScriptedPlatform sp;
         ToolWindow* tool = toolOnFolder(sp, folder.path(), answerTotal("3"));
         tool->mSave();

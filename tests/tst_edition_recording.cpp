@@ -52,8 +52,7 @@ class RecordingTest : public QObject {
     // at 50 %.
     ToolWindow* openNewList(ScriptedPlatform& sp, int total,
                             const QStringList& pages = {"f001r.jpg", "f002v.jpg"}) {
-        for (const QString& page : pages)
-            makePage(mFolder.filePath(page), 800, 1200);
+        makePages(mFolder, pages, 800, 1200);
         ToolWindow* tool = toolOnFolder(sp, mFolder.path(), answerTotal(QString::number(total)));
         tool->RatioPU->setCurrentIndex(9);
         return tool;

@@ -86,8 +86,7 @@ private slots:
     void damagedHeaderKeepsEveryRow() {
         QFETCH(QByteArray, header);
         QTemporaryDir folder;
-        makePage(folder.filePath("f001r.jpg"));
-        makePage(folder.filePath("f002v.jpg"));
+        makePages(folder, {"f001r.jpg", "f002v.jpg"});
         writeBytes(folder.filePath("ImageIndex"), header + "\nf001r.jpg\nf002v.jpg\n");
         QByteArray rows;
         for (int verse = 1; verse <= 2000; ++verse) {

@@ -378,8 +378,7 @@ private slots:
     void editedListIsSaved() {
         ScriptedPlatform sp;
         QTemporaryDir folder;
-        makePage(folder.filePath("p1.jpg"));
-        makePage(folder.filePath("p2.jpg"));
+        makePages(folder, {"p1.jpg", "p2.jpg"});
         const QString data = folder.filePath("ImagePositiondata");
         QVERIFY(writePositionData(data, rowsOf(kFiveRows)));
         ToolWindow* tool = toolOnFolder(sp, folder.path());

@@ -79,8 +79,7 @@ class FillListTest : public QObject {
     // opened in the tool window and shown at 50 %.
     ToolWindow* openFolder(ScriptedPlatform& sp, int total,
                            const QStringList& pages = {"f001r.png", "f001v.png", "f002r.png"}) {
-        for (const QString& page : pages)
-            makePage(mFolder.filePath(page), 800, 1200);
+        makePages(mFolder, pages, 800, 1200);
         writeBytes(mFolder.filePath("ImagePositiondata"), emptyList(total));
         ToolWindow* tool = toolOnFolder(sp, mFolder.path());
         tool->RatioPU->setCurrentIndex(9);

@@ -22,8 +22,7 @@ class ShortcutsTest : public QObject {
 
     // A browser on a folder of three pages, with the keyboard in it.
     BrowserWindow* browserOnThreePages(ScriptedPlatform& sp, const QTemporaryDir& folder) {
-        for (const char* name : {"p1.png", "p2.png", "p3.png"})
-            makePage(folder.filePath(name));
+        makePages(folder, {"p1.png", "p2.png", "p3.png"});
         BrowserWindow* w = browserOnFolder(sp, folder.path());
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w)) return nullptr;
@@ -103,8 +102,7 @@ private slots:
     void editionPagesFromAField() {
         ScriptedPlatform sp;
         QTemporaryDir folder;
-        makePage(folder.filePath("a.jpg"));
-        makePage(folder.filePath("b.jpg"));
+        makePages(folder, {"a.jpg", "b.jpg"});
         ToolWindow* tool = toolOnFolder(sp, folder.path(), answerTotal("3"));
         tool->show();
         tool->activateWindow();
