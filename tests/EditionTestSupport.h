@@ -40,6 +40,13 @@ inline QAction* menuItem(QWidget* window, const QString& name, int index = -1) {
     return MenuBar1::ImplicitInstance()->Item(window, name, index);
 }
 
+// Chooses an item of a window's menu bar, its menu opened first.
+inline void chooseMenuItem(QWidget* window, const QString& name, int index = -1) {
+    QAction* item = menuItem(window, name, index);
+    QVERIFY(item);
+    item->trigger();
+}
+
 // Verse list rows written "verse|page|position".
 inline QList<PositionEntry> rowsOf(const QStringList& texts) {
     QList<PositionEntry> rows;

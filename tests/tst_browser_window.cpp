@@ -58,12 +58,6 @@ QString versesFolder(const QTemporaryDir& root, const QString& name, const QStri
     return folder;
 }
 
-void trigger(BrowserWindow* w, const char* name, int index) {
-    QAction* item = MenuBar1::ImplicitInstance()->Item(w, QString::fromLatin1(name), index);
-    QVERIFY(item);
-    item->trigger();
-}
-
 // How many pixels of a region are mostly of one colour.
 int pixelsOf(const QImage& image, const QRect& region, const QColor& color) {
     int count = 0;
@@ -325,11 +319,11 @@ private slots:
         QCOMPARE(w->TextPU->itemData(0).toInt(), 1);
         QCOMPARE(w->TextPU->itemText(1), QString("2\ta\tb\tdeux"));
         QCOMPARE(w->TextPU->currentIndex(), 0);
-        trigger(w, "EtcPictPrevNext", 1);
+        chooseMenuItem(w, "EtcPictPrevNext", 1);
         QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
         QCOMPARE(w->TextPU->count(), 1);
         QCOMPARE(w->TextPU->itemData(0).toInt(), 2);
-        trigger(w, "EtcPictPrevNext", 1);
+        chooseMenuItem(w, "EtcPictPrevNext", 1);
         QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
         VERIFY_PLATFORM(sp);
     }
@@ -369,10 +363,10 @@ private slots:
             QVERIFY(w->CV->isVisible());
         };
         expectFailure();
-        trigger(w, "EtcPictPrevNext", 1);
+        chooseMenuItem(w, "EtcPictPrevNext", 1);
         QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
         verifyNoPage();
-        trigger(w, "EtcPictPrevNext", 0);
+        chooseMenuItem(w, "EtcPictPrevNext", 0);
         QVERIFY(!w->CV->Image.isNull());
         QCOMPARE(w->TextPU->count(), 2);
         // The text box showed verse 1 of the page before.
@@ -395,7 +389,7 @@ private slots:
         QTemporaryDir root;
         const QString folder = repeatedVerseFolder(root);
         BrowserWindow* w = browserOn(sp, folder);
-        trigger(w, "EtcPictPrevNext", 1);
+        chooseMenuItem(w, "EtcPictPrevNext", 1);
         // Letters and forward delete are refused; digits pass.
         QTest::keyClicks(w->VerseTF, "0a0");
         QTest::keyClick(w->VerseTF, Qt::Key_Delete);
@@ -422,18 +416,18 @@ private slots:
             root, "f", {"p1.png", "p2.png"},
             "2\n1\tp1.png\t10=100\n2\tp1.png\t10=200\n3\tp2.png\t10=300\n", "un\ndeux\ntrois\n");
         BrowserWindow* w = browserOn(sp, folder);
-        trigger(w, "EtcDataUpDown", 1);
+        chooseMenuItem(w, "EtcDataUpDown", 1);
         QCOMPARE(w->TextPU->currentIndex(), 1);
-        trigger(w, "EtcDataUpDown", 1);
+        chooseMenuItem(w, "EtcDataUpDown", 1);
         QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
         QCOMPARE(w->TextPU->currentText(), QString("trois"));
-        trigger(w, "EtcDataUpDown", 1);
+        chooseMenuItem(w, "EtcDataUpDown", 1);
         QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
         // Back to the previous page lands on its first verse.
-        trigger(w, "EtcDataUpDown", 0);
+        chooseMenuItem(w, "EtcDataUpDown", 0);
         QCOMPARE(w->SelPagePU->currentText(), QString("p1.png"));
         QCOMPARE(w->TextPU->currentText(), QString("un"));
-        trigger(w, "EtcPictPrevNext", 0);
+        chooseMenuItem(w, "EtcPictPrevNext", 0);
         QCOMPARE(w->SelPagePU->currentText(), QString("p1.png"));
         VERIFY_PLATFORM(sp);
     }
@@ -659,8 +653,8 @@ private slots:
         QCOMPARE(w->CV->Image, adjusted(loaded, -1, 0, 60));
         // A move not yet applied when the page changes is dropped with it.
         w->SaturationSL->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        trigger(w, "EtcPictPrevNext", 1);
-        trigger(w, "EtcPictPrevNext", 0);
+        chooseMenuItem(w, "EtcPictPrevNext", 1);
+        chooseMenuItem(w, "EtcPictPrevNext", 0);
         QCoreApplication::processEvents();
         QCOMPARE(w->SaturationSL->value(), 0);
         QCOMPARE(w->CV->Image, loaded);

@@ -92,12 +92,12 @@ private slots:
         QCOMPARE(pixel(canvas->workingPicture(), 441, 371), QColor(Qt::white));
         QCOMPARE(pixel(canvas->workingPicture(), 439, 373), QColor(Qt::white));
 
-        menuItem(tool, "FileSave")->trigger();
+        chooseMenuItem(tool, "FileSave");
         const QString data = mFolder.filePath("ImagePositiondata");
         const QByteArray expected("2\n1\tf001r.jpg\t440=312\n2\tf001r.jpg\t440=352\n3\t\t\n");
         QCOMPARE(bytesOf(data), expected);
         QFile::remove(data);
-        menuItem(canvas, "FileSave")->trigger();
+        chooseMenuItem(canvas, "FileSave");
         QCOMPARE(bytesOf(data), expected);
         // Ctrl+S in the page window.
         QFile::remove(data);
@@ -680,7 +680,7 @@ private slots:
         QCOMPARE(tool->ImagePU->currentIndex(), 0);
 
         // No edition handler for the image steps.
-        menuItem(window, "EtcPictUpDown", 1)->trigger();
+        chooseMenuItem(window, "EtcPictUpDown", 1);
         QCOMPARE(tool->ImagePU->currentIndex(), 0);
 
         // An empty list stays without a selection.

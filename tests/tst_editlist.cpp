@@ -54,7 +54,7 @@ class EditListTest : public QObject {
 
     // The list editor, opened from the tool window's menu.
     EditListWin* openEditor(ToolWindow* tool) {
-        menuItem(tool, QStringLiteral("EtcEidtList"))->trigger();
+        chooseMenuItem(tool, QStringLiteral("EtcEidtList"));
         return EditListWin::OpenInstance();
     }
 
@@ -353,7 +353,7 @@ private slots:
         QVERIFY(!EditListWin::OpenInstance());
 
         CanvasWin* canvas = CanvasWin::ImplicitInstance();
-        menuItem(canvas, QStringLiteral("EtcEidtList"))->trigger();
+        chooseMenuItem(canvas, QStringLiteral("EtcEidtList"));
         editor = EditListWin::OpenInstance();
         QVERIFY(editor);
         QVERIFY(editor->isVisible());
@@ -398,7 +398,7 @@ private slots:
         QTest::mouseClick(editor->OK[6], Qt::LeftButton);
         QTest::mouseClick(editor->ExecuteBT, Qt::LeftButton);
 
-        menuItem(tool, QStringLiteral("FileSave"))->trigger();
+        chooseMenuItem(tool, QStringLiteral("FileSave"));
         QCOMPARE(readTextLines(data).value(),
                  (QStringList{"5", "1\t\t", "3\t\t", "4\tp2.jpg\t160=100", "5\tp2.jpg\t160=140",
                               "6\t\t", "7\t\t"}));

@@ -29,12 +29,6 @@ class ShortcutsTest : public QObject {
         return w;
     }
 
-    static void choose(QWidget* window, const char* name) {
-        QAction* item = MenuBar1::ImplicitInstance()->Item(window, QString::fromLatin1(name));
-        QVERIFY(item);
-        item->trigger();
-    }
-
 private slots:
     void initTestCase() { mStrMod::OpenThisModule(); }
 
@@ -123,21 +117,21 @@ private slots:
         QLineEdit* field = w->SearchTF;
         field->setFocus();
         QTest::keyClicks(field, "rose des vents");
-        choose(w, "EditSelectAll");
+        chooseMenuItem(w, "EditSelectAll");
         QCOMPARE(field->selectedText(), QString("rose des vents"));
-        choose(w, "EditCopy");
+        chooseMenuItem(w, "EditCopy");
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("rose des vents"));
         field->setSelection(0, 5);
-        choose(w, "EditCut");
+        chooseMenuItem(w, "EditCut");
         QCOMPARE(field->text(), QString("des vents"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("rose "));
         field->setCursorPosition(field->text().size());
-        choose(w, "EditPaste");
+        chooseMenuItem(w, "EditPaste");
         QCOMPARE(field->text(), QString("des ventsrose "));
         field->setSelection(0, 4);
-        choose(w, "EditClear");
+        chooseMenuItem(w, "EditClear");
         QCOMPARE(field->text(), QString("ventsrose "));
-        choose(w, "EditUndo");
+        chooseMenuItem(w, "EditUndo");
         QCOMPARE(field->text(), QString("des ventsrose "));
         VERIFY_PLATFORM(sp);
     }
@@ -152,9 +146,9 @@ private slots:
         list.setSelectionMode(QAbstractItemView::ExtendedSelection);
         list.show();
         list.setFocus();
-        choose(w, "EditSelectAll");
+        chooseMenuItem(w, "EditSelectAll");
         QCOMPARE(list.selectedItems().size(), 2);
-        choose(w, "EditCopy");
+        chooseMenuItem(w, "EditCopy");
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("un\ndeux"));
         VERIFY_PLATFORM(sp);
     }
