@@ -7,6 +7,7 @@
 #include "platform/TextFile.h"
 
 #include <QAction>
+#include <QDir>
 #include <QKeyEvent>
 
 // Closes the edition windows a test left open, without saving its list or
@@ -24,11 +25,26 @@ inline void closeEditionWindows() {
     QVERIFY(!CanvasWin::OpenInstance());
 }
 
+// Empties a folder the tests of a program share, so each starts without
+// the files the one before left.
+inline void emptyFolder(const QTemporaryDir& folder) {
+    QVERIFY(folder.isValid());
+    for (const QString& name : QDir(folder.path()).entryList(QDir::Files))
+        QFile::remove(folder.filePath(name));
+}
+
 // An item of a window's menu bar, enabled as it would be when its menu
 // opens.
 inline QAction* menuItem(QWidget* window, const QString& name, int index = -1) {
     MenuBar1::ImplicitInstance()->EnableMenuItems();
     return MenuBar1::ImplicitInstance()->Item(window, name, index);
+}
+
+// Chooses an item of a window's menu bar, its menu opened first.
+inline void chooseMenuItem(QWidget* window, const QString& name, int index = -1) {
+    QAction* item = menuItem(window, name, index);
+    QVERIFY(item);
+    item->trigger();
 }
 
 // Verse list rows written "verse|page|position".
@@ -46,6 +62,13 @@ inline void makePage(const QString& path, int width = 200, int height = 300) {
     QImage page(width, height, QImage::Format_RGB32);
     page.fill(Qt::white);
     QVERIFY(page.save(path));
+}
+
+// White pages of that size in a folder, one a name.
+inline void makePages(const QTemporaryDir& folder, const QStringList& names, int width = 200,
+                      int height = 300) {
+    for (const QString& name : names)
+        makePage(folder.filePath(name), width, height);
 }
 
 // Types as the keyboard does, letters outside ASCII included.
@@ -84,4 +107,16 @@ inline ScriptedPlatform::ModalAction answerTotal(const QString& keys, Leave leav
 
 inline QColor pixel(const QImage& image, int x, int y) {
     return QColor(image.pixel(x, y));
+}
+
+// The tool window on a folder chosen through its button; `answer`, when
+// given, plays the editor on the total-verses question a folder without a
+// list asks.
+inline ToolWindow* toolOnFolder(ScriptedPlatform& sp, const QString& folder,
+                                ScriptedPlatform::ModalAction answer = {}) {
+    ToolWindow* tool = ToolWindow::ImplicitInstance();
+    sp.expectFolder(folder);
+    if (answer) sp.expectModal(std::move(answer));
+    tool->SelectImgFolBt->click();
+    return tool;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// A browser opened on a small positioned folder with its text, for the
-// windows the browser opens.
+// The browser opened as a reader opens it, on a folder and its text, and a
+// small positioned folder for the windows the browser opens.
 
 #include "EditionTestSupport.h"
 #include "app/App.h"
@@ -15,6 +15,24 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <memory>
+
+// A preferences folder of each test's own, so that none sees the folders
+// and window boxes another remembered: made afresh by init(), removed by
+// cleanup().
+class TestPrefs {
+public:
+    void renew() {
+        mDir = std::make_unique<QTemporaryDir>();
+        App::ImplicitInstance()->pPrefFol = mDir->path();
+    }
+    void remove() { mDir.reset(); }
+    QString path() const { return mDir->path(); }
+    QString filePath(const QString& name) const { return mDir->filePath(name); }
+
+private:
+    std::unique_ptr<QTemporaryDir> mDir;
+};
 
 // Folder "f": verses 1 and 2 on p1.png, 3 and 4 on p2.png, verse 5 without
 // a position; a five-verse text whose line 1 has three fields.
@@ -31,15 +49,33 @@ inline QString positionedFolder(const QTemporaryDir& root) {
     return folder;
 }
 
-// The browser on that folder with its text loaded.
-inline BrowserWindow* browserOn(ScriptedPlatform& sp, const QString& folder) {
+// The browser, shown.
+inline BrowserWindow* shownBrowser() {
     BrowserWindow* w = BrowserWindow::ImplicitInstance();
     w->Show();
+    return w;
+}
+
+// The browser on a folder chosen through its button.
+inline BrowserWindow* browserOnFolder(ScriptedPlatform& sp, const QString& folder) {
+    BrowserWindow* w = shownBrowser();
     sp.expectFolder(folder);
     w->SelFolBT->click();
+    return w;
+}
+
+// The browser on a folder with its "text.txt" loaded.
+inline BrowserWindow* browserOn(ScriptedPlatform& sp, const QString& folder) {
+    BrowserWindow* w = browserOnFolder(sp, folder);
     sp.expectOpenFile(QDir(folder).filePath("text.txt"), "text/plain");
     w->SelTextBT->click();
     return w;
+}
+
+// Closes the browser through its own steps, and lets Qt delete it.
+inline void closeBrowser() {
+    if (BrowserWindow* w = BrowserWindow::OpenInstance()) w->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Closes whatever windows a test left open.
@@ -49,6 +85,5 @@ inline void closeTextViewWindows() {
     if (NotesDialog* w = NotesDialog::OpenInstance()) w->Close();
     if (LineNumListWin* w = LineNumListWin::OpenInstance()) w->Close();
     if (AboutDialog* w = AboutDialog::OpenInstance()) w->Close();
-    if (BrowserWindow* w = BrowserWindow::OpenInstance()) w->Close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeBrowser();
 }

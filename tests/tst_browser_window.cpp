@@ -1,7 +1,7 @@
 // The consultation window driven as a user would: folders, pages, verses,
 // the text and its search, and the files it leaves behind.
 #include "SmartCanvasProbe.h"
-#include "TestSupport.h"
+#include "TextViewsTestSupport.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/mStrMod.h"
@@ -48,10 +48,14 @@ QString pageFolder(const QTemporaryDir& root, const QString& name, const QString
     return folder;
 }
 
-void trigger(BrowserWindow* w, const char* name, int index) {
-    QAction* item = MenuBar1::ImplicitInstance()->Item(w, QString::fromLatin1(name), index);
-    QVERIFY(item);
-    item->trigger();
+// Folder `name` of those white pages with this position data and this
+// text; an empty one is not written.
+QString versesFolder(const QTemporaryDir& root, const QString& name, const QStringList& pages,
+                     const QByteArray& positions, const QByteArray& text = {}) {
+    const QString folder = pageFolder(root, name, pages);
+    if (!positions.isEmpty()) writeBytes(QDir(folder).filePath("ImagePositiondata"), positions);
+    if (!text.isEmpty()) writeBytes(QDir(folder).filePath("text.txt"), text);
+    return folder;
 }
 
 // How many pixels of a region are mostly of one colour.
@@ -72,53 +76,38 @@ int pixelsOf(const QImage& image, const QRect& region, const QColor& color) {
 class BrowserWindowTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* mPrefs = nullptr;
+    TestPrefs mPrefs;
 
-    QString prefFile(const QString& name) const { return QDir(mPrefs->path()).filePath(name); }
-
-    BrowserWindow* open() {
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
-        return w;
-    }
-
-    void close(BrowserWindow* w) {
-        w->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    QString prefFile(const QString& name) const { return mPrefs.filePath(name); }
 
     // Folder "f" with pages p1.png, p2.png and position data that puts
     // verse 2 on both pages (the later line wins) and leaves verse 3
     // unpositioned; a three-verse text.
-    QString positionedFolder(const QTemporaryDir& root) {
-        const QString folder = pageFolder(root, "f", {"p1.png", "p2.png"});
-        writeBytes(QDir(folder).filePath("ImagePositiondata"),
-                   "3\n001\tp1.png\t100=200\n002\tP2.PNG\t50=60\n003\t\t\n002\tp1.png\t10=20\n");
-        writeBytes(QDir(folder).filePath("text.txt"),
-                   "1\ta\tb\tune\n2\ta\tb\tdeux\n3\ta\tb\ttrois\n");
-        return folder;
-    }
-
-    BrowserWindow* openWithText(ScriptedPlatform& sp, const QString& folder) {
-        BrowserWindow* w = open();
-        sp.expectFolder(folder);
-        w->SelFolBT->click();
-        sp.expectOpenFile(QDir(folder).filePath("text.txt"), "text/plain");
-        w->SelTextBT->click();
-        return w;
+    QString repeatedVerseFolder(const QTemporaryDir& root) {
+        return versesFolder(
+            root, "f", {"p1.png", "p2.png"},
+            "3\n001\tp1.png\t100=200\n002\tP2.PNG\t50=60\n003\t\t\n002\tp1.png\t10=20\n",
+            "1\ta\tb\tune\n2\ta\tb\tdeux\n3\ta\tb\ttrois\n");
     }
 
     // Folder "look" with a page of coloured blocks (p1.png, 600 x 2000) and a
     // white one (p2.png); verses 1 and 2 on p1, verse 3 on p2, with a text
     // whose verse fields hold symbols and digits.
     QString lookFolder(const QTemporaryDir& root) {
-        const QString folder = pageFolder(root, "look", {"p1.png", "p2.png"});
+        const QString folder =
+            versesFolder(root, "look", {"p1.png", "p2.png"},
+                         "2\n1\tp1.png\t100=80\n2\tp1.png\t300=1800\n3\tp2.png\t50=60\n",
+                         "1\ta\tb\tune|ro\\se 12\n2\ta\tb\tdeux\n3\ta\tb\ttrois\n");
         blockPage(600, 2000).save(QDir(folder).filePath("p1.png"));
-        writeBytes(QDir(folder).filePath("ImagePositiondata"),
-                   "2\n1\tp1.png\t100=80\n2\tp1.png\t300=1800\n3\tp2.png\t50=60\n");
-        writeBytes(QDir(folder).filePath("text.txt"),
-                   "1\ta\tb\tune|ro\\se 12\n2\ta\tb\tdeux\n3\ta\tb\ttrois\n");
         return folder;
+    }
+
+    // The look folder with its text, its pages shown without verse numbers:
+    // the picture is the page as loaded.
+    BrowserWindow* unnumberedLook(ScriptedPlatform& sp, const QTemporaryDir& root) {
+        BrowserWindow* w = browserOn(sp, lookFolder(root));
+        w->LineNumberCB->setChecked(false);
+        return w;
     }
 
     // The page as a slider move from 0 to these values makes it.
@@ -135,20 +124,16 @@ class BrowserWindowTest : public QObject {
 private slots:
     void initTestCase() { mStrMod::OpenThisModule(); }
 
-    void init() {
-        mPrefs = new QTemporaryDir;
-        App::ImplicitInstance()->pPrefFol = mPrefs->path();
-    }
+    void init() { mPrefs.renew(); }
 
     void cleanup() {
-        if (BrowserWindow* w = BrowserWindow::OpenInstance()) close(w);
-        delete mPrefs;
-        mPrefs = nullptr;
+        closeBrowser();
+        mPrefs.remove();
     }
 
     void formAtCreation() {
         ScriptedPlatform sp;
-        BrowserWindow* w = open();
+        BrowserWindow* w = shownBrowser();
         QCOMPARE(w->windowTitle(), QString("Mode Consultation"));
         QVERIFY(!w->PL->isEnabled());
         QVERIFY(!w->ProjetMorvelPL->isVisible());
@@ -183,9 +168,7 @@ private slots:
         QTemporaryDir root;
         const QString a = pageFolder(root, "A", {"p1.png"});
         const QString b = pageFolder(root, "B", {"q1.png"});
-        BrowserWindow* w = open();
-        sp.expectFolder(b);
-        w->SelFolBT->click();
+        BrowserWindow* w = browserOnFolder(sp, b);
         QVERIFY(w->PL->isEnabled());
         QCOMPARE(w->SelPagePU->currentText(), QString("q1.png"));
         QVERIFY(!w->CV->Image.isNull());
@@ -200,7 +183,7 @@ private slots:
         QCOMPARE(w->SelFolPU->count(), 2);
         QCOMPARE(w->SelFolPU->currentText(), QString("A"));
         setFormBox(*w, QRect(40, 60, 900, 700), sp.screen);
-        close(w);
+        closeBrowser();
         QCOMPARE(bytesOf(prefFile("SelFolPU.txt")),
                  (QString("True\n%1\n%2\n0\n").arg(a, b).toUtf8()));
         QCOMPARE(bytesOf(prefFile("BrowserWinPosition.txt")), QByteArray("40\n60\n700\n900\n"));
@@ -210,7 +193,8 @@ private slots:
 
     void nothingRemembered() {
         ScriptedPlatform sp;
-        close(open());
+        shownBrowser();
+        closeBrowser();
         QCOMPARE(bytesOf(prefFile("SelFolPU.txt")), QByteArray("True\n-1\n"));
         VERIFY_PLATFORM(sp);
     }
@@ -218,20 +202,20 @@ private slots:
     void windowBoxComesBack() {
         ScriptedPlatform sp;
         writeBytes(prefFile("BrowserWinPosition.txt"), "40\n60\n700\n900\n");
-        BrowserWindow* w = open();
+        BrowserWindow* w = shownBrowser();
         // The box is the form's, below the menu bar.
         QCOMPARE(w->centralWidget()->mapToGlobal(QPoint(0, 0)), QPoint(40, 60));
         QCOMPARE(w->centralWidget()->size(), QSize(900, 700));
         QVERIFY(w->geometry().top() < 60);
-        close(w);
+        closeBrowser();
         QCOMPARE(bytesOf(prefFile("BrowserWinPosition.txt")), QByteArray("40\n60\n700\n900\n"));
         // A short file is not applied: the form's box stays.
         writeBytes(prefFile("BrowserWinPosition.txt"), "40\n60\n");
-        w = open();
+        w = shownBrowser();
         QCOMPARE(w->centralWidget()->size(), QSize(918, 834));
         // Written as it was read: the form's box, 918 x 834 at design size.
         const QPoint form = w->centralWidget()->mapToGlobal(QPoint(0, 0));
-        close(w);
+        closeBrowser();
         QCOMPARE(bytesOf(prefFile("BrowserWinPosition.txt")),
                  QStringLiteral("%1\n%2\n834\n918\n").arg(form.x()).arg(form.y()).toUtf8());
         VERIFY_PLATFORM(sp);
@@ -260,12 +244,12 @@ private slots:
         writeBytes(prefFile("SelFolPU.txt"),
                    QString("%1\n%2\n%3\n%4\n%5\n").arg(first, a, gone, c).arg(index).toUtf8());
         sp.expectMessage(kMissing + gone);
-        BrowserWindow* w = open();
+        BrowserWindow* w = shownBrowser();
         QCOMPARE(w->SelFolPU->count(), 2);
         QCOMPARE(w->PL->isEnabled(), !opened.isEmpty());
         QCOMPARE(QFileInfo(w->pImageFolder).fileName(), opened);
         if (!opened.isEmpty()) QCOMPARE(w->SelPagePU->count(), 1);
-        close(w);
+        closeBrowser();
         const bool memorize = first.compare("true", Qt::CaseInsensitive) == 0;
         QCOMPARE(bytesOf(prefFile("SelFolPU.txt")), QString("%1\n%2\n%3\n%4\n")
                                                         .arg(memorize ? "True" : "False", a, c)
@@ -280,9 +264,7 @@ private slots:
         const QString good = pageFolder(root, "good", {"p1.png"});
         const QString bad = pageFolder(root, "bad", {});
         writeBytes(QDir(bad).filePath("readme.txt"), "x");
-        BrowserWindow* w = open();
-        sp.expectFolder(good);
-        w->SelFolBT->click();
+        BrowserWindow* w = browserOnFolder(sp, good);
         // Cancelling the dialog keeps the folder shown.
         sp.expectFolder(QString());
         w->SelFolBT->click();
@@ -313,9 +295,7 @@ private slots:
         QTemporaryDir root;
         const QString a = pageFolder(root, "A", {"p1.png"});
         const QString b = pageFolder(root, "B", {"p1.png"});
-        BrowserWindow* w = open();
-        sp.expectFolder(a);
-        w->SelFolBT->click();
+        BrowserWindow* w = browserOnFolder(sp, a);
         sp.expectFolder(b);
         w->SelFolBT->click();
         QVERIFY(QDir(a).removeRecursively());
@@ -330,8 +310,8 @@ private slots:
     void pagesAndVersePopup() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = positionedFolder(root);
-        BrowserWindow* w = openWithText(sp, folder);
+        const QString folder = repeatedVerseFolder(root);
+        BrowserWindow* w = browserOn(sp, folder);
         QCOMPARE(w->pTextArray,
                  QStringList({"", "1\ta\tb\tune", "2\ta\tb\tdeux", "3\ta\tb\ttrois"}));
         QCOMPARE(w->SelPagePU->currentText(), QString("p1.png"));
@@ -339,11 +319,11 @@ private slots:
         QCOMPARE(w->TextPU->itemData(0).toInt(), 1);
         QCOMPARE(w->TextPU->itemText(1), QString("2\ta\tb\tdeux"));
         QCOMPARE(w->TextPU->currentIndex(), 0);
-        trigger(w, "EtcPictPrevNext", 1);
+        chooseMenuItem(w, "EtcPictPrevNext", 1);
         QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
         QCOMPARE(w->TextPU->count(), 1);
         QCOMPARE(w->TextPU->itemData(0).toInt(), 2);
-        trigger(w, "EtcPictPrevNext", 1);
+        chooseMenuItem(w, "EtcPictPrevNext", 1);
         QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
         VERIFY_PLATFORM(sp);
     }
@@ -361,8 +341,8 @@ private slots:
         QFETCH(bool, damaged);
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = positionedFolder(root);
-        BrowserWindow* w = openWithText(sp, folder);
+        const QString folder = repeatedVerseFolder(root);
+        BrowserWindow* w = browserOn(sp, folder);
         QCOMPARE(w->TextPU->count(), 2);
         QVERIFY(SmartCanvasProbe::labels(*w->CV) > 0);
         const QString p2 = QDir(folder).filePath("p2.png");
@@ -383,10 +363,10 @@ private slots:
             QVERIFY(w->CV->isVisible());
         };
         expectFailure();
-        trigger(w, "EtcPictPrevNext", 1);
+        chooseMenuItem(w, "EtcPictPrevNext", 1);
         QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
         verifyNoPage();
-        trigger(w, "EtcPictPrevNext", 0);
+        chooseMenuItem(w, "EtcPictPrevNext", 0);
         QVERIFY(!w->CV->Image.isNull());
         QCOMPARE(w->TextPU->count(), 2);
         // The text box showed verse 1 of the page before.
@@ -407,9 +387,9 @@ private slots:
     void verseLocation() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = positionedFolder(root);
-        BrowserWindow* w = openWithText(sp, folder);
-        trigger(w, "EtcPictPrevNext", 1);
+        const QString folder = repeatedVerseFolder(root);
+        BrowserWindow* w = browserOn(sp, folder);
+        chooseMenuItem(w, "EtcPictPrevNext", 1);
         // Letters and forward delete are refused; digits pass.
         QTest::keyClicks(w->VerseTF, "0a0");
         QTest::keyClick(w->VerseTF, Qt::Key_Delete);
@@ -432,23 +412,22 @@ private slots:
     void verseSteps() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = pageFolder(root, "f", {"p1.png", "p2.png"});
-        writeBytes(QDir(folder).filePath("ImagePositiondata"),
-                   "2\n1\tp1.png\t10=100\n2\tp1.png\t10=200\n3\tp2.png\t10=300\n");
-        writeBytes(QDir(folder).filePath("text.txt"), "un\ndeux\ntrois\n");
-        BrowserWindow* w = openWithText(sp, folder);
-        trigger(w, "EtcDataUpDown", 1);
+        const QString folder = versesFolder(
+            root, "f", {"p1.png", "p2.png"},
+            "2\n1\tp1.png\t10=100\n2\tp1.png\t10=200\n3\tp2.png\t10=300\n", "un\ndeux\ntrois\n");
+        BrowserWindow* w = browserOn(sp, folder);
+        chooseMenuItem(w, "EtcDataUpDown", 1);
         QCOMPARE(w->TextPU->currentIndex(), 1);
-        trigger(w, "EtcDataUpDown", 1);
+        chooseMenuItem(w, "EtcDataUpDown", 1);
         QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
         QCOMPARE(w->TextPU->currentText(), QString("trois"));
-        trigger(w, "EtcDataUpDown", 1);
+        chooseMenuItem(w, "EtcDataUpDown", 1);
         QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
         // Back to the previous page lands on its first verse.
-        trigger(w, "EtcDataUpDown", 0);
+        chooseMenuItem(w, "EtcDataUpDown", 0);
         QCOMPARE(w->SelPagePU->currentText(), QString("p1.png"));
         QCOMPARE(w->TextPU->currentText(), QString("un"));
-        trigger(w, "EtcPictPrevNext", 0);
+        chooseMenuItem(w, "EtcPictPrevNext", 0);
         QCOMPARE(w->SelPagePU->currentText(), QString("p1.png"));
         VERIFY_PLATFORM(sp);
     }
@@ -456,13 +435,10 @@ private slots:
     void textShorterThanPositions() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = pageFolder(root, "f", {"p1.png"});
-        writeBytes(QDir(folder).filePath("ImagePositiondata"),
-                   "1\n1\tp1.png\t10=100\n5\tp1.png\t10=200\n");
-        writeBytes(QDir(folder).filePath("text.txt"), "un\ndeux\ntrois\n");
-        BrowserWindow* w = open();
-        sp.expectFolder(folder);
-        w->SelFolBT->click();
+        const QString folder =
+            versesFolder(root, "f", {"p1.png"}, "1\n1\tp1.png\t10=100\n5\tp1.png\t10=200\n",
+                         "un\ndeux\ntrois\n");
+        BrowserWindow* w = browserOnFolder(sp, folder);
         sp.expectOpenFile(QDir(folder).filePath("text.txt"), "text/plain");
         sp.expectMessage(kMismatch);
         w->SelTextBT->click();
@@ -474,12 +450,9 @@ private slots:
     void labelsAndTheCurrentVerse() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = pageFolder(root, "f", {"p1.png"});
-        writeBytes(QDir(folder).filePath("ImagePositiondata"),
-                   "1\n1\tp1.png\t300=500\n2\tp1.png\t300=1500\n");
-        BrowserWindow* w = open();
-        sp.expectFolder(folder);
-        w->SelFolBT->click();
+        const QString folder =
+            versesFolder(root, "f", {"p1.png"}, "1\n1\tp1.png\t300=500\n2\tp1.png\t300=1500\n");
+        BrowserWindow* w = browserOnFolder(sp, folder);
         const QRect label1(0, 470, 300, 35);
         const QRect label2(0, 1470, 300, 35);
         const QImage plain = SmartCanvasProbe::labelled(*w->CV);
@@ -518,8 +491,7 @@ private slots:
     void textBoxFollowsTheVerseAndTheOffsets() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = lookFolder(root);
-        BrowserWindow* w = openWithText(sp, folder);
+        BrowserWindow* w = browserOn(sp, lookFolder(root));
         SmartCanvas* cv = w->CV;
         // The whole page fits the canvas: verse 1 at (100, 80) of the page.
         const double r = cv->Ratio;
@@ -579,9 +551,7 @@ private slots:
     void textBoxScrollsToItsLine() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = lookFolder(root);
-        BrowserWindow* w = openWithText(sp, folder);
-        w->LineNumberCB->setChecked(false);
+        BrowserWindow* w = unnumberedLook(sp, root);
         w->ImageSizeBV->menu()->actions().at(2)->trigger();
         w->TextPU->setCurrentIndex(1);
         SmartCanvas* cv = w->CV;
@@ -603,8 +573,7 @@ private slots:
     void colourPicks() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = lookFolder(root);
-        BrowserWindow* w = openWithText(sp, folder);
+        BrowserWindow* w = browserOn(sp, lookFolder(root));
         // The box's background, confirmed: the box is drawn in it at once.
         sp.expectColor(true, QColor(0, 200, 0));
         QTest::mouseClick(w->BackColorRect, Qt::LeftButton);
@@ -648,9 +617,7 @@ private slots:
     void adjustmentsNeverAccumulate() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = lookFolder(root);
-        BrowserWindow* w = openWithText(sp, folder);
-        w->LineNumberCB->setChecked(false);
+        BrowserWindow* w = unnumberedLook(sp, root);
         const QImage loaded = w->CV->Image.copy();
         QCOMPARE(loaded, blockPage(600, 2000));
         w->BrightnessSL->setValue(40);
@@ -675,9 +642,7 @@ private slots:
     void sliderMovesCoalesce() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = lookFolder(root);
-        BrowserWindow* w = openWithText(sp, folder);
-        w->LineNumberCB->setChecked(false);
+        BrowserWindow* w = unnumberedLook(sp, root);
         const QImage loaded = w->CV->Image.copy();
         for (int i = 0; i < 3; ++i)
             w->SaturationSL->triggerAction(QAbstractSlider::SliderPageStepAdd);
@@ -688,8 +653,8 @@ private slots:
         QCOMPARE(w->CV->Image, adjusted(loaded, -1, 0, 60));
         // A move not yet applied when the page changes is dropped with it.
         w->SaturationSL->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        trigger(w, "EtcPictPrevNext", 1);
-        trigger(w, "EtcPictPrevNext", 0);
+        chooseMenuItem(w, "EtcPictPrevNext", 1);
+        chooseMenuItem(w, "EtcPictPrevNext", 0);
         QCoreApplication::processEvents();
         QCOMPARE(w->SaturationSL->value(), 0);
         QCOMPARE(w->CV->Image, loaded);
@@ -699,9 +664,7 @@ private slots:
     void resetButton() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = lookFolder(root);
-        BrowserWindow* w = openWithText(sp, folder);
-        w->LineNumberCB->setChecked(false);
+        BrowserWindow* w = unnumberedLook(sp, root);
         const QImage loaded = w->CV->Image.copy();
         w->BrightnessSL->setValue(40);
         w->ContrastSL->setValue(-20);
@@ -738,7 +701,7 @@ private slots:
         ScriptedPlatform sp;
         QTemporaryDir root;
         const QString folder = lookFolder(root);
-        BrowserWindow* w = openWithText(sp, folder);
+        BrowserWindow* w = browserOn(sp, folder);
         const QImage labelled = w->CV->Image;
         // Another size first, so every row is a change.
         w->ImageSizeBV->menu()->actions().at(row == 1 ? 2 : 1)->trigger();
@@ -748,11 +711,11 @@ private slots:
         QCOMPARE(w->CV->Ratio, ratio);
         // Only the fitting changes: the labelled page stays.
         QCOMPARE(w->CV->Image, labelled);
-        close(w);
+        closeBrowser();
         QCOMPARE(lineAt(readTextLines(QDir(folder).filePath("ImagePreferences")).value(), 11),
                  QString::number(row));
         // The choice comes back with the folder.
-        w = open();
+        w = shownBrowser();
         QCOMPARE(w->pImageFolder, folder);
         QCOMPARE(w->ImageSizeBV->MenuValue(), row);
         QCOMPARE(w->CV->Mode, mode);
@@ -766,7 +729,7 @@ private slots:
         ScriptedPlatform sp;
         QTemporaryDir root;
         const QString folder = lookFolder(root);
-        BrowserWindow* w = openWithText(sp, folder);
+        BrowserWindow* w = browserOn(sp, folder);
         QVERIFY(w->FontCB(0)->count() > 1);
         const QString font = w->FontCB(0)->itemText(1);
         w->FontCB(0)->setCurrentIndex(1);
@@ -783,9 +746,9 @@ private slots:
         // A larger window next time: the box is placed on the page as the
         // larger canvas shows it.
         w->setGeometry(40, 60, 1100, 950);
-        close(w);
+        closeBrowser();
 
-        w = open();
+        w = shownBrowser();
         QVERIFY(w->CV->height() > 900);
         // The ratio as the shown canvas has it.
         w->CV->Refresh();
@@ -814,9 +777,7 @@ private slots:
         writeBytes(QDir(folder).filePath("ImagePreferences"),
                    "\nSystem\n-3\n0,0,0,0\n255,255,255,0\n0\n0\n0\nFalse\nFalse\n\n0\nTrue\n"
                    "System\n7000\n0,0,255,0\n255,0,0,0\n");
-        BrowserWindow* w = open();
-        sp.expectFolder(folder);
-        w->SelFolBT->click();
+        BrowserWindow* w = browserOnFolder(sp, folder);
         QCOMPARE(w->SizeCB(0)->currentText(), QString("16"));
         QCOMPARE(w->SizeCB(1)->currentText(), QString("24"));
         VERIFY_PLATFORM(sp);
@@ -851,13 +812,12 @@ private slots:
         QFETCH(QList<int>, hits);
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = pageFolder(root, "f", {"p1.png", "p2.png"});
-        writeBytes(QDir(folder).filePath("ImagePositiondata"),
-                   "3\n1\tp1.png\t10=100\n2\tp1.png\t10=200\n3\tp2.png\t10=300\n"
-                   "4\tp2.png\t10=400\n");
-        writeBytes(QDir(folder).filePath("text.txt"),
-                   "ÉTÉ chaud\nune rose\ncourt|parmi (gratté)\nRose de l'Été\n");
-        BrowserWindow* w = openWithText(sp, folder);
+        const QString folder =
+            versesFolder(root, "f", {"p1.png", "p2.png"},
+                         "3\n1\tp1.png\t10=100\n2\tp1.png\t10=200\n3\tp2.png\t10=300\n"
+                         "4\tp2.png\t10=400\n",
+                         "ÉTÉ chaud\nune rose\ncourt|parmi (gratté)\nRose de l'Été\n");
+        BrowserWindow* w = browserOn(sp, folder);
         w->RegExCB->setChecked(regEx);
         w->EdElCB->setChecked(symbols);
         w->SearchTF->setText(key);
@@ -875,10 +835,9 @@ private slots:
     void searchCopyFollowsTheText() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = pageFolder(root, "f", {"p1.png"});
-        writeBytes(QDir(folder).filePath("text.txt"), "rien\nune rose\n");
+        const QString folder = versesFolder(root, "f", {"p1.png"}, {}, "rien\nune rose\n");
         writeBytes(QDir(folder).filePath("other.txt"), "rose\nrien\n");
-        BrowserWindow* w = openWithText(sp, folder);
+        BrowserWindow* w = browserOn(sp, folder);
         w->SearchTF->setText("rose");
         w->SearchOK->click();
         QCOMPARE(w->VerseTF->text(), QString("2"));
@@ -897,9 +856,9 @@ private slots:
     void symbolsBoxRebuildsTheCopy() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = pageFolder(root, "f", {"p1.png"});
-        writeBytes(QDir(folder).filePath("text.txt"), "court|parmi\nun court parmi\n");
-        BrowserWindow* w = openWithText(sp, folder);
+        const QString folder =
+            versesFolder(root, "f", {"p1.png"}, {}, "court|parmi\nun court parmi\n");
+        BrowserWindow* w = browserOn(sp, folder);
         w->SearchTF->setText("courtparmi");
         w->SearchOK->click();
         QCOMPARE(w->VerseTF->text(), QString());
@@ -920,9 +879,7 @@ private slots:
     void badPatternWithNoTextSaysNothing() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        BrowserWindow* w = open();
-        sp.expectFolder(pageFolder(root, "f", {"p1.png"}));
-        w->SelFolBT->click();
+        BrowserWindow* w = browserOnFolder(sp, pageFolder(root, "f", {"p1.png"}));
         w->RegExCB->setChecked(true);
         w->SearchTF->setText("(");
         w->SearchOK->click();
@@ -933,9 +890,8 @@ private slots:
     void badPatternKeepsThePosition() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = pageFolder(root, "f", {"p1.png"});
-        writeBytes(QDir(folder).filePath("text.txt"), "a\nb\na\n");
-        BrowserWindow* w = openWithText(sp, folder);
+        const QString folder = versesFolder(root, "f", {"p1.png"}, {}, "a\nb\na\n");
+        BrowserWindow* w = browserOn(sp, folder);
         w->SearchTF->setText("a");
         w->SearchOK->click();
         QCOMPARE(w->VerseTF->text(), QString("1"));
@@ -954,9 +910,8 @@ private slots:
     void returnGoesToTheDefaultButton() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = pageFolder(root, "f", {"p1.png"});
-        writeBytes(QDir(folder).filePath("text.txt"), "a\nrose\n");
-        BrowserWindow* w = openWithText(sp, folder);
+        const QString folder = versesFolder(root, "f", {"p1.png"}, {}, "a\nrose\n");
+        BrowserWindow* w = browserOn(sp, folder);
         w->SearchTF->setText("rose");
         QTest::keyClick(w->SearchTF, Qt::Key_Return);
         QCOMPARE(w->VerseTF->text(), QString());
@@ -969,7 +924,7 @@ private slots:
     void folderSettingsComeBack() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = positionedFolder(root);
+        const QString folder = repeatedVerseFolder(root);
         const QString text = QDir(folder).filePath("text.txt");
         const QByteArray prefs = QString("%1\nSystem\n20\n10,20,30,0\n255,255,255,0\nabc\n0\n0\n"
                                          "TRUE\nFalse\n/t/n1.txt\t/t/n2.txt\n3\nfalse\nNoSuchFont\n"
@@ -977,9 +932,7 @@ private slots:
                                      .arg(text)
                                      .toUtf8();
         writeBytes(QDir(folder).filePath("ImagePreferences"), prefs);
-        BrowserWindow* w = open();
-        sp.expectFolder(folder);
-        w->SelFolBT->click();
+        BrowserWindow* w = browserOnFolder(sp, folder);
         QCOMPARE(w->SizeCB(0)->currentText(), QString("20"));
         QCOMPARE(w->TextColorRect(0)->color(), QColor(10, 20, 30));
         QCOMPARE(w->PosTF(0)->text(), QString("abc"));
@@ -1000,7 +953,7 @@ private slots:
         QCOMPARE(w->CV->Mode, 0);
         w->SelFolPU->setCurrentIndex(w->SelFolPU->findText("f"));
         QCOMPARE(w->CV->Mode, 5);
-        close(w);
+        closeBrowser();
         QByteArray expected = prefs;
         expected.replace("TRUE", "True").replace("false", "False");
         QCOMPARE(bytesOf(QDir(folder).filePath("ImagePreferences")), expected);
@@ -1012,7 +965,7 @@ private slots:
     void unreachableSettingsSurvive() {
         ScriptedPlatform sp;
         QTemporaryDir root;
-        const QString folder = positionedFolder(root);
+        const QString folder = repeatedVerseFolder(root);
         ImagePrefs p;
         p.textFile = "/media/absent/chansonnier.txt";
         p.boxFont = "Police Absente";
@@ -1021,9 +974,7 @@ private slots:
         const QString prefs = QDir(folder).filePath("ImagePreferences");
         QVERIFY(writeTextLines(prefs, ImagePrefsLines(p)));
         const QByteArray before = bytesOf(prefs);
-        BrowserWindow* w = open();
-        sp.expectFolder(folder);
-        w->SelFolBT->click();
+        BrowserWindow* w = browserOnFolder(sp, folder);
         QVERIFY(w->pTextFi.isEmpty());
         QCOMPARE(w->FontCB(0)->currentText(), QString("System"));
         QVERIFY(!w->CV->Image.isNull());
@@ -1033,19 +984,17 @@ private slots:
         w->SelFolBT->click();
         QCOMPARE(bytesOf(prefs), before);
         w->SelFolPU->setCurrentIndex(w->SelFolPU->findText("f"));
-        close(w);
+        closeBrowser();
         QCOMPARE(bytesOf(prefs), before);
         // What the user chooses replaces what was kept.
-        w = open();
-        sp.expectFolder(folder);
-        w->SelFolBT->click();
+        w = browserOnFolder(sp, folder);
         QTest::keyClick(w->FontCB(1), Qt::Key_Down);
         QTest::keyClick(w->FontCB(1), Qt::Key_Up);
         QCOMPARE(w->FontCB(1)->currentIndex(), 0);
         sp.expectOpenFile(QDir(folder).filePath("text.txt"), "text/plain");
         w->SelTextBT->click();
         QCOMPARE(sp.openFileFolders.last(), folder);
-        close(w);
+        closeBrowser();
         const QStringList lines = readTextLines(prefs).value_or(QStringList());
         QCOMPARE(lineAt(lines, 0), QDir(folder).filePath("text.txt"));
         QCOMPARE(lineAt(lines, 1), QString("Police Absente"));
@@ -1062,9 +1011,7 @@ private slots:
         for (const QString& name : QDir(FOLIVANT_EXAMPLES "/chansonnier").entryList(QDir::Files))
             QVERIFY(QFile::copy(QString(FOLIVANT_EXAMPLES "/chansonnier/") + name,
                                 QDir(folder).filePath(name)));
-        BrowserWindow* w = open();
-        sp.expectFolder(folder);
-        w->SelFolBT->click();
+        BrowserWindow* w = browserOnFolder(sp, folder);
         QCOMPARE(w->SelPagePU->count(), 3);
         QVERIFY(!w->CV->Image.isNull());
         sp.expectOpenFile(QDir(folder).filePath("chansonnier.txt"));

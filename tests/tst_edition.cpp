@@ -23,11 +23,7 @@ class EditionTest : public QObject {
     ToolWindow* openNewList(ScriptedPlatform& sp, const QTemporaryDir& folder,
                             const QString& total) {
         makePage(folder.filePath("a.jpg"));
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        sp.expectModal(answerTotal(total));
-        tool->SelectImgFolBt_Action();
-        return tool;
+        return toolOnFolder(sp, folder.path(), answerTotal(total));
     }
 
 private slots:
@@ -385,8 +381,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QStringList, verses);
         QTemporaryDir folder;
-        makePage(folder.filePath("f001r.jpg"));
-        makePage(folder.filePath("f002v.png"));
+        makePages(folder, {"f001r.jpg", "f002v.png"});
         ScriptedPlatform sp;
         ToolWindow* tool = ToolWindow::ImplicitInstance();
         sp.expectFolder(folder.path());
@@ -429,12 +424,9 @@ private slots:
         QTemporaryDir folder;
         makePage(folder.filePath("a.jpg"));
         ScriptedPlatform sp;
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
         // An earlier total must not be taken for this folder's.
-        tool->LineNumEF->setText("4002");
-        sp.expectFolder(folder.path());
-        sp.expectModal(answerTotal(typed, Leave(leave)));
-        tool->SelectImgFolBt_Action();
+        ToolWindow::ImplicitInstance()->LineNumEF->setText("4002");
+        ToolWindow* tool = toolOnFolder(sp, folder.path(), answerTotal(typed, Leave(leave)));
         VERIFY_PLATFORM(sp);
         QCOMPARE(tool->LineNumEF->text(), QString("0"));
         QCOMPARE(tool->LB->rowCount(), 0);
@@ -467,13 +459,9 @@ private slots:
 
     void saveAndReopenTheFolder() {
         QTemporaryDir folder;
-        makePage(folder.filePath("f001r.jpg"));
-        makePage(folder.filePath("f002v.jpg"));
+        makePages(folder, {"f001r.jpg", "f002v.jpg"});
         ScriptedPlatform sp;
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        sp.expectModal(answerTotal("3"));
-        tool->SelectImgFolBt_Action();
+        ToolWindow* tool = toolOnFolder(sp, folder.path(), answerTotal("3"));
         tool->mSave();
         const QString data = folder.filePath("ImagePositiondata");
         QCOMPARE(bytesOf(data), QByteArray("2\n1\t\t\n2\t\t\n3\t\t\n"));
@@ -490,9 +478,7 @@ private slots:
         QVERIFY(!CanvasWin::OpenInstance());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        tool->SelectImgFolBt_Action();
+        tool = toolOnFolder(sp, folder.path());
         VERIFY_PLATFORM(sp);
         QCOMPARE(tool->LB->rowCount(), 3);
         QCOMPARE(tool->LB->cell(1, 2), QString("150=200"));
@@ -588,9 +574,7 @@ private slots:
         makePage(folder.filePath("a.jpg"));
         writeBytes(folder.filePath("imagepositiondata"), "1\n1\ta.jpg\t40=50\n2\t\t\n");
         ScriptedPlatform sp;
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        tool->SelectImgFolBt_Action();
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
         VERIFY_PLATFORM(sp);
         QCOMPARE(tool->LB->rowCount(), 2);
         QCOMPARE(tool->LB->cell(0, 2), QString("40=50"));
@@ -607,9 +591,7 @@ private slots:
         makePage(folder.filePath("a.jpg"));
         writeBytes(folder.filePath("ImagePositiondata"), "0\n1\ta.jpg\t440\n");
         ScriptedPlatform sp;
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        tool->SelectImgFolBt_Action();
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
         sp.expectMessage("This page image has no position data.");
         tool->LineNumBV->click();
         VERIFY_PLATFORM(sp);
@@ -671,10 +653,8 @@ private slots:
         // Announces 4 rows, holds 2, the second short.
         writeBytes(folder.filePath("ImagePositiondata"), "3\n1\tbad.png\t40=50\n2\tzz.jpg\n");
         ScriptedPlatform sp;
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
         // Every row read has a page, so row 0 stays selected.
-        tool->SelectImgFolBt_Action();
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
         VERIFY_PLATFORM(sp);
         QCOMPARE(tool->LB->rowCount(), 2);
         QCOMPARE(tool->LB->selectedRow(), 0);

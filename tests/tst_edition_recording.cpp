@@ -52,12 +52,8 @@ class RecordingTest : public QObject {
     // at 50 %.
     ToolWindow* openNewList(ScriptedPlatform& sp, int total,
                             const QStringList& pages = {"f001r.jpg", "f002v.jpg"}) {
-        for (const QString& page : pages)
-            makePage(mFolder.filePath(page), 800, 1200);
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(mFolder.path());
-        sp.expectModal(answerTotal(QString::number(total)));
-        tool->SelectImgFolBt->click();
+        makePages(mFolder, pages, 800, 1200);
+        ToolWindow* tool = toolOnFolder(sp, mFolder.path(), answerTotal(QString::number(total)));
         tool->RatioPU->setCurrentIndex(9);
         return tool;
     }
@@ -65,9 +61,7 @@ class RecordingTest : public QObject {
 private slots:
     void init() {
         QVERIFY(mPrefs.isValid());
-        QVERIFY(mFolder.isValid());
-        for (const QString& name : QDir(mFolder.path()).entryList(QDir::Files))
-            QFile::remove(mFolder.filePath(name));
+        emptyFolder(mFolder);
         App::ImplicitInstance()->pPrefFol = mPrefs.path();
         App::ImplicitInstance()->pFillListWinShown = false;
     }
@@ -98,12 +92,12 @@ private slots:
         QCOMPARE(pixel(canvas->workingPicture(), 441, 371), QColor(Qt::white));
         QCOMPARE(pixel(canvas->workingPicture(), 439, 373), QColor(Qt::white));
 
-        menuItem(tool, "FileSave")->trigger();
+        chooseMenuItem(tool, "FileSave");
         const QString data = mFolder.filePath("ImagePositiondata");
         const QByteArray expected("2\n1\tf001r.jpg\t440=312\n2\tf001r.jpg\t440=352\n3\t\t\n");
         QCOMPARE(bytesOf(data), expected);
         QFile::remove(data);
-        menuItem(canvas, "FileSave")->trigger();
+        chooseMenuItem(canvas, "FileSave");
         QCOMPARE(bytesOf(data), expected);
         // Ctrl+S in the page window.
         QFile::remove(data);
@@ -686,7 +680,7 @@ private slots:
         QCOMPARE(tool->ImagePU->currentIndex(), 0);
 
         // No edition handler for the image steps.
-        menuItem(window, "EtcPictUpDown", 1)->trigger();
+        chooseMenuItem(window, "EtcPictUpDown", 1);
         QCOMPARE(tool->ImagePU->currentIndex(), 0);
 
         // An empty list stays without a selection.

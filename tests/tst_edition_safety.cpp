@@ -1,7 +1,7 @@
 // What keeps an editor's recorded positions safe: damaged counts in the
 // files, every road out of the program, saves that fail on the way out, and
 // clicks that must (or must not) reach the page.
-#include "EditionTestSupport.h"
+#include "TextViewsTestSupport.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "browser/BrowserWindow.h"
@@ -57,10 +57,7 @@ class EditionSafetyTest : public QObject {
 
     // Opens the folder with a new list of `total` verses, shown at 100 %.
     ToolWindow* openNewList(ScriptedPlatform& sp, const QString& folder, int total) {
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder);
-        sp.expectModal(answerTotal(QString::number(total)));
-        tool->SelectImgFolBt->click();
+        ToolWindow* tool = toolOnFolder(sp, folder, answerTotal(QString::number(total)));
         tool->RatioPU->setCurrentIndex(19);
         return tool;
     }
@@ -75,8 +72,7 @@ private slots:
 
     void cleanup() {
         closeEditionWindows();
-        if (BrowserWindow* browser = BrowserWindow::OpenInstance()) browser->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeBrowser();
     }
 
     void damagedHeaderKeepsEveryRow_data() {
@@ -90,8 +86,7 @@ private slots:
     void damagedHeaderKeepsEveryRow() {
         QFETCH(QByteArray, header);
         QTemporaryDir folder;
-        makePage(folder.filePath("f001r.jpg"));
-        makePage(folder.filePath("f002v.jpg"));
+        makePages(folder, {"f001r.jpg", "f002v.jpg"});
         writeBytes(folder.filePath("ImageIndex"), header + "\nf001r.jpg\nf002v.jpg\n");
         QByteArray rows;
         for (int verse = 1; verse <= 2000; ++verse) {
@@ -102,9 +97,7 @@ private slots:
         writeBytes(folder.filePath("ImagePositiondata"), header + "\n" + rows);
 
         ScriptedPlatform sp;
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        tool->SelectImgFolBt->click();
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
         QCOMPARE(tool->LB->rowCount(), 2000);
         QCOMPARE(tool->LineNumEF->text(), QString("2000"));
         QCOMPARE(tool->LB->selectedRow(), 1500);

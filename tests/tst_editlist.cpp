@@ -54,7 +54,7 @@ class EditListTest : public QObject {
 
     // The list editor, opened from the tool window's menu.
     EditListWin* openEditor(ToolWindow* tool) {
-        menuItem(tool, QStringLiteral("EtcEidtList"))->trigger();
+        chooseMenuItem(tool, QStringLiteral("EtcEidtList"));
         return EditListWin::OpenInstance();
     }
 
@@ -353,7 +353,7 @@ private slots:
         QVERIFY(!EditListWin::OpenInstance());
 
         CanvasWin* canvas = CanvasWin::ImplicitInstance();
-        menuItem(canvas, QStringLiteral("EtcEidtList"))->trigger();
+        chooseMenuItem(canvas, QStringLiteral("EtcEidtList"));
         editor = EditListWin::OpenInstance();
         QVERIFY(editor);
         QVERIFY(editor->isVisible());
@@ -378,13 +378,10 @@ private slots:
     void editedListIsSaved() {
         ScriptedPlatform sp;
         QTemporaryDir folder;
-        makePage(folder.filePath("p1.jpg"));
-        makePage(folder.filePath("p2.jpg"));
+        makePages(folder, {"p1.jpg", "p2.jpg"});
         const QString data = folder.filePath("ImagePositiondata");
         QVERIFY(writePositionData(data, rowsOf(kFiveRows)));
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        tool->SelectImgFolBt_Action();
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
         QVERIFY(tool->EditListBT->isEnabled());
         QTest::mouseClick(tool->EditListBT, Qt::LeftButton);
         EditListWin* editor = EditListWin::OpenInstance();
@@ -401,7 +398,7 @@ private slots:
         QTest::mouseClick(editor->OK[6], Qt::LeftButton);
         QTest::mouseClick(editor->ExecuteBT, Qt::LeftButton);
 
-        menuItem(tool, QStringLiteral("FileSave"))->trigger();
+        chooseMenuItem(tool, QStringLiteral("FileSave"));
         QCOMPARE(readTextLines(data).value(),
                  (QStringList{"5", "1\t\t", "3\t\t", "4\tp2.jpg\t160=100", "5\tp2.jpg\t160=140",
                               "6\t\t", "7\t\t"}));

@@ -59,12 +59,9 @@ class ExportTest : public QObject {
     // and these rows, its labels red.
     ToolWindow* openFolder(ScriptedPlatform& sp, const QTemporaryDir& folder,
                            const QStringList& pages, const QStringList& rows) {
-        for (const QString& page : pages)
-            makePage(folder.filePath(page), 400, 300);
+        makePages(folder, pages, 400, 300);
         writePositionData(folder.filePath("ImagePositiondata"), rowsOf(rows));
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        tool->SelectImgFolBt->click();
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
         sp.expectColor(true, kRed);
         QTest::mouseClick(tool->ColorRect[0], Qt::LeftButton);
         return tool;

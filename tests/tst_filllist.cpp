@@ -50,6 +50,14 @@ bool labelColourWithin(const QRect& box) {
     return false;
 }
 
+// The run's verses confirmed, then its first and last lines clicked on the
+// page.
+void markRun(FillListDlg* fill, const QPoint& first, const QPoint& last) {
+    fill->ListOKBT->click();
+    clickPage(first);
+    clickPage(last);
+}
+
 void typeText(QLineEdit* field, const QString& text) {
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
@@ -71,30 +79,27 @@ class FillListTest : public QObject {
     // opened in the tool window and shown at 50 %.
     ToolWindow* openFolder(ScriptedPlatform& sp, int total,
                            const QStringList& pages = {"f001r.png", "f001v.png", "f002r.png"}) {
-        for (const QString& page : pages)
-            makePage(mFolder.filePath(page), 800, 1200);
+        makePages(mFolder, pages, 800, 1200);
         writeBytes(mFolder.filePath("ImagePositiondata"), emptyList(total));
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(mFolder.path());
-        tool->SelectImgFolBt->click();
+        ToolWindow* tool = toolOnFolder(sp, mFolder.path());
         tool->RatioPU->setCurrentIndex(9);
         return tool;
     }
 
-    // The dialog opened with J, row `first` chosen as the run's first verse.
-    FillListDlg* openDialog(ToolWindow* tool, int first) {
+    // The dialog opened with J, row `first` chosen as the run's first verse
+    // and, when given, row `last` clicked as its last.
+    FillListDlg* openDialog(ToolWindow* tool, int first, int last = -1) {
         tool->LB->setSelectedRow(first);
         tool->AutoFillBT->click();
         FillListDlg* fill = FillListDlg::OpenInstance();
+        if (last >= 0) chooseRow(tool, last);
         return fill;
     }
 
 private slots:
     void init() {
         QVERIFY(mPrefs.isValid());
-        QVERIFY(mFolder.isValid());
-        for (const QString& name : QDir(mFolder.path()).entryList(QDir::Files))
-            QFile::remove(mFolder.filePath(name));
+        emptyFolder(mFolder);
         App::ImplicitInstance()->pPrefFol = mPrefs.path();
         App::ImplicitInstance()->pFillListInverval = 0;
     }
@@ -401,9 +406,7 @@ private slots:
         fill->DontCloseCB->click();
         typeText(fill->IntervalTF, "2");
         fill->IntervalBT->click();
-        fill->ListOKBT->click();
-        clickPage({220, 100});
-        clickPage({220, 120});
+        markRun(fill, {220, 100}, {220, 120});
         fill->OKBT->click();
         QVERIFY(sp.screen.contains(fill->geometry()));
         QCOMPARE(fill->geometry().top(), tool->geometry().top());
@@ -414,8 +417,7 @@ private slots:
         ScriptedPlatform sp;
         ToolWindow* tool = openFolder(sp, 10);
         const QList<PositionEntry> before = rowsOf(tool);
-        FillListDlg* fill = openDialog(tool, 2);
-        chooseRow(tool, 6);
+        FillListDlg* fill = openDialog(tool, 2, 6);
         QCOMPARE(fill->VersNUMTF[1]->text(), QString("07"));
         QVERIFY(fill->ListOKBT->isEnabled());
         // Return presses zone A's "OK".
@@ -478,9 +480,7 @@ private slots:
         FillListDlg* fill = openDialog(tool, 0);
         fill->DontCloseCB->click();
         chooseRow(tool, 3);
-        fill->ListOKBT->click();
-        clickPage({220, 100});
-        clickPage({220, 190});
+        markRun(fill, {220, 100}, {220, 190});
         fill->ShiftGridPU->setCurrentIndex(2);
         QCOMPARE(tool->ShiftGridPU->currentIndex(), 2);
         fill->OKBT->click();
@@ -510,11 +510,8 @@ private slots:
         QCOMPARE(rowsOf(tool), confirmed);
 
         // Without the box, confirming closes the dialog and keeps the run.
-        fill = openDialog(tool, 4);
-        chooseRow(tool, 5);
-        fill->ListOKBT->click();
-        clickPage({220, 200});
-        clickPage({220, 220});
+        fill = openDialog(tool, 4, 5);
+        markRun(fill, {220, 200}, {220, 220});
         fill->OKBT->click();
         QVERIFY(!FillListDlg::OpenInstance());
         QCOMPARE(tool->LB->cell(5, 2), QString("440=440"));
@@ -526,9 +523,7 @@ private slots:
         typeText(fill->IntervalTF, "1");
         fill->IntervalBT->click();
         QCOMPARE(fill->VersNUMTF[1]->text(), QString("07"));
-        fill->ListOKBT->click();
-        clickPage({220, 240});
-        clickPage({220, 240});
+        markRun(fill, {220, 240}, {220, 240});
         fill->ImageOKBT->click();
         fill->close();
         QCOMPARE(tool->LB->cell(6, 2), QString("440=480"));
@@ -563,9 +558,7 @@ private slots:
         typeText(fill->IntervalTF, "0");
         fill->IntervalBT->click();
         QCOMPARE(fill->pListRange[1], 99);
-        fill->ListOKBT->click();
-        clickPage({220, 100});
-        clickPage({220, 200});
+        markRun(fill, {220, 100}, {220, 200});
         sp.expectMessage(kNoPositionData);
         fill->ImageOKBT->click();
         QCOMPARE(rowsOf(tool), before);
@@ -575,11 +568,8 @@ private slots:
     void aRunWritesOnlyRowsThatExist() {
         ScriptedPlatform sp;
         ToolWindow* tool = openFolder(sp, 10);
-        FillListDlg* fill = openDialog(tool, 2);
-        chooseRow(tool, 8);
-        fill->ListOKBT->click();
-        clickPage({220, 100});
-        clickPage({220, 400});
+        FillListDlg* fill = openDialog(tool, 2, 8);
+        markRun(fill, {220, 100}, {220, 400});
         // Another window shortens the list meanwhile.
         tool->LB->setEntries(rowsOf(tool).mid(0, 4));
         fill->ImageOKBT->click();
@@ -609,11 +599,8 @@ private slots:
     void quittingClosesTheDialogAndMakesNoWindow() {
         ScriptedPlatform sp;
         ToolWindow* tool = openFolder(sp, 10);
-        FillListDlg* fill = openDialog(tool, 2);
-        chooseRow(tool, 4);
-        fill->ListOKBT->click();
-        clickPage({220, 100});
-        clickPage({220, 140});
+        FillListDlg* fill = openDialog(tool, 2, 4);
+        markRun(fill, {220, 100}, {220, 140});
         fill->ImageOKBT->click();
         tool->pPrefFi.clear();
         App::ImplicitInstance()->Quit();

@@ -25,7 +25,7 @@ bool running(qint64 pid) {
 class ProjectPanelTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* mPrefs = nullptr;
+    TestPrefs mPrefs;
     QTemporaryDir* mRoot = nullptr;
 
     void removeMarker() {
@@ -38,16 +38,15 @@ private slots:
     void initTestCase() { mStrMod::OpenThisModule(); }
 
     void init() {
-        mPrefs = new QTemporaryDir;
+        mPrefs.renew();
         mRoot = new QTemporaryDir;
-        App::ImplicitInstance()->pPrefFol = mPrefs->path();
         removeMarker();
     }
 
     void cleanup() {
         closeTextViewWindows();
         removeMarker();
-        delete mPrefs;
+        mPrefs.remove();
         delete mRoot;
     }
 
@@ -67,8 +66,7 @@ private slots:
         ScriptedPlatform sp;
         if (marker == 1) writeBytes(BrowserWindow::SuperiorMarker(), "anything");
         if (marker == 2) QVERIFY(QDir().mkdir(BrowserWindow::SuperiorMarker()));
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
+        BrowserWindow* w = shownBrowser();
         QCOMPARE(w->ProjetMorvelPL->isVisible(), marker != 0);
         QCOMPARE(w->ProjetMorvelPL->geometry().top(), 855);
         VERIFY_PLATFORM(sp);
@@ -89,8 +87,7 @@ private slots:
         QFETCH(int, mods);
         QFETCH(bool, chord);
         ScriptedPlatform sp;
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
+        BrowserWindow* w = shownBrowser();
         if (chord) writeBytes(BrowserWindow::SuperiorMarker(), "old");
         sp.mods = Qt::KeyboardModifiers(mods);
         w->AboutBV->click();
@@ -126,8 +123,7 @@ private slots:
         QFETCH(bool, panel);
         QFETCH(bool, logoShown);
         ScriptedPlatform sp;
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
+        BrowserWindow* w = shownBrowser();
         const int frame = w->height() - w->centralWidget()->height();
         w->resize(w->width(), contentHeight + frame);
         QCOMPARE(w->centralWidget()->height(), contentHeight);
@@ -177,11 +173,10 @@ private slots:
 
     void prefAndLaunch() {
         ScriptedPlatform sp;
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
+        BrowserWindow* w = shownBrowser();
         w->LaunchBV->click(); // no page: nothing
         w->pref->click();
-        QCOMPARE(sp.opened, QStringList{mPrefs->path()});
+        QCOMPARE(sp.opened, QStringList{mPrefs.path()});
         const QString folder = positionedFolder(*mRoot);
         browserOn(sp, folder);
         w->LaunchBV->click();
@@ -205,8 +200,7 @@ private slots:
         makePage(QDir(mRoot->path()).filePath("outside.png"));
         QDir(folder).mkdir("sub.png");
         writeBytes(QDir(folder).filePath("ImageIndex"), ("0\n" + page + "\n").toUtf8());
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
+        BrowserWindow* w = shownBrowser();
         sp.expectFolder(folder);
         sp.expectMessage({});
         w->SelFolBT->click();
@@ -243,8 +237,7 @@ private slots:
 
     void linkRunsTheTimer() {
         ScriptedPlatform sp;
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
+        BrowserWindow* w = shownBrowser();
         QVERIFY(!w->Timer1->isActive());
         w->JeditCB->setChecked(true);
         QVERIFY(w->Timer1->isActive());

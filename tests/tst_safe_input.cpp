@@ -134,10 +134,7 @@ private slots:
         }
         {
             ScriptedPlatform sp;
-            ToolWindow* tool = ToolWindow::ImplicitInstance();
-            sp.expectFolder(folder.path());
-            sp.expectModal(answerTotal("2"));
-            tool->SelectImgFolBt_Action();
+            ToolWindow* tool = toolOnFolder(sp, folder.path(), answerTotal("2"));
             QCOMPARE(tool->ImagePU->currentText(), QString(":a.jpg"));
             QVERIFY(CanvasWin::OpenInstance());
             QCOMPARE(CanvasWin::OpenInstance()->pImage_Orig.size(), QSize(70, 90));

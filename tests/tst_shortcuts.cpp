@@ -1,6 +1,6 @@
 // The menu's shortcuts and its editing items, whatever control has the
 // keyboard focus.
-#include "EditionTestSupport.h"
+#include "TextViewsTestSupport.h"
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/mStrMod.h"
@@ -18,46 +18,27 @@
 class ShortcutsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* mPrefs = nullptr;
+    TestPrefs mPrefs;
 
     // A browser on a folder of three pages, with the keyboard in it.
     BrowserWindow* browserOnThreePages(ScriptedPlatform& sp, const QTemporaryDir& folder) {
-        for (const char* name : {"p1.png", "p2.png", "p3.png"})
-            makePage(folder.filePath(name));
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
-        sp.expectFolder(folder.path());
-        w->SelFolBT->click();
+        makePages(folder, {"p1.png", "p2.png", "p3.png"});
+        BrowserWindow* w = browserOnFolder(sp, folder.path());
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w)) return nullptr;
         return w;
-    }
-
-    static void closeBrowser() {
-        if (BrowserWindow* w = BrowserWindow::OpenInstance()) w->Close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    static void choose(QWidget* window, const char* name) {
-        QAction* item = MenuBar1::ImplicitInstance()->Item(window, QString::fromLatin1(name));
-        QVERIFY(item);
-        item->trigger();
     }
 
 private slots:
     void initTestCase() { mStrMod::OpenThisModule(); }
 
     // Each test starts without remembered folders or window boxes.
-    void init() {
-        mPrefs = new QTemporaryDir;
-        App::ImplicitInstance()->pPrefFol = mPrefs->path();
-    }
+    void init() { mPrefs.renew(); }
 
     void cleanup() {
         closeBrowser();
         closeEditionWindows();
-        delete mPrefs;
-        mPrefs = nullptr;
+        mPrefs.remove();
     }
 
     void browserPagesFromEveryField_data() {
@@ -115,12 +96,8 @@ private slots:
     void editionPagesFromAField() {
         ScriptedPlatform sp;
         QTemporaryDir folder;
-        makePage(folder.filePath("a.jpg"));
-        makePage(folder.filePath("b.jpg"));
-        ToolWindow* tool = ToolWindow::ImplicitInstance();
-        sp.expectFolder(folder.path());
-        sp.expectModal(answerTotal("3"));
-        tool->SelectImgFolBt_Action();
+        makePages(folder, {"a.jpg", "b.jpg"});
+        ToolWindow* tool = toolOnFolder(sp, folder.path(), answerTotal("3"));
         tool->show();
         tool->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(tool));
@@ -140,21 +117,21 @@ private slots:
         QLineEdit* field = w->SearchTF;
         field->setFocus();
         QTest::keyClicks(field, "rose des vents");
-        choose(w, "EditSelectAll");
+        chooseMenuItem(w, "EditSelectAll");
         QCOMPARE(field->selectedText(), QString("rose des vents"));
-        choose(w, "EditCopy");
+        chooseMenuItem(w, "EditCopy");
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("rose des vents"));
         field->setSelection(0, 5);
-        choose(w, "EditCut");
+        chooseMenuItem(w, "EditCut");
         QCOMPARE(field->text(), QString("des vents"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("rose "));
         field->setCursorPosition(field->text().size());
-        choose(w, "EditPaste");
+        chooseMenuItem(w, "EditPaste");
         QCOMPARE(field->text(), QString("des ventsrose "));
         field->setSelection(0, 4);
-        choose(w, "EditClear");
+        chooseMenuItem(w, "EditClear");
         QCOMPARE(field->text(), QString("ventsrose "));
-        choose(w, "EditUndo");
+        chooseMenuItem(w, "EditUndo");
         QCOMPARE(field->text(), QString("des ventsrose "));
         VERIFY_PLATFORM(sp);
     }
@@ -169,9 +146,9 @@ private slots:
         list.setSelectionMode(QAbstractItemView::ExtendedSelection);
         list.show();
         list.setFocus();
-        choose(w, "EditSelectAll");
+        chooseMenuItem(w, "EditSelectAll");
         QCOMPARE(list.selectedItems().size(), 2);
-        choose(w, "EditCopy");
+        chooseMenuItem(w, "EditCopy");
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("un\ndeux"));
         VERIFY_PLATFORM(sp);
     }

@@ -35,10 +35,10 @@ void mouseOnList(TextViewerWindow* v, QEvent::Type type, int y) {
 class TextViewsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* mPrefs = nullptr;
+    TestPrefs mPrefs;
     QTemporaryDir* mRoot = nullptr;
 
-    QString noteHtml() const { return QDir(mPrefs->path()).filePath("note.html"); }
+    QString noteHtml() const { return mPrefs.filePath("note.html"); }
 
     QString noteFile(const QString& name, const QByteArray& bytes) {
         const QString path = QDir(mRoot->path()).filePath(name);
@@ -58,14 +58,13 @@ private slots:
     void initTestCase() { mStrMod::OpenThisModule(); }
 
     void init() {
-        mPrefs = new QTemporaryDir;
+        mPrefs.renew();
         mRoot = new QTemporaryDir;
-        App::ImplicitInstance()->pPrefFol = mPrefs->path();
     }
 
     void cleanup() {
         closeTextViewWindows();
-        delete mPrefs;
+        mPrefs.remove();
         delete mRoot;
     }
 
@@ -103,8 +102,7 @@ private slots:
     void listWithoutText() {
         QFETCH(int, road);
         ScriptedPlatform sp;
-        BrowserWindow* w = BrowserWindow::ImplicitInstance();
-        w->Show();
+        BrowserWindow* w = shownBrowser();
         if (road > 0) {
             const QString f = positionedFolder(*mRoot);
             writeBytes(QDir(f).filePath("text.txt"), "");
@@ -294,7 +292,7 @@ private slots:
         v->LB->selectRow(2);
         QCOMPARE(v->NotesView->toPlainText().trimmed(), QString("second"));
         QCOMPARE(bytesOf(noteHtml()), page("<p class=\"p1\">premier</p>"));
-        App::ImplicitInstance()->pPrefFol = mPrefs->path();
+        App::ImplicitInstance()->pPrefFol = mPrefs.path();
         v->LB->selectRow(1);
         QCOMPARE(v->NotesView->toPlainText().trimmed(), QString("premier"));
         VERIFY_PLATFORM(sp);

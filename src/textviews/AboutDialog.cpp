@@ -1,7 +1,7 @@
 #include "textviews/AboutDialog.h"
 
 #include "app/ResourceFiles.h"
-#include "platform/FormFont.h"
+#include "platform/FormControls.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -26,12 +26,7 @@ QLabel* caption(QWidget* parent, const QString& text, const QColor& color) {
 
 AboutDialog::AboutDialog() {
     mBackdrop = CorvaneICN();
-    setWindowTitle(QStringLiteral("名称未設定"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::ApplicationModal);
-    useFormFont(this);
-    setMinimumSize(64, 64);
+    setUpModalForm(this);
     setMaximumSize(32000, 32000);
     resize(511, 510);
 

@@ -3,6 +3,7 @@
 #include "app/mStrMod.h"
 #include "browser/BrowserWindow.h"
 #include "platform/BevelButton.h"
+#include "platform/FormControls.h"
 #include "platform/FormFont.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -36,19 +37,13 @@ LineNumListWin::LineNumListWin() {
     LB->setDragDropMode(QAbstractItemView::NoDragDrop);
     LB->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                         QAbstractItemView::EditKeyPressed);
-    ReadBT = new BevelButton(QStringLiteral("Lire"), content);
-    ReadBT->setGeometry(7, 1, 60, 22);
-    AddBT = new BevelButton(QStringLiteral("Ajouter"), content);
-    AddBT->setGeometry(7, 35, 60, 22);
-    PushButton1 = new QPushButton(QStringLiteral("OK"), content);
-    PushButton1->setGeometry(183, 0, 80, 20);
+    ReadBT = formButton<BevelButton>(QStringLiteral("Lire"), content, {7, 1, 60, 22});
+    AddBT = formButton<BevelButton>(QStringLiteral("Ajouter"), content, {7, 35, 60, 22});
+    PushButton1 = formButton<QPushButton>(QStringLiteral("OK"), content, {183, 0, 80, 20});
     PushButton1->setDefault(true);
-    DelBT = new BevelButton(QStringLiteral("Supprimer"), content);
-    DelBT->setGeometry(82, 35, 83, 22);
-    DelAllBT = new BevelButton(QStringLiteral("Tous supp."), content);
-    DelAllBT->setGeometry(179, 35, 83, 22);
-    PushButton2 = new QPushButton(QStringLiteral("Annuler"), content);
-    PushButton2->setGeometry(5, 556, 80, 20);
+    DelBT = formButton<BevelButton>(QStringLiteral("Supprimer"), content, {82, 35, 83, 22});
+    DelAllBT = formButton<BevelButton>(QStringLiteral("Tous supp."), content, {179, 35, 83, 22});
+    PushButton2 = formButton<QPushButton>(QStringLiteral("Annuler"), content, {5, 556, 80, 20});
     for (BevelButton* button : {ReadBT, AddBT, DelBT, DelAllBT})
         button->setFocusPolicy(Qt::StrongFocus);
 

@@ -2,7 +2,7 @@
 
 #include "browser/BrowserWindow.h"
 #include "platform/BevelButton.h"
-#include "platform/FormFont.h"
+#include "platform/FormControls.h"
 #include "platform/Platform.h"
 
 #include <QFileInfo>
@@ -10,12 +10,7 @@
 #include <QPushButton>
 
 NotesDialog::NotesDialog() {
-    setWindowTitle(QStringLiteral("名称未設定"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowModality(Qt::ApplicationModal);
-    useFormFont(this);
-    setMinimumSize(64, 64);
+    setUpModalForm(this);
     resize(389, 422);
 
     LB = new QListWidget(this);
@@ -25,12 +20,10 @@ NotesDialog::NotesDialog() {
     LB->setDefaultDropAction(Qt::MoveAction);
     LB->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    BevelButton1 = new BevelButton(QStringLiteral("Supprimer"), this);
-    BevelButton1->setGeometry(239, 7, 137, 22);
-    BevelButton2 = new BevelButton(QStringLiteral("Tout supprimer"), this);
-    BevelButton2->setGeometry(239, 37, 137, 22);
-    BevelButton3 = new BevelButton(QStringLiteral("Ajouter"), this);
-    BevelButton3->setGeometry(239, 299, 137, 22);
+    BevelButton1 = formButton<BevelButton>(QStringLiteral("Supprimer"), this, {239, 7, 137, 22});
+    BevelButton2 =
+        formButton<BevelButton>(QStringLiteral("Tout supprimer"), this, {239, 37, 137, 22});
+    BevelButton3 = formButton<BevelButton>(QStringLiteral("Ajouter"), this, {239, 299, 137, 22});
 
     // Return presses neither button: a list of notes is confirmed only by a
     // deliberate click on "OK". Escape is "Cancel".
