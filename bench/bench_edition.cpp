@@ -4,12 +4,12 @@
 // from the file to the painted window; and recording on a full-size scan
 // holds the page, its scaled view and little else.
 
+#include "BenchApp.h"
 #include "BenchSupport.h"
 #include "app/App.h"
 #include "edition/CanvasWin.h"
 #include "edition/PositionData.h"
 #include "edition/ToolWindow.h"
-#include "platform/HeapHugePages.h"
 #include "platform/PagePicture.h"
 #include "platform/ScriptedPlatform.h"
 
@@ -199,21 +199,13 @@ void print(const char* what, const Timing& t) {
 } // namespace
 
 int main(int argc, char** argv) {
-    UseHugePagesForHeap(argv);
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    preparePictureReaders();
-    App::ImplicitInstance()->pPrefFol = home.path();
+    BenchApplication bench(argc, argv);
     // Any question asked would be a fault of the benchmark's clicks: the
     // test platform refuses it and the checks below fail.
     ScriptedPlatform platform;
 
-    const QString large = savedPage(home, QStringLiteral("large.jpg"), 6000, 8000);
-    const QString small = savedPage(home, QStringLiteral("small.jpg"), 600, 800);
+    const QString large = savedPage(bench.home, QStringLiteral("large.jpg"), 6000, 8000);
+    const QString small = savedPage(bench.home, QStringLiteral("small.jpg"), 600, 800);
 
     ToolWindow* tool = ToolWindow::ImplicitInstance();
     CanvasWin* canvas = CanvasWin::ImplicitInstance();

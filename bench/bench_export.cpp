@@ -2,12 +2,12 @@
 // nothing beside reading and writing the pages, and pages worked on side by
 // side must use the machine's cores, with the memory of a few pages.
 
+#include "BenchApp.h"
 #include "BenchSupport.h"
 #include "app/App.h"
 #include "edition/PageExport.h"
 #include "edition/PositionData.h"
 #include "edition/ToolWindow.h"
-#include "platform/HeapHugePages.h"
 #include "platform/PagePicture.h"
 #include "platform/ScriptedPlatform.h"
 #include "platform/TextFile.h"
@@ -102,15 +102,7 @@ void checkExported(const QString& target) {
 } // namespace
 
 int main(int argc, char** argv) {
-    UseHugePagesForHeap(argv);
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    preparePictureReaders();
-    App::ImplicitInstance()->pPrefFol = home.path();
+    BenchApplication bench(argc, argv);
 
     QTemporaryDir work;
     const QString folder = work.filePath("pages");

@@ -2,6 +2,7 @@
 // redrawing the page's numbers costs, whatever the list's length; and a
 // list file must read and write at the pace of the plain text files.
 
+#include "BenchApp.h"
 #include "BenchSupport.h"
 #include "app/App.h"
 #include "edition/CanvasWin.h"
@@ -9,7 +10,6 @@
 #include "edition/ToolWindow.h"
 #include "editiondialogs/FillList.h"
 #include "editiondialogs/FillListDlg.h"
-#include "platform/HeapHugePages.h"
 #include "platform/PagePicture.h"
 #include "platform/ScriptedPlatform.h"
 #include "platform/TextFile.h"
@@ -190,15 +190,7 @@ bool benchListFile(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    UseHugePagesForHeap(argv);
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    preparePictureReaders();
-    App::ImplicitInstance()->pPrefFol = home.path();
+    BenchApplication bench(argc, argv);
 
     QTemporaryDir folder;
     QTemporaryDir lists;

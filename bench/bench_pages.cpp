@@ -3,6 +3,7 @@
 // page with numbers against the page's own bytes, and a step to the next
 // page (decoded ahead) against opening a page cold. Prints "figure: value"
 // lines; exits non-zero when what was timed is not what was asked for.
+#include "BenchApp.h"
 #include "BenchSupport.h"
 #include "app/App.h"
 #include "app/ProjectFileTypes.h"
@@ -10,7 +11,6 @@
 #include "browser/BrowserWindow.h"
 #include "canvas/SmartCanvas.h"
 #include "platform/BevelButton.h"
-#include "platform/HeapHugePages.h"
 #include "platform/PagePicture.h"
 #include "platform/ScriptedPlatform.h"
 
@@ -163,18 +163,9 @@ int measureMemory(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    UseHugePagesForHeap(argv);
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    preparePictureReaders();
+    BenchApplication bench(argc, argv);
     ProjectFileTypes::Init();
     mStrMod::OpenThisModule();
-    App::ImplicitInstance()->pPrefFol = home.path();
     if (argc == 3 && qstrcmp(argv[1], "--memory") == 0)
         return measureMemory(QString::fromLocal8Bit(argv[2]));
 

@@ -40,12 +40,23 @@ QList<ListFileRow> listFileRows(const QStringList& lines) {
     rows.reserve(lines.size());
     for (const QString& line : lines) {
         if (line.isEmpty()) continue;
-        // Views on the line: only the three fields kept are copied.
-        const QList<QStringView> fields = QStringView(line).split(u'\t');
-        const auto field = [&fields](int k) {
-            return k < fields.size() ? fields.at(k).toString() : QString();
-        };
-        rows.append({field(0), field(1), field(2)});
+        // Only the three fields kept are copied out of the line; a line of
+        // one field is shared as it is.
+        const QStringView view(line);
+        const qsizetype tab1 = view.indexOf(u'\t');
+        if (tab1 < 0) {
+            rows.append({line, QString(), QString()});
+            continue;
+        }
+        const qsizetype tab2 = view.indexOf(u'\t', tab1 + 1);
+        const qsizetype end2 = tab2 < 0 ? view.size() : tab2;
+        QString caption;
+        if (tab2 >= 0) {
+            const qsizetype tab3 = view.indexOf(u'\t', tab2 + 1);
+            caption = view.sliced(tab2 + 1, (tab3 < 0 ? view.size() : tab3) - tab2 - 1).toString();
+        }
+        rows.append({view.first(tab1).toString(), view.sliced(tab1 + 1, end2 - tab1 - 1).toString(),
+                     caption});
     }
     return rows;
 }
