@@ -146,8 +146,11 @@ int main(int argc, char** argv) {
         font->setCurrentIndex(row = 1 - row);
         settle();
     });
-    if (w->CV->pExtraText_Text.isEmpty() || w->CV->Image == loaded ||
-        w->CV->Image.size() != QSize(6000, 8000) || w->SelPagePU->currentIndex() != 0)
+    // The labels lie over the page, never in its pixels: what the canvas
+    // shows has them, the page under them is the page as loaded.
+    const QImage shownWithLabels = w->CV->grab().toImage();
+    if (w->CV->pExtraText_Text.isEmpty() || w->CV->Image != loaded ||
+        w->CV->pImageBackup != loaded || w->SelPagePU->currentIndex() != 0)
         return failed("page shown again with its labels");
     const QString page = QDir(folder).filePath("page.jpg");
     const double open = medianMs(7, [&](int) {
@@ -155,6 +158,9 @@ int main(int argc, char** argv) {
         settle();
     });
     if (w->CV->Image != loaded) return failed("page opened");
+    // The page opened alone shows no labels: the font change's did.
+    if (w->CV->grab().toImage() == shownWithLabels)
+        return failed("labels shown after a font change");
     w->Close();
 
     std::printf("picture: 6000 x 8000 JPEG, %.0f MB in memory\n",

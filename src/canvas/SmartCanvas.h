@@ -106,8 +106,11 @@ public:
     bool SetPicture(const QString& file);
     // The page files likely to be opened next (the neighbours of the page
     // shown): they are decoded ahead off the window's thread and held until
-    // opened or no longer named. An empty list drops every page held.
+    // opened or no longer named. The page last opened stays held, so showing
+    // it again (a font change does) never decodes it again.
     void mReadAhead(const QStringList& files);
+    // Drops every page held, the page last opened included (a folder left).
+    void mDropReadAhead();
     // Rebuilds Image from the backup with brightness (per channel,
     // -255..255), contrast (per channel, -1.0..1.0) and saturation
     // (-255..255), in that order; labels drawn since are lost.
