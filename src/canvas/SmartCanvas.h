@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -212,11 +213,15 @@ private:
         QString text;
         bool withBackground = true;
     };
-    // A verse label over the page: its left end and baseline in page pixels.
+    // A verse label over the page: its left end and baseline in page pixels,
+    // and its glyphs shaped once when it is laid, so a repaint only draws
+    // them.
     struct Label {
         QPointF at;
         QString text;
-        QFont font;
+        QList<QGlyphRun> glyphs;
+        // From the top of the glyphs' line down to their baseline.
+        double ascent = 0.0;
         QColor colour;
     };
     // A jump marker: a line across the canvas at row J with its label.

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -225,10 +226,16 @@ void SmartCanvas::mSuperDraw(const QList<int>& xs, const QList<int>& ys, const Q
         if (size > 0) labelFont.setPixelSize(size);
         labelFont.setBold(true);
         if (!mImageAntiAlias) labelFont.setStyleStrategy(QFont::NoAntialias);
-        const QFontMetrics metrics(labelFont);
         for (qsizetype i = 0; i < xs.size(); ++i) {
-            Label label{QPointF(), prefix + labels[i] + suffix, labelFont, colour};
-            const int textWidth = metrics.horizontalAdvance(label.text);
+            Label label{QPointF(), prefix + labels[i] + suffix, {}, 0.0, colour};
+            QTextLayout layout(label.text, labelFont);
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            label.glyphs = line.glyphRuns();
+            label.ascent = line.ascent();
+            // Rounded as the font's metrics round a text's width.
+            const int textWidth = qRound(line.horizontalAdvance());
             label.at = QPointF(double(std::max<qint64>(qint64(xs[i]) - textWidth, 0)), ys[i]);
             // Drawn over an earlier label of the same text at the same place,
             // it hides that one: only the later is kept, so redrawing the
@@ -246,9 +253,10 @@ void SmartCanvas::drawLabels(QPainter& g) const {
     g.setRenderHint(QPainter::Antialiasing, mImageAntiAlias);
     g.setRenderHint(QPainter::TextAntialiasing, mImageAntiAlias);
     for (const Label& label : mLabels) {
-        g.setFont(label.font);
         g.setPen(label.colour);
-        g.drawText(label.at, label.text);
+        const QPointF top = label.at - QPointF(0.0, label.ascent);
+        for (const QGlyphRun& run : label.glyphs)
+            g.drawGlyphRun(top, run);
     }
 }
 
