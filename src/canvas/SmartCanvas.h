@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -213,15 +214,20 @@ private:
         QString text;
         bool withBackground = true;
     };
-    // A verse label over the page: its left end and baseline in page pixels,
-    // and its glyphs shaped once when it is laid, so a repaint only draws
-    // them.
-    struct Label {
-        QPointF at;
-        QString text;
+    // A label's text shaped in the labels' font: a repaint only draws its
+    // glyphs.
+    struct ShapedText {
         QList<QGlyphRun> glyphs;
         // From the top of the glyphs' line down to their baseline.
         double ascent = 0.0;
+        // Rounded as the font's metrics round a text's width.
+        int width = 0;
+    };
+    // A verse label over the page: its left end and baseline in page pixels.
+    struct Label {
+        QPointF at;
+        QString text;
+        ShapedText shape;
         QColor colour;
     };
     // A jump marker: a line across the canvas at row J with its label.
@@ -246,6 +252,9 @@ private:
     void drawBox(QPainter& g, const ExtraTextBox& box) const;
     void drawMarker(QPainter& g, const Marker& marker) const;
     void drawSelection(QPainter& g) const;
+    // The text shaped in the font, shaped again only when the font changed
+    // since the text was last laid: a page shown again lays the same labels.
+    const ShapedText& shapedLabel(const QString& text, const QFont& font);
     // Draws the labels on a painter set to page pixels.
     void drawLabels(QPainter& g) const;
     // The page as loaded becomes the working picture, with no labels; the
@@ -287,6 +296,10 @@ private:
     bool mShowingOverlay = false;
     // The verse labels of the working picture, in the order drawn.
     QList<Label> mLabels;
+    // The label texts shaped in mShapesFont, kept across pages (a page's
+    // verse numbers come back when it is shown again), within a bound.
+    QHash<QString, ShapedText> mShapes;
+    QFont mShapesFont;
     // The buffer of an earlier adjustment, written over by the next one
     // instead of a fresh page of memory; dropped for a page of another size.
     QImage mSpareBuffer;
