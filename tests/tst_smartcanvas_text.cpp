@@ -99,7 +99,6 @@ private slots:
     // laid again in the first one look as they did.
     void labelsFollowTheirFont() {
         auto canvas = shownCanvas();
-        canvas->SetPicture(whitePage(800, 600));
         const auto lay = [&canvas](int size, const QString& font) {
             canvas->SetPicture(whitePage(800, 600));
             canvas->mSuperDraw({300, 300}, {200, 400}, {"00012", "00013"}, "■", "▶", size, font,
@@ -108,10 +107,7 @@ private slots:
         };
         const QImage small = lay(20, "");
         const QImage large = lay(40, "");
-        QVERIFY2(
-            redArea(large).width() > redArea(small).width() * 3 / 2,
-            qPrintable(
-                QStringLiteral("%1 %2").arg(redArea(large).width()).arg(redArea(small).width())));
+        QVERIFY(redArea(large).width() > redArea(small).width() * 3 / 2);
         QVERIFY(lay(20, "DejaVu Serif") != small);
         QCOMPARE(lay(20, ""), small);
     }
