@@ -137,24 +137,40 @@ int main(int argc, char** argv) {
     settle();
     QComboBox* font = w->FontCB(0);
     if (font->count() < 2) return failed("font list");
-    int row = 0;
-    cold.start();
-    font->setCurrentIndex(row = 1 - row);
-    settle();
-    const double fontCold = double(cold.nsecsElapsed()) / 1e6;
-    const double fontChange = medianMs(7, [&](int) {
-        font->setCurrentIndex(row = 1 - row);
-        settle();
-    });
-    if (w->CV->pExtraText_Text.isEmpty() || w->CV->Image == loaded ||
-        w->CV->Image.size() != QSize(6000, 8000) || w->SelPagePU->currentIndex() != 0)
-        return failed("page shown again with its labels");
+    // Font changes and openings of the page alone in turn, so both see the
+    // same machine; the first of each is its cold run.
     const QString page = QDir(folder).filePath("page.jpg");
-    const double open = medianMs(7, [&](int) {
-        w->CV->SetPicture(page);
+    const int runs = 15;
+    int row = 0;
+    std::vector<double> fontTimes;
+    std::vector<double> openTimes;
+    QImage shownWithLabels;
+    for (int run = 0; run < 2 * runs; ++run) {
+        const bool fontRun = run % 2 == 0;
+        QElapsedTimer timer;
+        timer.start();
+        if (fontRun)
+            font->setCurrentIndex(row = 1 - row);
+        else
+            w->CV->SetPicture(page);
         settle();
-    });
+        (fontRun ? fontTimes : openTimes).push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (run == 2 * runs - 2) {
+            // The labels lie over the page, never in its pixels: what the
+            // canvas shows has them, the page under them is the page as
+            // loaded.
+            shownWithLabels = w->CV->grab().toImage();
+            if (w->CV->pExtraText_Text.isEmpty() || w->CV->Image != loaded ||
+                w->CV->pImageBackup != loaded || w->SelPagePU->currentIndex() != 0)
+                return failed("page shown again with its labels");
+        }
+    }
     if (w->CV->Image != loaded) return failed("page opened");
+    // The page opened alone shows no labels: the font change's did.
+    if (w->CV->grab().toImage() == shownWithLabels)
+        return failed("labels shown after a font change");
+    const ColdAndWarm fontChange = coldAndWarmOf(fontTimes);
+    const ColdAndWarm open = coldAndWarmOf(openTimes);
     w->Close();
 
     std::printf("picture: 6000 x 8000 JPEG, %.0f MB in memory\n",
@@ -165,9 +181,8 @@ int main(int argc, char** argv) {
     std::printf("slider step / copy: %.2f\n", step / copy);
     std::printf("burst of 50 slider moves median ms: %.1f\n", burst);
     std::printf("burst of 50 slider moves / slider step: %.2f\n", burst / step);
-    std::printf("font change cold ms: %.1f\n", fontCold);
-    std::printf("font change median ms: %.1f\n", fontChange);
-    std::printf("page open median ms: %.1f\n", open);
-    std::printf("font change / page open: %.2f\n", fontChange / open);
+    std::printf("font change ms: cold %.1f, warm %.1f\n", fontChange.cold, fontChange.warm);
+    std::printf("page open ms: cold %.1f, warm %.1f\n", open.cold, open.warm);
+    std::printf("font change / page open: %.2f\n", fontChange.warm / open.warm);
     return 0;
 }

@@ -56,8 +56,25 @@ private slots:
             QVERIFY(pages.held() <= 3);
         }
         // A folder left: nothing is held.
-        pages.keep({});
+        pages.clear();
         QCOMPARE(pages.held(), 0);
+    }
+
+    // A folder of one page names no neighbours: the page shown stays held,
+    // and showing it again (a font change does) gives the page decoded
+    // before, not a new decoding of its file.
+    void aPageShownAgainIsNotDecodedAgain() {
+        QTemporaryDir dir;
+        const QStringList files = pageFiles(dir, 1);
+        PageReadAhead pages;
+        const OpenedPicture first = pages.open(files[0]);
+        for (int again = 0; again < 2; ++again) {
+            pages.keep({});
+            QCOMPARE(pages.held(), 1);
+            const OpenedPicture shown = pages.open(files[0]);
+            QCOMPARE(shown.outcome, OpenedPicture::Outcome::Opened);
+            QCOMPARE(shown.image.cacheKey(), first.image.cacheKey());
+        }
     }
 
     // A page changed or gone after it was decoded ahead is not shown as it

@@ -95,6 +95,23 @@ private slots:
         QVERIFY(area.bottom() <= 200 + 5 && area.top() >= 200 - 20);
     }
 
+    // The same texts laid again in another size or font show in it, and
+    // laid again in the first one look as they did.
+    void labelsFollowTheirFont() {
+        auto canvas = shownCanvas();
+        const auto lay = [&canvas](int size, const QString& font) {
+            canvas->SetPicture(whitePage(800, 600));
+            canvas->mSuperDraw({300, 300}, {200, 400}, {"00012", "00013"}, "■", "▶", size, font,
+                               Qt::red);
+            return SmartCanvasProbe::labelled(*canvas);
+        };
+        const QImage small = lay(20, "");
+        const QImage large = lay(40, "");
+        QVERIFY(redArea(large).width() > redArea(small).width() * 3 / 2);
+        QVERIFY(lay(20, "DejaVu Serif") != small);
+        QCOMPARE(lay(20, ""), small);
+    }
+
     void labelSetsAndTheirLife() {
         auto canvas = shownCanvas();
         const QImage page = whitePage(800, 600);

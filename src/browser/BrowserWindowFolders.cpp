@@ -55,7 +55,7 @@ void BrowserWindow::InitializeMe() {
     CV->Image = QImage();
     CV->pImageBackup = QImage();
     // The pages read ahead belong to the folder left.
-    CV->mReadAhead({});
+    CV->mDropReadAhead();
     pNoteFi.clear();
     pPositionDic_FilenameKey.clear();
     pPositionDic_VersKey.clear();

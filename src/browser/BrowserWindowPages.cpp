@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStandardItemModel>
 #include <utility>
 
 void BrowserWindow::mReadImagePositiondata() {
@@ -105,9 +106,17 @@ void BrowserWindow::fillTextPU(const QString& page) {
         int selected = 0;
         {
             const QSignalBlocker blocker(TextPU);
+            // The rows go in at once: one by one, each would have the popup
+            // measure itself again.
+            QList<QStandardItem*> rows;
+            const auto addRows = [this, &rows] {
+                if (auto* model = qobject_cast<QStandardItemModel*>(TextPU->model()))
+                    model->invisibleRootItem()->appendRows(rows);
+            };
             for (const QString& verse : verses.split(u'\t')) {
                 const int k = leadingNumber(verse);
                 if (k < 0 || k >= pTextArray.size()) {
+                    addRows();
                     Platform::current().message(
                         this, QStringLiteral("The number of vers of the electronique texte and "
                                              "that of the manuscript are not the same ! Please "
@@ -115,9 +124,12 @@ void BrowserWindow::fillTextPU(const QString& page) {
                     TextPU->setCurrentIndex(-1);
                     return;
                 }
-                TextPU->addItem(pTextArray.at(k), k);
-                if (k == current) selected = TextPU->count() - 1;
+                auto* row = new QStandardItem(pTextArray.at(k));
+                row->setData(k, Qt::UserRole);
+                rows << row;
+                if (k == current) selected = int(rows.size()) - 1;
             }
+            addRows();
             TextPU->setCurrentIndex(-1);
         }
         TextPU->setCurrentIndex(selected);

@@ -134,6 +134,10 @@ void SmartCanvas::mReadAhead(const QStringList& files) {
     mReadAheadPages->keep(files);
 }
 
+void SmartCanvas::mDropReadAhead() {
+    mReadAheadPages->clear();
+}
+
 void SmartCanvas::mManipulatePicture(double brightnessRed, double brightnessGreen,
                                      double brightnessBlue, double contrastRed,
                                      double contrastGreen, double contrastBlue, double saturation) {

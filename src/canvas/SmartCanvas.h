@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -106,8 +108,11 @@ public:
     bool SetPicture(const QString& file);
     // The page files likely to be opened next (the neighbours of the page
     // shown): they are decoded ahead off the window's thread and held until
-    // opened or no longer named. An empty list drops every page held.
+    // opened or no longer named. The page last opened stays held, so showing
+    // it again (a font change does) never decodes it again.
     void mReadAhead(const QStringList& files);
+    // Drops every page held, the page last opened included (a folder left).
+    void mDropReadAhead();
     // Rebuilds Image from the backup with brightness (per channel,
     // -255..255), contrast (per channel, -1.0..1.0) and saturation
     // (-255..255), in that order; labels drawn since are lost.
@@ -209,11 +214,20 @@ private:
         QString text;
         bool withBackground = true;
     };
+    // A label's text shaped in the labels' font: a repaint only draws its
+    // glyphs.
+    struct ShapedText {
+        QList<QGlyphRun> glyphs;
+        // From the top of the glyphs' line down to their baseline.
+        double ascent = 0.0;
+        // Rounded as the font's metrics round a text's width.
+        int width = 0;
+    };
     // A verse label over the page: its left end and baseline in page pixels.
     struct Label {
         QPointF at;
         QString text;
-        QFont font;
+        ShapedText shape;
         QColor colour;
     };
     // A jump marker: a line across the canvas at row J with its label.
@@ -238,6 +252,9 @@ private:
     void drawBox(QPainter& g, const ExtraTextBox& box) const;
     void drawMarker(QPainter& g, const Marker& marker) const;
     void drawSelection(QPainter& g) const;
+    // The text shaped in the font, shaped again only when the font changed
+    // since the text was last laid: a page shown again lays the same labels.
+    const ShapedText& shapedLabel(const QString& text, const QFont& font);
     // Draws the labels on a painter set to page pixels.
     void drawLabels(QPainter& g) const;
     // The page as loaded becomes the working picture, with no labels; the
@@ -279,6 +296,10 @@ private:
     bool mShowingOverlay = false;
     // The verse labels of the working picture, in the order drawn.
     QList<Label> mLabels;
+    // The label texts shaped in mShapesFont, kept across pages (a page's
+    // verse numbers come back when it is shown again), within a bound.
+    QHash<QString, ShapedText> mShapes;
+    QFont mShapesFont;
     // The buffer of an earlier adjustment, written over by the next one
     // instead of a fresh page of memory; dropped for a page of another size.
     QImage mSpareBuffer;

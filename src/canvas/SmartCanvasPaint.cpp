@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -225,11 +226,11 @@ void SmartCanvas::mSuperDraw(const QList<int>& xs, const QList<int>& ys, const Q
         if (size > 0) labelFont.setPixelSize(size);
         labelFont.setBold(true);
         if (!mImageAntiAlias) labelFont.setStyleStrategy(QFont::NoAntialias);
-        const QFontMetrics metrics(labelFont);
         for (qsizetype i = 0; i < xs.size(); ++i) {
-            Label label{QPointF(), prefix + labels[i] + suffix, labelFont, colour};
-            const int textWidth = metrics.horizontalAdvance(label.text);
-            label.at = QPointF(double(std::max<qint64>(qint64(xs[i]) - textWidth, 0)), ys[i]);
+            Label label{QPointF(), prefix + labels[i] + suffix, {}, colour};
+            label.shape = shapedLabel(label.text, labelFont);
+            label.at =
+                QPointF(double(std::max<qint64>(qint64(xs[i]) - label.shape.width, 0)), ys[i]);
             // Drawn over an earlier label of the same text at the same place,
             // it hides that one: only the later is kept, so redrawing the
             // labels again and again holds no more of them.
@@ -242,13 +243,32 @@ void SmartCanvas::mSuperDraw(const QList<int>& xs, const QList<int>& ys, const Q
     Refresh();
 }
 
+const SmartCanvas::ShapedText& SmartCanvas::shapedLabel(const QString& text, const QFont& font) {
+    // A page holds some dozens of verses: the bound only stops a long
+    // session of page turns from piling up shapes.
+    constexpr qsizetype kMostShapes = 2000;
+    if (font != mShapesFont || mShapes.size() >= kMostShapes) {
+        mShapes.clear();
+        mShapesFont = font;
+    }
+    const auto held = mShapes.constFind(text);
+    if (held != mShapes.cend()) return *held;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return *mShapes.insert(
+        text, ShapedText{line.glyphRuns(), line.ascent(), qRound(line.horizontalAdvance())});
+}
+
 void SmartCanvas::drawLabels(QPainter& g) const {
     g.setRenderHint(QPainter::Antialiasing, mImageAntiAlias);
     g.setRenderHint(QPainter::TextAntialiasing, mImageAntiAlias);
     for (const Label& label : mLabels) {
-        g.setFont(label.font);
         g.setPen(label.colour);
-        g.drawText(label.at, label.text);
+        const QPointF top = label.at - QPointF(0.0, label.shape.ascent);
+        for (const QGlyphRun& run : label.shape.glyphs)
+            g.drawGlyphRun(top, run);
     }
 }
 

@@ -68,10 +68,12 @@ void PageReadAhead::keep(const QStringList& files) {
     }
     mEntries = std::move(kept);
     mNamed = files;
-    if (files.isEmpty()) {
-        mEntries.clear();
-        mLastOpened.clear();
-    }
+}
+
+void PageReadAhead::clear() {
+    mEntries.clear();
+    mNamed.clear();
+    mLastOpened.clear();
 }
 
 OpenedPicture PageReadAhead::open(const QString& file) {

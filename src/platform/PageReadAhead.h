@@ -20,8 +20,12 @@ public:
     PageReadAhead& operator=(const PageReadAhead&) = delete;
 
     // Holds the pages of these files besides the page last opened, starting
-    // to decode those not held yet, and drops every other page.
+    // to decode those not held yet, and drops every other page. The page
+    // last opened stays even when no other is named (a folder of one page):
+    // showing it again never decodes it again.
     void keep(const QStringList& files);
+    // Drops every page held, the page last opened included.
+    void clear();
     // The page of the file as OpenPagePicture gives it: taken from what is
     // held (waiting for a decoding under way) or opened now. It stays held
     // as the page last opened.
