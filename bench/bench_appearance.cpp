@@ -5,6 +5,7 @@
 // moves; and a font change (the page shown again with its labels and text
 // box) against opening the page alone. Prints "figure: value" lines and
 // exits non-zero when a result is wrong.
+#include "BenchApp.h"
 #include "BenchSupport.h"
 #include "app/App.h"
 #include "app/mStrMod.h"
@@ -72,15 +73,9 @@ int failed(const char* what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    preparePictureReaders();
+    BenchApplication bench(argc, argv);
     mStrMod::OpenThisModule();
-    QTemporaryDir prefs;
     QTemporaryDir root;
-    App::ImplicitInstance()->pPrefFol = prefs.path();
     const QString folder = makeFolder(root);
 
     ScriptedPlatform sp;
