@@ -71,16 +71,6 @@ void checkAdjusted(const QImage& page, const QImage& adjusted, const PictureAdju
     }
 }
 
-PictureAdjustment adjustment(double brightness, double contrast, int saturation) {
-    PictureAdjustment a;
-    for (int c = 0; c < 3; ++c) {
-        a.brightness[c] = brightness;
-        a.contrast[c] = contrast;
-    }
-    a.saturation = saturation;
-    return a;
-}
-
 void adjust(SmartCanvas& canvas, const PictureAdjustment& a) {
     canvas.mManipulatePicture(a.brightness[0], a.brightness[1], a.brightness[2], a.contrast[0],
                               a.contrast[1], a.contrast[2], a.saturation);
@@ -89,7 +79,7 @@ void adjust(SmartCanvas& canvas, const PictureAdjustment& a) {
 // Adjustment against copy on the processors the process may use now.
 void adjustmentAgainstCopy(SmartCanvas& canvas, const QImage& page, const char* name) {
     canvas.SetPicture(page);
-    const PictureAdjustment a = adjustment(40, 0.3, 80);
+    const PictureAdjustment a = PictureAdjustment::uniform(40, 0.3, 80);
     const ColdAndWarm adjustTimes = coldAndWarmMs(9, [&](int) { adjust(canvas, a); });
     checkAdjusted(page, canvas.Image, a);
     std::vector<uchar> copy(size_t(page.sizeInBytes()));
@@ -141,7 +131,7 @@ int main(int argc, char** argv) {
         canvas.SetPicture(page);
         for (int step = 0; step < 3; ++step) {
             const PictureAdjustment a =
-                adjustment(10 + 5 * step + run, 0.1 + 0.05 * step, 20 + 10 * step);
+                PictureAdjustment::uniform(10 + 5 * step + run, 0.1 + 0.05 * step, 20 + 10 * step);
             timer.start();
             adjust(canvas, a);
             (step == 0 ? first : later).push_back(double(timer.nsecsElapsed()) / 1e6);

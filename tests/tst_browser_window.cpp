@@ -112,13 +112,8 @@ class BrowserWindowTest : public QObject {
 
     // The page as a slider move from 0 to these values makes it.
     static QImage adjusted(const QImage& page, int brightness, int contrast, int saturation) {
-        PictureAdjustment a;
-        for (int i = 0; i < 3; ++i) {
-            a.brightness[i] = brightness;
-            a.contrast[i] = contrast / 100.0;
-        }
-        a.saturation = saturation;
-        return AdjustPicture(page, a);
+        return AdjustPicture(page,
+                             PictureAdjustment::uniform(brightness, contrast / 100.0, saturation));
     }
 
 private slots:

@@ -23,16 +23,6 @@ QImage onePixel(QRgb colour, QImage::Format format = QImage::Format_RGB32) {
     return picture;
 }
 
-PictureAdjustment adjustment(double brightness, double contrast, int saturation) {
-    PictureAdjustment a;
-    for (int c = 0; c < 3; ++c) {
-        a.brightness[c] = brightness;
-        a.contrast[c] = contrast;
-    }
-    a.saturation = saturation;
-    return a;
-}
-
 QImage inOrder(const QImage& picture, const PictureAdjustment& a) {
     return ChangeSaturation(ChangeContrast(ChangeBrightnessLinear(picture, a.brightness[0],
                                                                   a.brightness[1], a.brightness[2]),
@@ -50,7 +40,7 @@ private slots:
         QCOMPARE(ChangeBrightnessLinear(picture, 0, 0, 0), picture);
         QCOMPARE(ChangeContrast(picture, 0, 0, 0), picture);
         QCOMPARE(ChangeSaturation(picture, 0), picture);
-        QVERIFY(AdjustPicture(QImage(), adjustment(10, 0.2, 5)).isNull());
+        QVERIFY(AdjustPicture(QImage(), PictureAdjustment::uniform(10, 0.2, 5)).isNull());
     }
 
     void knownPixel_data() {
@@ -128,7 +118,7 @@ private slots:
     void oneFusedPassEqualsTheThreeInOrder() {
         const QImage picture = noisePicture(97, 61);
         const QImage before = picture.copy();
-        PictureAdjustment a = adjustment(0, 0, -90);
+        PictureAdjustment a = PictureAdjustment::uniform(0, 0, -90);
         a.brightness[0] = 40;
         a.brightness[2] = -25.5;
         a.contrast[1] = 0.35;
@@ -163,7 +153,7 @@ private slots:
         QFETCH(int, saturation);
         const QImage plain = noisePicture(257, 63);
         const QImage premultiplied = plain.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const PictureAdjustment a = adjustment(brightness, contrast, saturation);
+        const PictureAdjustment a = PictureAdjustment::uniform(brightness, contrast, saturation);
         QCOMPARE(AdjustPicture(premultiplied, a).convertToFormat(QImage::Format_RGB32),
                  AdjustPicture(plain, a));
     }
@@ -171,7 +161,7 @@ private slots:
     void bandsOfAWholePageMatchSmallPieces() {
         // Large enough to be split over threads; the pieces are not.
         const QImage page = noisePicture(1500, 1400);
-        const PictureAdjustment a = adjustment(33, -0.25, 120);
+        const PictureAdjustment a = PictureAdjustment::uniform(33, -0.25, 120);
         const QImage whole = AdjustPicture(page, a);
         for (const QRect piece : {QRect(0, 0, 1500, 3), QRect(0, 172, 1500, 8),
                                   QRect(0, 699, 1500, 4), QRect(0, 1396, 1500, 4)})
@@ -180,16 +170,16 @@ private slots:
 
     void recycledMemoryNeverChangesAnotherHolder() {
         const QImage page = noisePicture(300, 200);
-        const PictureAdjustment a = adjustment(20, 0.1, 30);
+        const PictureAdjustment a = PictureAdjustment::uniform(20, 0.1, 30);
         const QImage expected = AdjustPicture(page, a);
 
-        QImage old = AdjustPicture(page, adjustment(-50, 0, 0));
+        QImage old = AdjustPicture(page, PictureAdjustment::uniform(-50, 0, 0));
         const uchar* memory = old.constBits();
         const QImage reused = AdjustPicture(page, a, std::move(old));
         QCOMPARE(reused, expected);
         QCOMPARE(reused.constBits(), memory);
 
-        QImage shared = AdjustPicture(page, adjustment(-50, 0, 0));
+        QImage shared = AdjustPicture(page, PictureAdjustment::uniform(-50, 0, 0));
         const QImage otherHolder = shared;
         const QImage kept = otherHolder.copy();
         QCOMPARE(AdjustPicture(page, a, std::move(shared)), expected);

@@ -328,6 +328,16 @@ QImage runTables(const QImage& picture, const std::array<Table, 3>& tables) {
 }
 } // namespace
 
+PictureAdjustment PictureAdjustment::uniform(double brightness, double contrast, int saturation) {
+    PictureAdjustment a;
+    for (int c = 0; c < 3; ++c) {
+        a.brightness[c] = brightness;
+        a.contrast[c] = contrast;
+    }
+    a.saturation = saturation;
+    return a;
+}
+
 bool PictureAdjustment::isIdentity() const {
     for (int c = 0; c < 3; ++c)
         if (brightness[c] != 0.0 || contrast[c] != 0.0) return false;

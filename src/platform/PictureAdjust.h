@@ -19,6 +19,9 @@ struct PictureAdjustment {
     int saturation = 0;
 
     bool isIdentity() const;
+    // The same brightness and contrast for the three channels, as the
+    // browser's sliders give them.
+    static PictureAdjustment uniform(double brightness, double contrast, int saturation);
 };
 
 QImage ChangeBrightnessLinear(const QImage& picture, double red, double green, double blue);
