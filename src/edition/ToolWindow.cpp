@@ -29,10 +29,6 @@ constexpr QSize kMinimumSize(64, 500);
 const QString kCloseUnsavedText(
     "La liste n'a pas été sauvegardée: les positions enregistrées depuis la dernière "
     "sauvegarde seront perdues.\nFermer sans sauvegarder ?");
-
-QString readFailedText(const QString& path) {
-    return QStringLiteral("The file \"%1\" could not be read.").arg(path);
-}
 } // namespace
 
 ToolWindow::ToolWindow() {

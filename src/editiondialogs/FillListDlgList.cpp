@@ -87,8 +87,7 @@ void FillListDlg::mMakeListLB(const QString& file) {
     if (file.isEmpty() || !QFileInfo::exists(file)) return;
     const std::optional<QList<ListFileRow>> rows = readListFile(file);
     if (!rows) {
-        Platform::current().message(this,
-                                    QStringLiteral("The file \"%1\" could not be read.").arg(file));
+        Platform::current().message(this, readFailedText(file));
         return;
     }
     ListLB->setRowCount(int(rows->size()));
@@ -109,8 +108,7 @@ void FillListDlg::mExportListLB() {
     const QString file = Platform::current().chooseSaveFile(this, QStringLiteral("Liste.txt"));
     if (file.isEmpty()) return;
     if (!writeListFile(file, panelRows(ListLB)))
-        Platform::current().message(
-            this, QStringLiteral("The file \"%1\" could not be written.").arg(file));
+        Platform::current().message(this, writeFailedText(file));
 }
 
 void FillListDlg::mListNext() {

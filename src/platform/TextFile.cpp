@@ -53,6 +53,10 @@ QString writeFailedText(const QString& path) {
     return QStringLiteral("The file \"%1\" could not be written.").arg(path);
 }
 
+QString readFailedText(const QString& path) {
+    return QStringLiteral("The file \"%1\" could not be read.").arg(path);
+}
+
 std::optional<QString> readTextWhole(const QString& path) {
     const std::optional<QByteArray> bytes = readBytes(path);
     if (!bytes) return std::nullopt;

@@ -15,6 +15,8 @@ bool writeTextWhole(const QString& path, const QString& text);
 // What the user is told when a file their work depends on could not be
 // written.
 QString writeFailedText(const QString& path);
+// What the user is told when such a file exists but could not be read.
+QString readFailedText(const QString& path);
 
 // The one reader: lines split at LF, CR LF or a lone CR; every UTF-8 BOM at
 // the start is dropped; a line end at the very end makes no extra empty line.
