@@ -21,11 +21,15 @@ QFont pageLabelFont(int size) {
     return font;
 }
 
-QPoint pageLabelOrigin(const QFontMetrics& metrics, const QString& label, int x, int y) {
+QSize pageLabelSize(const QFontMetrics& metrics, const QString& label) {
     const int w = metrics.horizontalAdvance(label);
-    const int h =
-        metrics.boundingRect(QRect(0, 0, w + 10, 1 << 20), Qt::TextWordWrap, label).height();
-    return QPoint(std::max(x - w, 0), y + h / 4);
+    return {w,
+            metrics.boundingRect(QRect(0, 0, w + 10, 1 << 20), Qt::TextWordWrap, label).height()};
+}
+
+QPoint pageLabelOrigin(const QFontMetrics& metrics, const QString& label, int x, int y) {
+    const QSize size = pageLabelSize(metrics, label);
+    return QPoint(std::max(x - size.width(), 0), y + size.height() / 4);
 }
 
 PageMark labelMark(const QString& label, int x, int y, int size, const QColor& color) {

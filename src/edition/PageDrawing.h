@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class QFontMetrics;
@@ -24,6 +25,9 @@ QString verseLabel(const QString& text);
 // The bold font of the labels drawn on a page; the size is in page pixels.
 QFont pageLabelFont(int size);
 
+// A label's width and its height when wrapped at that width plus 10 (one
+// line).
+QSize pageLabelSize(const QFontMetrics& metrics, const QString& label);
 // Where a label drawn on a page starts: it ends at x but never starts left
 // of the page, and its baseline is a quarter of its height below y.
 QPoint pageLabelOrigin(const QFontMetrics& metrics, const QString& label, int x, int y);

@@ -1,5 +1,7 @@
 #include "edition/PageExport.h"
 
+#include "edition/PageDrawing.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
@@ -50,10 +52,8 @@ QString exportLabel(const QString& verse) {
 }
 
 QPoint exportLabelOrigin(const QFontMetrics& metrics, const QString& label, int x, int y) {
-    const int w = metrics.horizontalAdvance(label);
-    const int h =
-        metrics.boundingRect(QRect(0, 0, w + 10, 1 << 20), Qt::TextWordWrap, label).height();
-    return QPoint(std::max(x - w, 0), y + h / 2);
+    const QSize size = pageLabelSize(metrics, label);
+    return QPoint(std::max(x - size.width(), 0), y + size.height() / 2);
 }
 
 void drawExportLabels(QImage& page, const QStringList& entries, const ExportLabelStyle& style) {
