@@ -3,6 +3,7 @@
 #include "browser/BrowserPrefs.h"
 #include "browser/ElectronicText.h"
 #include "browser/PositionData.h"
+#include "edition/PositionData.h"
 #include "platform/TextFile.h"
 
 #include <QFile>
@@ -173,22 +174,20 @@ private slots:
     }
 
     void positionLines() {
-        const PositionDics d = ReadPositionLines(
-            {"3", "001\tp1.png\t100=200", "002\tP2.PNG\t50=60", "003\t\t", "002\tp1.png\t10=20"});
+        const PositionDics d = PositionDicsOf(positionDataRows(
+            {"3", "001\tp1.png\t100=200", "002\tP2.PNG\t50=60", "003\t\t", "002\tp1.png\t10=20"}));
         QCOMPARE(d.versKey.size(), 2);
         QCOMPARE(d.versKey.value(2), QString("002\tp1.png\t10=20"));
         QCOMPARE(PositionDics::VersesOfPage(d.filenameKey, "P1.png"), QString("001\t002"));
         QCOMPARE(PositionDics::VersesOfPage(d.filenameKey, "p2.png"), QString("002"));
         QVERIFY(PositionDics::VersesOfPage(d.filenameKey, "p3.png").isNull());
         QVERIFY(!d.versKey.contains(3));
-        // The header's count is believed: only count + 1 entries are read.
-        const PositionDics one = ReadPositionLines({"0", "001\tp1.png\t1=2", "002\tp1.png\t3=4"});
-        QCOMPARE(one.versKey.keys(), QList<int>{1});
-        // A file shorter than its header promises reads what it has.
-        QCOMPARE(ReadPositionLines({"5", "001\tp1.png\t1=2"}).versKey.size(), 1);
-        // A damaged header, however large, reads what the file has at once.
-        QCOMPARE(ReadPositionLines({"99999999999", "001\tp1.png\t1=2"}).versKey.size(), 1);
-        QCOMPARE(ReadPositionLines({"-7", "001\tp1.png\t1=2"}).versKey.size(), 0);
+        // Whatever the header says, every entry the file has is read.
+        for (const char* header : {"0", "5", "99999999999", "-7", "x"}) {
+            const PositionDics all =
+                PositionDicsOf(positionDataRows({header, "001\tp1.png\t1=2", "002\tp1.png\t3=4"}));
+            QCOMPARE(all.versKey.size(), 2);
+        }
     }
 
     void positionOfEntry_data() {
@@ -198,6 +197,8 @@ private slots:
         QTest::newRow("third part ignored") << "1\tp\t3=4=5" << QPoint(3, 4);
         QTest::newRow("no equals") << "1\tp\t77" << QPoint(77, 0);
         QTest::newRow("not numbers") << "1\tp\tx=y" << QPoint(0, 0);
+        QTest::newRow("beyond any page")
+            << "1\tp\t99999999999=-99999999999" << QPoint(kPositionLimit, -kPositionLimit);
     }
     void positionOfEntry() {
         QFETCH(QString, line);

@@ -540,6 +540,145 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // A page that holds no verse shows no verse text, whether the box was on
+    // while the page was reached or ticked on it; a page with verses shows
+    // its own.
+    void pageWithoutVersesShowsNoBox() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = versesFolder(root, "f", {"p1.png", "p2.png", "p3.png"},
+                                            "1\n1\tp1.png\t100=80\n2\tp3.png\t100=300\n",
+                                            "1\ta\tb\tun\n2\ta\tb\tdeux\n");
+        BrowserWindow* w = browserOn(sp, folder);
+        QCOMPARE(w->CV->pExtraText_Text, QString("1\ta\tb\tun"));
+        const auto verifyNoBox = [w] {
+            QVERIFY(w->CV->pExtraText_Text.isEmpty());
+            // The page is white and has no labels: any dark pixel would be
+            // the box's frame or text.
+            QCOMPARE(pixelsOf(w->CV->grab().toImage(), w->CV->rect(), Qt::black), 0);
+        };
+        chooseMenuItem(w, "EtcPictPrevNext", 1);
+        QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
+        verifyNoBox();
+        w->TextCB->setChecked(false);
+        w->TextCB->setChecked(true);
+        verifyNoBox();
+        chooseMenuItem(w, "EtcPictPrevNext", 1);
+        QCOMPARE(w->CV->pExtraText_Text, QString("2\ta\tb\tdeux"));
+        // Pages stepped through with the box off: ticked, it shows the verse
+        // of the page shown, at its line.
+        w->TextCB->setChecked(false);
+        chooseMenuItem(w, "EtcPictPrevNext", 0);
+        chooseMenuItem(w, "EtcPictPrevNext", 0);
+        w->TextCB->setChecked(true);
+        QCOMPARE(w->CV->pExtraText_Text, QString("1\ta\tb\tun"));
+        QCOMPARE(w->CV->pExtraText_y, whole(80 * w->CV->Ratio));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // However the page's fit changes (the window's size, the display size,
+    // the box's size and font), the box lies where placing it anew puts it:
+    // on its verse's line, moved by the offsets.
+    void textBoxStaysOnItsLine() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        BrowserWindow* w = browserOn(sp, lookFolder(root));
+        SmartCanvas* cv = w->CV;
+        w->PosTF(0)->setText("12");
+        w->PosTF(1)->setText("-7");
+        const auto verifyOnItsLine = [w, cv](const char* after) {
+            // What the screen shows now, with the box as it lies.
+            const QImage screen = cv->grab().toImage();
+            std::array<int, 4> scroll{};
+            cv->GetScrollPosition(scroll);
+            const int shownY = canvasScrollsVertically(cv->Mode) ? scroll[3] : 0;
+            const QPoint lying(cv->pExtraText_x, cv->pExtraText_y);
+            const int width = SmartCanvasProbe::boxWidth(*cv);
+            QVERIFY2(lying ==
+                         QPoint(whole(100 * cv->Ratio + 12), whole((80 - shownY) * cv->Ratio - 7)),
+                     after);
+            QVERIFY2(QColor(screen.pixel(lying + QPoint(3, 3))) == QColor(Qt::white), after);
+            w->mDrawTextLine();
+            QVERIFY2(QPoint(cv->pExtraText_x, cv->pExtraText_y) == lying, after);
+            QVERIFY2(SmartCanvasProbe::boxWidth(*cv) == width, after);
+        };
+        verifyOnItsLine("opening");
+        w->resize(w->width(), 853);
+        QTRY_COMPARE(w->height(), 853);
+        verifyOnItsLine("853 high");
+        const double before = cv->Ratio;
+        w->resize(1180, 1180);
+        QTRY_COMPARE(w->size(), QSize(1180, 1180));
+        verifyOnItsLine("1180 high");
+        QVERIFY(cv->Ratio != before);
+        cv->grab().save("/tmp/w18a_box_after_resize.png");
+        w->ImageSizeBV->menu()->actions().at(1)->trigger();
+        verifyOnItsLine("Grandeur nature");
+        w->ImageSizeBV->menu()->actions().at(2)->trigger();
+        verifyOnItsLine("Ajuster à la largeur");
+        w->SizeCB(0)->setCurrentIndex(w->SizeCB(0)->findText("30"));
+        verifyOnItsLine("size 30");
+        w->FontCB(0)->setCurrentIndex(1);
+        verifyOnItsLine("another font");
+        w->ImageSizeBV->menu()->actions().at(0)->trigger();
+        verifyOnItsLine("Optimiser");
+        VERIFY_PLATFORM(sp);
+    }
+
+    // Verse numbers lie over the page: an adjustment changes the page under
+    // them and "❋ Annuler" brings it back, the numbers staying drawn.
+    void numbersStayThroughAdjustments() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        BrowserWindow* w = browserOn(sp, lookFolder(root));
+        QVERIFY(w->LineNumberCB->isChecked());
+        const QRect label1(0, 50, 100, 35);
+        const QImage loaded = w->CV->Image.copy();
+        const int labels = SmartCanvasProbe::labels(*w->CV);
+        QVERIFY(labels > 0);
+        const int blue = pixelsOf(SmartCanvasProbe::labelled(*w->CV), label1, Qt::blue);
+        QVERIFY(blue > 50);
+        w->BrightnessSL->setValue(120);
+        QCOMPARE(w->CV->Image, adjusted(loaded, 120, 0, 0));
+        QCOMPARE(SmartCanvasProbe::labels(*w->CV), labels);
+        QVERIFY(pixelsOf(SmartCanvasProbe::labelled(*w->CV), label1, Qt::blue) > 50);
+        w->CV->grab().save("/tmp/w18a_numbers_lightened.png");
+        w->ContrastSL->setValue(-40);
+        w->SaturationSL->setValue(80);
+        QCOMPARE(SmartCanvasProbe::labels(*w->CV), labels);
+        w->ResetBV->click();
+        QCOMPARE(w->CV->Image, loaded);
+        QCOMPARE(SmartCanvasProbe::labels(*w->CV), labels);
+        QCOMPARE(pixelsOf(SmartCanvasProbe::labelled(*w->CV), label1, Qt::blue), blue);
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A header that miscounts the entries: the edition and the browser read
+    // the same verses at the same places, every row included, positions
+    // beyond any page held as the edition holds them.
+    void damagedHeaderReadAlike() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder =
+            versesFolder(root, "f", {"p1.png"},
+                         "0\n1\tp1.png\t100=80\n2\tp1.png\t99999999999=-99999999999\n3\t\t\n"
+                         "4\tp1.png\t300=1800\n");
+        const QList<PositionEntry> rows = toolOnFolder(sp, folder)->LB->entries();
+        closeEditionWindows();
+        QCOMPARE(rows.size(), 4);
+        BrowserWindow* w = browserOnFolder(sp, folder);
+        QCOMPARE(w->pPositionDic_VersKey.size(), 3);
+        for (const PositionEntry& row : rows) {
+            const int verse = leadingNumber(row.verse);
+            QCOMPARE(w->pPositionDic_VersKey.contains(verse), !row.page.isEmpty());
+            if (row.page.isEmpty()) continue;
+            QCOMPARE(PositionOfEntry(w->pPositionDic_VersKey.value(verse)),
+                     QPoint(positionX(row.position), positionY(row.position)));
+        }
+        QCOMPARE(SmartCanvasProbe::labels(*w->CV), 3);
+        VERIFY_PLATFORM(sp);
+    }
+
     // Fitted to the width, the page is taller than the canvas: a verse low
     // on the page is scrolled to 15 % of the canvas height, the box on its
     // line.

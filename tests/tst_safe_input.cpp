@@ -8,6 +8,7 @@
 #include "browser/ElectronicText.h"
 #include "browser/PositionData.h"
 #include "canvas/SmartCanvas.h"
+#include "edition/PositionData.h"
 #include "platform/BevelButton.h"
 #include "platform/TextFile.h"
 
@@ -162,7 +163,7 @@ private slots:
         lines.reserve(count + 1);
         for (int v = 1; v <= count; ++v)
             lines << QStringLiteral("%1\tp.png\t10=%1").arg(v);
-        const PositionDics dics = ReadPositionLines(lines);
+        const PositionDics dics = PositionDicsOf(positionDataRows(lines));
         QCOMPARE(dics.versKey.size(), count);
         const QStringList verses =
             PositionDics::VersesOfPage(dics.filenameKey, "p.png").split(u'\t');

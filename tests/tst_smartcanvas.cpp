@@ -300,8 +300,9 @@ private slots:
         const QImage adjusted = canvas->Image.copy();
         QVERIFY(adjusted != page);
         QCOMPARE(canvas->pImageBackup, page);
-        // The labels went with the picture they lay on.
-        QCOMPARE(SmartCanvasProbe::labels(*canvas), 0);
+        // The labels lie over the picture: adjusted under them, they stay.
+        QCOMPARE(SmartCanvasProbe::labels(*canvas), 1);
+        QVERIFY(SmartCanvasProbe::labelled(*canvas) != adjusted);
         canvas->mManipulatePicture(40, 40, 40, 0.2, 0.2, 0.2, -60);
         QCOMPARE(canvas->Image, adjusted);
         // Labels drawn and the adjusted picture taken again: the next
@@ -312,9 +313,10 @@ private slots:
         QCOMPARE(canvas->pImageBackup, page);
         canvas->mManipulatePicture(40, 40, 40, 0.2, 0.2, 0.2, -60);
         QCOMPARE(canvas->Image, adjusted);
-        // Zero values: the page as loaded, the label gone.
+        // Zero values: the page as loaded, under the label still.
         canvas->mManipulatePicture(0, 0, 0, 0, 0, 0, 0);
         QCOMPARE(canvas->Image, page);
+        QCOMPARE(SmartCanvasProbe::labels(*canvas), 1);
         canvas->mManipulatePicture(40, 40, 40, 0.2, 0.2, 0.2, -60);
         QCOMPARE(canvas->Image, adjusted);
 

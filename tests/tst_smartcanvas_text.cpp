@@ -1,6 +1,7 @@
-// The page canvas: verse labels drawn into the page and the text box.
+// The page canvas: verse labels laid over the page and the text box.
 #include "SmartCanvasProbe.h"
 #include "TestSupport.h"
+#include "platform/TextFile.h"
 
 #include <QFontMetrics>
 #include <climits>
@@ -143,14 +144,16 @@ private slots:
             canvas->mSuperDraw({100, 400}, {50, 300}, {"00001", "00002"}, "■", "▶", 24, "System",
                                Qt::red);
         QCOMPARE(SmartCanvasProbe::labels(*canvas), 2);
-        // Kept through a mode change and a new working copy, gone after an
-        // adjustment.
+        // Kept through a mode change and an adjustment, gone with a new
+        // page.
         canvas->Mode = 2;
         canvas->Refresh();
         QVERIFY(!redArea(SmartCanvasProbe::labelled(*canvas)).isEmpty());
         canvas->mManipulatePicture(0, 0, 0, 0, 0, 0, 0);
-        QCOMPARE(SmartCanvasProbe::labelled(*canvas), before);
+        QCOMPARE(canvas->Image, before);
+        QCOMPARE(SmartCanvasProbe::labels(*canvas), 2);
         canvas->SetPicture(labelled);
+        QCOMPARE(SmartCanvasProbe::labels(*canvas), 0);
         QCOMPARE(canvas->Image, labelled);
     }
 
@@ -297,6 +300,61 @@ private slots:
         mouse(*canvas, QEvent::MouseMove, QPoint(90, 95), Qt::NoButton);
         QCOMPARE(canvas->pExtraText_x, 70);
         QCOMPARE(canvas->pMousePosition, (SmartCanvas::IntPair{90, 95}));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A box laid on the page lies at its page point however the page is
+    // scaled or scrolled, and moved by the mouse or the keys, it stays on
+    // the page where it was put.
+    void boxLaidOnThePage() {
+        ScriptedPlatform sp;
+        auto canvas = canvasWithBox(0, 0, 400, "HHH");
+        canvas->mExtraTextAnchor(QPoint(100, 300), QPoint(10, -5), 0);
+        const auto verifyAt = [&canvas](QPointF page, QPoint offset, int width) {
+            shown(*canvas);
+            canvas->repaint();
+            const double r = canvas->Ratio;
+            std::array<int, 4> scroll{};
+            canvas->GetScrollPosition(scroll);
+            const int sx = canvasScrollsHorizontally(canvas->Mode) ? scroll[2] : 0;
+            const int sy = canvasScrollsVertically(canvas->Mode) ? scroll[3] : 0;
+            QCOMPARE(canvas->pExtraText_x, whole((page.x() - sx) * r + offset.x()));
+            QCOMPARE(canvas->pExtraText_y, whole((page.y() - sy) * r + offset.y()));
+            if (width > 0) QCOMPARE(SmartCanvasProbe::boxWidth(*canvas), width);
+            QCOMPARE(shown(*canvas).pixel(canvas->pExtraText_x + 2, canvas->pExtraText_y + 2),
+                     kFill.rgb());
+        };
+        // Mode 1, then fitted to the width and to the height, then scrolled.
+        verifyAt(QPointF(100, 300), QPoint(10, -5), 0);
+        QCOMPARE(SmartCanvasProbe::boxWidth(*canvas), 800 - 110);
+        canvas->Mode = 2;
+        canvas->Refresh();
+        verifyAt(QPointF(100, 300), QPoint(10, -5), 0);
+        QCOMPARE(SmartCanvasProbe::boxWidth(*canvas),
+                 whole(800 * canvas->Ratio) - whole(100 * canvas->Ratio + 10));
+        canvas->SetScrollPosition(0, 120);
+        canvas->Refresh();
+        verifyAt(QPointF(100, 300), QPoint(10, -5), 0);
+        canvas->setFixedSize(500, 700);
+        verifyAt(QPointF(100, 300), QPoint(10, -5), 0);
+        canvas->Mode = 1;
+        canvas->SetScrollPosition(40, 20);
+        canvas->Refresh();
+        verifyAt(QPointF(100, 300), QPoint(10, -5), 0);
+        // Released at (250, 200): the page point under it, kept as the
+        // view moves.
+        const int width = SmartCanvasProbe::boxWidth(*canvas);
+        press(*canvas, QPoint(250, 200));
+        release(*canvas, QPoint(250, 200));
+        QCOMPARE(canvas->pExtraText_x, 250);
+        QCOMPARE(canvas->pExtraText_y, 200);
+        canvas->SetScrollPosition(0, 0);
+        canvas->Refresh();
+        verifyAt(QPointF(290, 220), QPoint(), width);
+        canvas->mExtraTextMove(QString(QChar(29)));
+        canvas->SetScrollPosition(20, 10);
+        canvas->Refresh();
+        verifyAt(QPointF(295, 220), QPoint(), width);
         VERIFY_PLATFORM(sp);
     }
 

@@ -2,6 +2,10 @@
 #include "TestSupport.h"
 #include "app/mStrMod.h"
 #include "browser/VerseTextBox.h"
+#include "canvas/SmartCanvas.h"
+#include "edition/PositionData.h"
+
+#include <climits>
 
 class VerseTextBoxTest : public QObject {
     Q_OBJECT
@@ -84,23 +88,80 @@ private slots:
         QFETCH(bool, scrolls);
         QFETCH(int, newScroll);
         QFETCH(QRect, box);
-        VerseBoxInput in;
-        in.ratio = ratio;
-        in.position = position;
-        in.offsetX = offset.x();
-        in.offsetY = offset.y();
-        in.width = width;
-        in.canvasHeight = 800;
-        in.pictureWidth = 1200;
-        in.band = band;
-        in.scrollY = scrollY;
-        in.scrollsVertically = scrolls;
-        const VerseBoxPlacement out = PlaceVerseBox(in);
-        QCOMPARE(out.scrollY.has_value(), newScroll >= 0);
-        if (newScroll >= 0) QCOMPARE(*out.scrollY, newScroll);
-        QCOMPARE(out.x, box.x());
-        QCOMPARE(out.y, box.y());
-        QCOMPARE(out.width, box.width());
+        const std::optional<int> scroll =
+            VerseBoxScroll(ratio, position.y(), offset.y(), 800, band);
+        QCOMPARE(scroll.has_value(), newScroll >= 0);
+        if (newScroll >= 0) QCOMPARE(*scroll, newScroll);
+        const int shownY = scrolls ? scroll.value_or(scrollY) : 0;
+        const CanvasBoxPlace place =
+            canvasBoxPlace(position, offset, width, ratio, QPoint(0, shownY), 1200);
+        QCOMPARE(place.x, box.x());
+        QCOMPARE(place.y, box.y());
+        QCOMPARE(place.width, box.width());
+    }
+
+    // Figures typed at the ends of int, positions at the ends of what a
+    // file can give and scroll offsets set without limits: the box is
+    // placed within bounds that drawing it can take.
+    void extremeFigures_data() {
+        QTest::addColumn<QString>("typedX");
+        QTest::addColumn<QString>("typedY");
+        QTest::addColumn<QString>("typedWidth");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("scrollY");
+        const QString huge = "99999999999";
+        const QString hugeNegative = "-99999999999";
+        const QString intMax = QString::number(INT_MAX);
+        const QString intMin = QString::number(INT_MIN);
+        QTest::newRow("largest offsets, lowest line")
+            << huge << huge << "0" << huge + "=" + huge << 1.0 << 0;
+        QTest::newRow("smallest offsets, negative line, view low")
+            << hugeNegative << hugeNegative << "0" << hugeNegative + "=" + hugeNegative << 1.0
+            << INT_MAX;
+        QTest::newRow("int's own ends, view above the page")
+            << intMax << intMin << intMin << intMin + "=" + intMax << 2.0 << INT_MIN;
+        QTest::newRow("tiny ratio")
+            << intMin << intMax << intMax << intMax + "=" + intMin << 0.001 << INT_MAX;
+        QTest::newRow("large ratio")
+            << intMax << intMax << "0" << hugeNegative + "=" + huge << 1000.0 << INT_MIN;
+    }
+    void extremeFigures() {
+        QFETCH(QString, typedX);
+        QFETCH(QString, typedY);
+        QFETCH(QString, typedWidth);
+        QFETCH(QString, position);
+        QFETCH(double, ratio);
+        QFETCH(int, scrollY);
+        const QPoint offset(VerseBoxFigure(typedX), VerseBoxFigure(typedY));
+        QVERIFY(std::abs(offset.x()) <= kPositionLimit && std::abs(offset.y()) <= kPositionLimit);
+        const QPoint at(positionX(position), positionY(position));
+        QVERIFY(std::abs(at.x()) <= kPositionLimit && std::abs(at.y()) <= kPositionLimit);
+        for (const int band : {-1, 0, 1}) {
+            const std::optional<int> scroll = VerseBoxScroll(ratio, at.y(), offset.y(), 824, band);
+            if (scroll) QVERIFY(*scroll >= 0);
+            const CanvasBoxPlace place =
+                canvasBoxPlace(at, offset, VerseBoxFigure(typedWidth), ratio,
+                               QPoint(0, scroll.value_or(scrollY)), 10000);
+            QVERIFY(std::abs(place.x) <= kCanvasBoxLimit);
+            QVERIFY(std::abs(place.y) <= kCanvasBoxLimit);
+            QVERIFY(place.width > 0 && place.width <= kCanvasBoxLimit);
+        }
+    }
+
+    void typedFigures_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("figure");
+        QTest::newRow("plain") << "25" << 25;
+        QTest::newRow("negative") << "-7" << -7;
+        QTest::newRow("letters") << "x-7" << 0;
+        QTest::newRow("past int") << "99999999999" << kPositionLimit;
+        QTest::newRow("below int") << "-99999999999" << -kPositionLimit;
+    }
+    void typedFigures() {
+        QFETCH(QString, typed);
+        QFETCH(int, figure);
+        QCOMPARE(VerseBoxFigure(typed), figure);
     }
 };
 

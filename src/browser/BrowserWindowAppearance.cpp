@@ -55,27 +55,23 @@ void BrowserWindow::mDrawTextLine() {
     }
     // Without a page there is no line to place the box on.
     if (CV->Image.isNull()) return;
-    std::array<int, 4> scroll{};
-    CV->GetScrollPosition(scroll);
     const int verse = TextPU->itemData(row).toInt();
-    VerseBoxInput in;
-    in.position = PositionOfEntry(pPositionDic_VersKey.value(verse));
-    in.band = CV->AccessiblOrNot_Vertical(in.position.y());
-    in.ratio = CV->Ratio;
-    in.offsetX = leadingNumber(PosTF(0)->text());
-    in.offsetY = leadingNumber(PosTF(1)->text());
-    in.width = leadingNumber(PosTF(2)->text());
-    in.canvasHeight = CV->height();
-    in.pictureWidth = CV->Image.width();
-    in.scrollY = scroll[3];
-    in.scrollsVertically = canvasScrollsVertically(CV->Mode);
-    const VerseBoxPlacement box = PlaceVerseBox(in);
-    if (box.scrollY) CV->SetScrollPosition(scroll[2], *box.scrollY);
-    CV->pExtraText_x = box.x;
-    CV->pExtraText_y = box.y;
+    const QPoint position = PositionOfEntry(pPositionDic_VersKey.value(verse));
+    const QPoint offset(VerseBoxFigure(PosTF(0)->text()), VerseBoxFigure(PosTF(1)->text()));
+    const std::optional<int> scrollY =
+        VerseBoxScroll(CV->Ratio, position.y(), offset.y(), CV->height(),
+                       CV->AccessiblOrNot_Vertical(position.y()));
+    if (scrollY) {
+        std::array<int, 4> scroll{};
+        CV->GetScrollPosition(scroll);
+        CV->SetScrollPosition(scroll[2], *scrollY);
+    }
+    const int width = VerseBoxFigure(PosTF(2)->text());
     CV->mExtraTextSettings(FontCB(0)->currentText(), leadingNumber(SizeCB(0)->currentText()), false,
-                           false, box.width, TextColorRect(0)->color(), BackColorRect->color(),
-                           true);
+                           false, width, TextColorRect(0)->color(), BackColorRect->color(), true);
+    // Laid on the page at the verse's line: however the page is scaled or
+    // scrolled afterwards, the box stays on it.
+    CV->mExtraTextAnchor(position, offset, width);
     CV->pExtraText_Text = VerseBoxText(TextPU->itemText(row), DontCleanse->isChecked());
     CV->pExtraText_Apply = true;
     // One repaint shows the scrolled page and the box over it.
@@ -124,6 +120,9 @@ void BrowserWindow::pickColorInto(ColorSwatch* swatch) {
 
 void BrowserWindow::TextCB_Action() {
     CV->pExtraText_Apply = TextCB->isChecked();
+    // Ticked, the box shows the verse chosen on the page shown now, at its
+    // line, not what it held when it was last drawn.
+    if (TextCB->isChecked()) mDrawTextLine();
 }
 
 void BrowserWindow::TextPU_Change() {

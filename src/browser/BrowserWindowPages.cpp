@@ -6,6 +6,7 @@
 #include "browser/BrowserWindow.h"
 #include "browser/PositionData.h"
 #include "canvas/SmartCanvas.h"
+#include "edition/PositionData.h"
 #include "platform/ColorSwatch.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -29,7 +30,8 @@ void BrowserWindow::mReadImagePositiondata() {
         return;
     }
     LineNumberCB->setEnabled(true);
-    const PositionDics dics = ReadPositionLines(readTextLines(file).value_or(QStringList()));
+    const PositionDics dics =
+        PositionDicsOf(readPositionData(file).value_or(QList<PositionEntry>()));
     pPositionDic_VersKey = dics.versKey;
     pPositionDic_FilenameKey = dics.filenameKey;
 }
@@ -100,6 +102,9 @@ void BrowserWindow::readAheadAround(int row) {
 // filling with a message.
 void BrowserWindow::fillTextPU(const QString& page) {
     TextPU->clear();
+    // The box showed a verse of the page before: only a verse of this page
+    // chosen below shows again, and a page without one shows none.
+    CV->mExtraText_SetText(QString());
     const QString verses = PositionDics::VersesOfPage(pPositionDic_FilenameKey, page);
     if (!pTextFi.isEmpty() && !verses.isNull()) {
         const int current = leadingNumber(VerseTF->text());

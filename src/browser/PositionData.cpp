@@ -1,5 +1,6 @@
 #include "browser/PositionData.h"
 
+#include "edition/PositionData.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
@@ -9,31 +10,24 @@ QString PositionDics::VersesOfPage(const QHash<QString, QString>& filenameKey,
     return filenameKey.value(PageKey(page));
 }
 
-PositionDics ReadPositionLines(const QStringList& lines) {
+PositionDics PositionDicsOf(const QList<PositionEntry>& rows) {
     PositionDics dics;
-    // The header says how many lines follow; a damaged header never makes
-    // the reading run past the lines the file has.
-    const qint64 announced = qint64(leadingNumber(lineAt(lines, 0))) + 1;
-    const int last = int(std::min<qint64>(announced, lines.size() - 1));
-    for (int i = 1; i <= last; ++i) {
-        const QString line = lineAt(lines, i);
-        const QStringList fields = line.split(u'\t');
-        const QString verse = lineAt(fields, 0);
-        const QString page = lineAt(fields, 1);
-        if (verse.isEmpty() || page.isEmpty() || lineAt(fields, 2).isEmpty()) continue;
-        dics.versKey.insert(leadingNumber(verse), line);
+    for (const PositionEntry& row : rows) {
+        if (row.verse.isEmpty() || row.page.isEmpty() || row.position.isEmpty()) continue;
+        dics.versKey.insert(leadingNumber(row.verse),
+                            row.verse + u'\t' + row.page + u'\t' + row.position);
         // Appended in place: a page of many verses must not copy its list
         // once per verse.
-        QString& pageVerses = dics.filenameKey[PositionDics::PageKey(page)];
+        QString& pageVerses = dics.filenameKey[PositionDics::PageKey(row.page)];
         if (!pageVerses.isNull()) pageVerses += u'\t';
-        pageVerses += verse;
+        pageVerses += row.verse;
     }
     return dics;
 }
 
 QPoint PositionOfEntry(const QString& entryLine) {
-    const QStringList parts = lineAt(entryLine.split(u'\t'), 2).split(u'=');
-    return QPoint(leadingNumber(lineAt(parts, 0)), leadingNumber(lineAt(parts, 1)));
+    const QString position = lineAt(entryLine.split(u'\t'), 2);
+    return QPoint(positionX(position), positionY(position));
 }
 
 QString PageOfEntry(const QString& entryLine) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -20,11 +21,15 @@ struct PositionDics {
     static QString PageKey(const QString& page) { return page.toCaseFolded(); }
 };
 
-// The header's count plus one entries are read, missing lines reading as
-// empty; only entries whose verse, page and position are all given count.
-PositionDics ReadPositionLines(const QStringList& lines);
+struct PositionEntry;
 
-// X and Y of an entry line's position field "X=Y" (0 when absent).
+// The tables of the rows of "ImagePositiondata" as the edition reads them
+// (readPositionData: every row, whatever the header says); only entries
+// whose verse, page and position are all given count.
+PositionDics PositionDicsOf(const QList<PositionEntry>& rows);
+
+// X and Y of an entry line's position field "X=Y", as the edition reads
+// them (0 when absent, held within the limit of a page position).
 QPoint PositionOfEntry(const QString& entryLine);
 // The page name field of an entry line.
 QString PageOfEntry(const QString& entryLine);

@@ -1,15 +1,12 @@
 #include "browser/VerseTextBox.h"
 
 #include "app/mStrMod.h"
+#include "edition/PositionData.h"
 #include "platform/TextFile.h"
 
 #include <QStringList>
 #include <algorithm>
-
-namespace {
-// What the canvas draws for a box that has no room of its own.
-constexpr int kFallbackWidth = 200;
-} // namespace
+#include <cmath>
 
 QString VerseBoxText(const QString& line, bool dontCleanse) {
     if (dontCleanse) return line;
@@ -23,22 +20,14 @@ QString VerseBoxText(const QString& line, bool dontCleanse) {
     return fields.join(u'\t');
 }
 
-VerseBoxPlacement PlaceVerseBox(const VerseBoxInput& in) {
-    VerseBoxPlacement out;
-    const double r = in.ratio;
-    int scrollY = in.scrollsVertically ? in.scrollY : 0;
-    if (in.band != 0 && r > 0) {
-        // A verse near the top of the page would ask for a place above it,
-        // which a page shown shorter than the canvas never scrolls back
-        // from: the box would stand off its line.
-        scrollY =
-            std::max(0, whole((in.position.y() * r - in.offsetY - 0.15 * in.canvasHeight) / r));
-        out.scrollY = scrollY;
-        if (!in.scrollsVertically) scrollY = 0;
-    }
-    out.x = whole(in.position.x() * r + in.offsetX);
-    out.y = whole((in.position.y() - scrollY) * r + in.offsetY);
-    out.width = in.width > 0 ? in.width : whole(in.pictureWidth * r - out.x);
-    if (out.width <= 0) out.width = kFallbackWidth;
-    return out;
+int VerseBoxFigure(const QString& typed) {
+    return std::clamp(leadingNumber(typed), -kPositionLimit, kPositionLimit);
+}
+
+std::optional<int> VerseBoxScroll(double ratio, int y, int offsetY, int canvasHeight, int band) {
+    if (band == 0 || !(ratio > 0) || !std::isfinite(ratio)) return std::nullopt;
+    // A verse near the top of the page would ask for a place above it,
+    // which a page shown shorter than the canvas never scrolls back from:
+    // the box would stand off its line.
+    return std::max(0, whole((double(y) * ratio - offsetY - 0.15 * canvasHeight) / ratio));
 }

@@ -161,7 +161,8 @@ void SmartCanvas::mManipulatePicture(double brightnessRed, double brightnessGree
     // buffer for the next step.
     if (!buffer.isNull() && Image.constBits() == pImageBackup.constBits())
         mSpareBuffer = std::move(buffer);
-    mLabels.clear();
+    // The labels lie over the picture, not in it: the page changes under
+    // them and they stay.
     Refresh();
 }
 

@@ -6,12 +6,14 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <variant>
 
 class QPainter;
@@ -35,6 +37,21 @@ std::array<int, 2> canvasScrollLimits(QSize canvas, QSize picture, double ratio)
 // side the mode fits to the canvas fills it exactly, whatever the rounding of
 // the ratio's product.
 QSize canvasDestinationSize(int mode, QSize canvas, QSize picture, double ratio);
+
+// Where a text box laid on the page lies on the canvas: its corner at page
+// point `page` as the page is shown (scaled by the ratio, less the scroll
+// offsets shown), moved by `offset` canvas pixels. A width of 0 or less
+// reaches the right edge of the picture as shown, and 200 when that leaves no
+// room. Every figure is held within kCanvasBoxLimit either way, so drawing
+// the box never overflows whatever the page point, the offsets or the scroll.
+struct CanvasBoxPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+};
+constexpr int kCanvasBoxLimit = 1 << 28;
+CanvasBoxPlace canvasBoxPlace(QPointF page, QPoint offset, int width, double ratio,
+                              QPoint scrollShown, int pictureWidth);
 
 // The page canvas of consultation mode: its working picture (`Image`, the
 // page as loaded or as last adjusted) with the verse labels laid over it in
@@ -65,7 +82,8 @@ public:
     int Mode = 0;
     bool pTiffWithoutAntiAlias = false;
     // The text box: shown while pExtraText_Apply is on and the text is not
-    // empty; its top-left corner in canvas pixels.
+    // empty; its top-left corner in canvas pixels (while the box lies on the
+    // page, see mExtraTextAnchor, every repaint places it anew).
     QString pExtraText_Text;
     bool pExtraText_Apply = false;
     int pExtraText_x = 0;
@@ -115,7 +133,7 @@ public:
     void mDropReadAhead();
     // Rebuilds Image from the backup with brightness (per channel,
     // -255..255), contrast (per channel, -1.0..1.0) and saturation
-    // (-255..255), in that order; labels drawn since are lost.
+    // (-255..255), in that order; the labels stay over it.
     void mManipulatePicture(double brightnessRed, double brightnessGreen, double brightnessBlue,
                             double contrastRed, double contrastGreen, double contrastBlue,
                             double saturation);
@@ -162,6 +180,12 @@ public:
     void mDrawExtraText_withoutBacgrround();
     void mExtraTextSettings(const QString& font, int size, bool bold, bool italic, int width,
                             const QColor& textColor, const QColor& fillColor, bool shown);
+    // Lays the text box on the page, as canvasBoxPlace places it from page
+    // point `page`: whatever the scale or the scroll later, every repaint
+    // puts it back there (pExtraText_x, pExtraText_y and the box's width
+    // follow), and a move of the box by the mouse or the keys keeps it on
+    // the page where it is put.
+    void mExtraTextAnchor(QPoint page, QPoint offset, int width);
     // Moves the shown box one step by an arrow key's character (28 left,
     // 29 right, 30 up, 31 down), kept inside the canvas.
     void mExtraTextMove(const QString& key);
@@ -237,12 +261,24 @@ private:
         QString label;
     };
 
+    // A text box laid on the page (mExtraTextAnchor).
+    struct BoxAnchor {
+        QPointF page;
+        QPoint offset;
+        int width = 0;
+    };
+
     void NormalScroll(int x, int y);
     // Whether the canvas has its drawing surface: it has been shown once (a
     // canvas hidden since keeps it).
     bool hasDrawingSurface() const;
     bool shiftHeld() const;
-    void updateRatio();
+    // The ratio follows the mode and the size, and a box laid on the page
+    // follows the ratio and the scroll.
+    void updateView();
+    // The box's corner moved to canvas point (x, y); a box laid on the page
+    // stays on the page at the point under it.
+    void moveBoxTo(int x, int y);
     using Overlay = std::variant<ExtraTextBox, Marker>;
     // Shows a box or marker over the page at once, until the next repaint. A
     // hidden canvas shows nothing of it.
@@ -278,6 +314,7 @@ private:
     QString pExtraText_FontName;
     bool pExtraText_Bold = false;
     bool pExtraText_Italic = false;
+    std::optional<BoxAnchor> mBoxAnchor;
     QColor pExtraText_BGColor;
     QColor pExtraText_Color;
     int pRef = 0;

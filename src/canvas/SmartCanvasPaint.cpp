@@ -78,12 +78,57 @@ std::array<int, 2> canvasScrollLimits(QSize canvas, QSize picture, double ratio)
             whole(std::max(0.0, picture.height() - canvas.height() / ratio))};
 }
 
+CanvasBoxPlace canvasBoxPlace(QPointF page, QPoint offset, int width, double ratio,
+                              QPoint scrollShown, int pictureWidth) {
+    // Reckoned in reals and held within the limit: neither a page point, an
+    // offset nor a scroll offset at the end of its range may overflow.
+    const auto held = [](double value) {
+        return std::clamp(whole(value), -kCanvasBoxLimit, kCanvasBoxLimit);
+    };
+    CanvasBoxPlace place;
+    place.x = held((page.x() - scrollShown.x()) * ratio + offset.x());
+    place.y = held((page.y() - scrollShown.y()) * ratio + offset.y());
+    // The picture's right edge lies where the page's own left edge is moved
+    // by the same scroll as the box: the width does not depend on it.
+    const double unscrolledX = held(page.x() * ratio + offset.x());
+    place.width = width > 0 ? std::min(width, kCanvasBoxLimit)
+                            : held(double(pictureWidth) * ratio - unscrolledX);
+    if (place.width <= 0) place.width = 200;
+    return place;
+}
+
 bool SmartCanvas::ratioUsable() const {
     return Ratio > 0.0 && std::isfinite(Ratio);
 }
 
-void SmartCanvas::updateRatio() {
+void SmartCanvas::updateView() {
     if (!Image.isNull()) Ratio = canvasDisplayRatio(Mode, size(), Image.size(), Ratio);
+    if (!mBoxAnchor) return;
+    const CanvasBoxPlace place = canvasBoxPlace(
+        mBoxAnchor->page, mBoxAnchor->offset, mBoxAnchor->width, Ratio,
+        QPoint(scrollXShown(ScrollPosition), scrollYShown(ScrollPosition)), Image.width());
+    pExtraText_x = place.x;
+    pExtraText_y = place.y;
+    pExtraText_Width = place.width;
+}
+
+void SmartCanvas::moveBoxTo(int x, int y) {
+    pExtraText_x = x;
+    pExtraText_y = y;
+    if (!mBoxAnchor) return;
+    if (!ratioUsable()) {
+        mBoxAnchor.reset();
+        return;
+    }
+    // The page point under the corner, the box keeping the width it has.
+    mBoxAnchor = BoxAnchor{
+        QPointF(x / Ratio + scrollXShown(ScrollPosition), y / Ratio + scrollYShown(ScrollPosition)),
+        QPoint(), pExtraText_Width};
+}
+
+void SmartCanvas::mExtraTextAnchor(QPoint page, QPoint offset, int width) {
+    mBoxAnchor = BoxAnchor{QPointF(page), offset, width};
+    updateView();
 }
 
 void SmartCanvas::Refresh() {
@@ -98,7 +143,7 @@ void SmartCanvas::Refresh() {
 void SmartCanvas::repaintNow() {
     // A hidden canvas paints nothing, but its ratio must still follow the
     // mode and the size: callers read it to place labels and the box.
-    updateRatio();
+    updateView();
     if (isVisible()) repaint();
 }
 
@@ -136,7 +181,7 @@ void SmartCanvas::paintEvent(QPaintEvent*) {
 
 void SmartCanvas::Event_Paint(QPainter& g) {
     if (Image.isNull()) return;
-    updateRatio();
+    updateView();
     // The page fills a destination of whole pixels, w * R by h * R.
     const QSize destination = canvasDestinationSize(Mode, size(), Image.size(), Ratio);
     if (Mode >= 0 && Mode <= 5 && ratioUsable() && !destination.isEmpty()) {
@@ -331,11 +376,14 @@ void SmartCanvas::drawMarker(QPainter& g, const Marker& marker) const {
 
 void SmartCanvas::mDrawExtraText() {
     if (pExtraText_Text.isEmpty()) return;
+    // A box laid on the page is drawn where the page lies now.
+    updateView();
     drawOver(currentBox());
 }
 
 void SmartCanvas::mDrawExtraText_withoutBacgrround() {
     if (pExtraText_Text.isEmpty()) return;
+    updateView();
     ExtraTextBox box = currentBox();
     box.withBackground = false;
     drawOver(box);
@@ -356,22 +404,25 @@ void SmartCanvas::mExtraTextSettings(const QString& font, int size, bool bold, b
 
 void SmartCanvas::mExtraTextMove(const QString& key) {
     if (!pExtraText_Apply || key.isEmpty()) return;
+    int x = pExtraText_x;
+    int y = pExtraText_y;
     switch (key.at(0).unicode()) {
     case 30:
-        pExtraText_y = std::max(0, pExtraText_y - pExtraText_Step[1]);
+        y = std::max(0, y - pExtraText_Step[1]);
         break;
     case 31:
-        pExtraText_y = std::min(height(), pExtraText_y + pExtraText_Step[1]);
+        y = std::min(height(), y + pExtraText_Step[1]);
         break;
     case 28:
-        pExtraText_x = std::max(0, pExtraText_x - pExtraText_Step[0]);
+        x = std::max(0, x - pExtraText_Step[0]);
         break;
     case 29:
-        pExtraText_x = std::min(width(), pExtraText_x + pExtraText_Step[0]);
+        x = std::min(width(), x + pExtraText_Step[0]);
         break;
     default:
         break;
     }
+    moveBoxTo(x, y);
     // One repaint with the box at its new place, never a copy left behind
     // at the old one.
     Refresh();

@@ -68,8 +68,7 @@ void SmartCanvas::Event_MouseMove(int x, int y) {
     else
         setCursor(Qt::SizeFDiagCursor);
     if (pExtraText_FollowMouseMove && pExtraText_Apply && !shift) {
-        pExtraText_x = x;
-        pExtraText_y = y;
+        moveBoxTo(x, y);
         Refresh();
     }
     pMousePosition = {x, y};
@@ -118,8 +117,7 @@ void SmartCanvas::Event_MouseUp(int x, int y) {
     if (pExtraText_Apply && !shift) {
         // The box moves to the release point; one repaint shows it there.
         setCursor(Qt::IBeamCursor);
-        pExtraText_x = x;
-        pExtraText_y = y;
+        moveBoxTo(x, y);
     }
     Refresh();
 }
