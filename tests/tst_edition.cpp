@@ -243,6 +243,13 @@ private slots:
         // The guide line at the pointer's height, across the page only.
         QCOMPARE(pixel(shot, 7, 150), red);
         QCOMPARE(pixel(shot, 199, 150), red);
+        // Grid and guide stop at the page's right and lower edges.
+        const QRect shown(0, 0, 200, 200);
+        QVERIFY(shot.width() > 400 && shot.height() > 400);
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (!shown.contains(x, y) && pixel(shot, x, y) == red)
+                    QFAIL(qPrintable(QString("grid colour at %1, %2").arg(x).arg(y)));
         // Moving the guide repaints where it was and where it goes.
         canvas->mDrawGuide(0, 250);
         const QImage moved = canvas->CV->grab().toImage();

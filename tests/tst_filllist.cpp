@@ -292,6 +292,9 @@ private slots:
         QTest::newRow("numbers with zeros and text")
             << QStringList{"0012", "031 bis", "0099"} << 0 << "0012"
             << "30";
+        // Nothing to count back from: no verse is made up.
+        QTest::newRow("a next row without a number") << QStringList{"1", "", "90"} << 0 << "1"
+                                                     << "";
     }
 
     void listEntries() {
@@ -304,7 +307,7 @@ private slots:
             rows.append(
                 {QStringLiteral("p%1.png").arg(i), numbers.at(i), QStringLiteral("c%1").arg(i)});
         const std::optional<ListEntry> entry = listEntry(rows, row);
-        QCOMPARE(bool(entry), !first.isEmpty());
+        QCOMPARE(bool(entry), row >= 0 && row + 1 < numbers.size());
         if (!entry) return;
         QCOMPARE(*entry, (ListEntry{QStringLiteral("p%1.png").arg(row), first, last,
                                     QStringLiteral("c%1").arg(row)}));
@@ -754,6 +757,73 @@ private slots:
         sp.expectMessage(kLastPage);
         fill->ListLB->selectRow(2);
         fill->SkipBT->click();
+        fill->UseListTextCB->click();
+
+        // A row that gives no verse number is named by its place in the
+        // list and its text: a first verse left out, then a closing line
+        // holding its number in the first field.
+        writeBytes(list, "f001r.png\t\tsans numéro\n\nf001v.png\t31\tbad\n40\n");
+        sp.expectOpenFile(list, "text/plain");
+        sp.expectMessage("Le numero de vers (article 1 : f001r.png sans numéro) n'est pas "
+                         "correct !");
+        fill->UseListTextCB->click();
+        sp.expectMessage("Le numero de vers (article 3 : 40) n'est pas correct !");
+        fill->SkipBT->click();
+        QCOMPARE(fill->VersNUMTF[0]->text(), QString("31"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void listModeBringsThePageBackBesideTheDialog() {
+        ScriptedPlatform sp;
+        ToolWindow* tool = openFolder(sp, 40);
+        FillListDlg* fill = openDialog(tool, 0);
+        // A run confirmed with the dialog kept open hides the page window.
+        fill->DontCloseCB->click();
+        typeText(fill->IntervalTF, "10");
+        fill->IntervalBT->click();
+        markRun(fill, {220, 100}, {220, 190});
+        fill->OKBT->click();
+        CanvasWin* canvas = CanvasWin::OpenInstance();
+        QVERIFY(canvas->isHidden());
+
+        // The first entry names no page of the folder: nothing is loaded
+        // and the page window stays as it was.
+        const QString list = mFolder.filePath("liste.txt");
+        writeBytes(list, "f009v.png\t11\tsecond page\nx\t40\t\n");
+        sp.expectOpenFile(list, "text/plain");
+        sp.expectMessage(kNoPage);
+        fill->UseListTextCB->click();
+        QVERIFY(canvas->isHidden());
+
+        // Corrected and read again, the entry shows its page to the right
+        // of the dialog, ready for the clicks.
+        fill->ListLB->item(0, 0)->setText("f001v.png");
+        fill->ListLB->selectRow(0);
+        fill->ReloadBT->click();
+        QCOMPARE(CanvasWin::OpenInstance(), canvas);
+        QVERIFY(canvas->isVisible());
+        QCOMPARE(canvas->geometry().x(), fill->geometry().x() + 660 + 10);
+        QVERIFY(!canvas->geometry().intersects(fill->frameGeometry()));
+        QCOMPARE(canvas->windowTitle(), QString("f001v.png"));
+        QCOMPARE(canvas->VersST->text(), QString("second page"));
+        clickPage({220, 100});
+        clickPage({220, 390});
+        fill->ImageOKBT->click();
+        QCOMPARE(tool->LB->cell(10, 1), QString("f001v.png"));
+        QCOMPARE(tool->LB->cell(39, 2), QString("440=780"));
+
+        // Out of list mode, the run confirmed hides the page window again;
+        // entering list mode straight after loads the first entry with its
+        // page in view.
+        fill->UseListTextCB->click();
+        fill->OKBT->click();
+        QVERIFY(canvas->isHidden());
+        writeBytes(list, "f002r.png\t1\tthird page\nx\t10\t\n");
+        sp.expectOpenFile(list, "text/plain");
+        fill->UseListTextCB->click();
+        QVERIFY(canvas->isVisible());
+        QCOMPARE(canvas->geometry().x(), fill->geometry().x() + 660 + 10);
+        QCOMPARE(canvas->windowTitle(), QString("f002r.png"));
         VERIFY_PLATFORM(sp);
     }
 };

@@ -8,50 +8,90 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 namespace {
-// The captions of a window that do not fit their boxes, each with its
-// text and what it needs against what it has.
+// The width a control's caption has for its text.
+int captionRoom(QWidget* control) {
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        return box->width() - box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, box) -
+               box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
+    }
+    if (auto* popup = qobject_cast<QComboBox*>(control)) {
+        QStyleOptionComboBox option;
+        option.initFrom(popup);
+        option.editable = popup->isEditable();
+        return popup->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popup)
+            .width();
+    }
+    return control->width() - 4;
+}
+
+// What a control's caption needs, wrapped within its room where it wraps;
+// empty for a control without a caption.
+QRect captionNeeds(QWidget* control, QString* shown = nullptr) {
+    QString text;
+    bool wraps = false;
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        text = label->text();
+        wraps = label->wordWrap();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        text = button->text();
+        wraps = control->hasHeightForWidth();
+    } else if (auto* popup = qobject_cast<QComboBox*>(control)) {
+        text = popup->currentText();
+    }
+    // Blank lines at the end of a caption are room, not text.
+    text = text.trimmed();
+    if (shown) *shown = text;
+    if (text.isEmpty() || control->width() <= 0) return {};
+    const QFontMetrics metrics = control->fontMetrics();
+    return wraps ? metrics.boundingRect(QRect(0, 0, captionRoom(control), 1 << 20),
+                                        Qt::TextWordWrap, text)
+                 : metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, text);
+}
+
+// The control's caption when it does not fit its box, with what it needs
+// against what it has; empty when it fits.
+QString clippedCaption(QWidget* control) {
+    QString text;
+    const QRect needed = captionNeeds(control, &text);
+    const int room = captionRoom(control);
+    if (needed.isEmpty() || (needed.width() <= room && needed.height() <= control->height()))
+        return {};
+    return QString("%1 \"%2\": needs %3 x %4, has %5 x %6")
+        .arg(control->objectName(), text.left(30))
+        .arg(needed.width())
+        .arg(needed.height())
+        .arg(room)
+        .arg(control->height());
+}
+
+// The captions of a window that do not fit their boxes.
 QStringList clippedCaptions(QWidget* window) {
     QStringList clipped;
     for (QWidget* control : window->findChildren<QWidget*>()) {
-        QString text;
-        bool wraps = false;
-        if (auto* label = qobject_cast<QLabel*>(control)) {
-            text = label->text();
-            wraps = label->wordWrap();
-        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            text = button->text();
-            wraps = control->hasHeightForWidth();
-        }
-        // Blank lines at the end of a caption are room, not text.
-        text = text.trimmed();
-        if (text.isEmpty() || control->width() <= 0) continue;
-        const QFontMetrics metrics = control->fontMetrics();
-        int room = control->width();
-        if (auto* box = qobject_cast<QCheckBox*>(control)) {
-            QStyleOptionButton option;
-            option.initFrom(box);
-            room -= box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, box) +
-                    box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
-        } else if (qobject_cast<QAbstractButton*>(control)) {
-            room -= 4;
-        }
-        const QRect needed =
-            wraps ? metrics.boundingRect(QRect(0, 0, room, 1 << 20), Qt::TextWordWrap, text)
-                  : metrics.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, text);
-        if (needed.width() > room || needed.height() > control->height())
-            clipped << QString("%1 \"%2\": needs %3 x %4, has %5 x %6")
-                           .arg(control->objectName(), text.left(30))
-                           .arg(needed.width())
-                           .arg(needed.height())
-                           .arg(room)
-                           .arg(control->height());
+        const QString caption = clippedCaption(control);
+        if (!caption.isEmpty()) clipped << caption;
     }
     return clipped;
+}
+
+// The desktop's font at that size in points, as the desktop asks for it.
+void useDesktopPoints(int points) {
+    QFont desktop = QApplication::font();
+    desktop.setPointSize(points);
+    QApplication::setFont(desktop);
 }
 
 // The windows of one part of the program, made as the program makes them.
@@ -111,15 +151,66 @@ private slots:
     void captionsFitTheirBoxes() {
         QFETCH(QString, part);
         QFETCH(int, desktopPoints);
-        QFont desktop = QApplication::font();
-        desktop.setPointSize(desktopPoints);
-        QApplication::setFont(desktop);
+        useDesktopPoints(desktopPoints);
         ScriptedPlatform sp;
 
         QStringList clipped;
         for (QWidget* window : openWindows(part))
             clipped += clippedCaptions(window);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void fontPopupsShowEveryNameWhole_data() {
+        QTest::addColumn<int>("desktopPoints");
+        QTest::newRow("9 points") << 9;
+        QTest::newRow("14 points") << 14;
+    }
+    void fontPopupsShowEveryNameWhole() {
+        QFETCH(int, desktopPoints);
+        useDesktopPoints(desktopPoints);
+        ScriptedPlatform sp;
+        BrowserWindow* browser = BrowserWindow::ImplicitInstance();
+        QStringList clipped;
+        for (int member : {0, 1}) {
+            QComboBox* popup = browser->FontCB(member);
+            QVERIFY(popup->count() > 1);
+            for (int row = 0; row < popup->count(); ++row) {
+                popup->setCurrentIndex(row);
+                const QString caption = clippedCaption(popup);
+                if (!caption.isEmpty()) clipped << caption;
+            }
+        }
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+        VERIFY_PLATFORM(sp);
+    }
+
+    void aboutBoxTextsStandWithinItsFrame_data() {
+        QTest::addColumn<int>("desktopPoints");
+        for (int points : {9, 11, 14})
+            QTest::newRow(qPrintable(QString("%1 points").arg(points))) << points;
+    }
+    void aboutBoxTextsStandWithinItsFrame() {
+        QFETCH(int, desktopPoints);
+        useDesktopPoints(desktopPoints);
+        ScriptedPlatform sp;
+        AboutDialog* about = AboutDialog::ImplicitInstance();
+        // The backdrop draws a frame a few pixels inside the box's edges.
+        const QRect inside = about->rect().adjusted(4, 4, -4, -4);
+        for (QLabel* label : {about->Label1, about->Label3}) {
+            const QRect needs = captionNeeds(label);
+            QVERIFY(!needs.isEmpty());
+            const QPoint start =
+                label->mapTo(about, label->contentsRect().topLeft()) +
+                QPoint(label->margin() + std::max(0, label->indent()), label->margin());
+            const QRect text(start, needs.size());
+            QVERIFY2(inside.contains(text), qPrintable(QString("\"%1\" at %2, %3, %4 x %5")
+                                                           .arg(label->text().left(20))
+                                                           .arg(text.x())
+                                                           .arg(text.y())
+                                                           .arg(text.width())
+                                                           .arg(text.height())));
+        }
         VERIFY_PLATFORM(sp);
     }
 

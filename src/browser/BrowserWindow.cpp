@@ -159,26 +159,26 @@ void BrowserWindow::_CreateControls0() {
     placeOn(PL, SearchOK, {700, 444, 89, 20}, T | R);
     connect(SearchOK, &QPushButton::clicked, this, &BrowserWindow::SearchOK_Action);
     mST[7] = label(QStringLiteral("X :"), false);
-    placeOn(PL, mST[7], {700, 383, 20, 20}, T | R);
+    placeOn(PL, mST[7], {700, 388, 20, 20}, T | R);
     mPosTF[0] = field(QStringLiteral("0"), true);
-    placeOn(PL, mPosTF[0], {722, 379, 35, 22}, T | R);
+    placeOn(PL, mPosTF[0], {722, 384, 35, 22}, T | R);
     mPosTF[1] = field(QStringLiteral("0"), true);
-    placeOn(PL, mPosTF[1], {780, 379, 35, 22}, T | R);
+    placeOn(PL, mPosTF[1], {780, 384, 35, 22}, T | R);
     mST[8] = label(QStringLiteral("Y :"), false);
-    placeOn(PL, mST[8], {762, 383, 20, 20}, T | R);
+    placeOn(PL, mST[8], {762, 388, 20, 20}, T | R);
     mST[9] = label(QStringLiteral("L :\r"), false);
-    placeOn(PL, mST[9], {819, 383, 20, 20}, T | R);
+    placeOn(PL, mST[9], {819, 388, 20, 20}, T | R);
     mPosTF[2] = field(QStringLiteral("0"), true);
-    placeOn(PL, mPosTF[2], {839, 379, 64, 22}, T | R);
+    placeOn(PL, mPosTF[2], {839, 384, 64, 22}, T | R);
     BackColorRect = swatch(QColor(255, 255, 255));
-    placeOn(PL, BackColorRect, {879, 345, 24, 23}, T | R);
+    placeOn(PL, BackColorRect, {879, 357, 24, 23}, T | R);
     mTextColorRect[0] = swatch(QColor(25, 25, 25));
-    placeOn(PL, mTextColorRect[0], {848, 345, 24, 23}, T | R);
+    placeOn(PL, mTextColorRect[0], {848, 357, 24, 23}, T | R);
     mSizeCB[0] = sizePopup(12, 4, true);
-    placeOn(PL, mSizeCB[0], {792, 345, 50, 20}, T | R);
+    placeOn(PL, mSizeCB[0], {792, 357, 50, 20}, T | R);
     connect(mSizeCB[0], &QComboBox::currentIndexChanged, this, &BrowserWindow::SizeCB_Change);
     TextCB = checkBox(QStringLiteral("superposer le texte sur l'image"), true);
-    placeOn(PL, TextCB, {681, 318, 222, 20}, T | R);
+    placeOn(PL, TextCB, {681, 310, 222, 20}, T | R);
     TextPU = new QComboBox;
     // The rows are whole lines of the text: drawn as list rows, since a menu
     // row would take everything after the first TAB for a shortcut.
@@ -210,7 +210,7 @@ void BrowserWindow::_CreateControls0() {
     placeOn(PL, SearchDefCB, {799, 444, 105, 20}, L | T | R);
     connect(SearchDefCB, &QCheckBox::toggled, this, &BrowserWindow::SearchDefCB_Action);
     mFontCB[0] = new QComboBox;
-    placeOn(PL, mFontCB[0], {697, 345, 90, 20}, L | T);
+    placeOn(PL, mFontCB[0], {697, 334, 205, 20}, T | R);
     connect(mFontCB[0], &QComboBox::currentIndexChanged, this, &BrowserWindow::FontCB_Change);
     mSep[3] = separator();
     placeOn(PL, mSep[3], {674, 414, 241, 3}, T | R);
@@ -226,11 +226,11 @@ void BrowserWindow::_CreateControls1() {
     placeOn(mContent, CV, {3, 4, 659, 824}, L | T | R | B);
     CV->lower();
     mST[3] = label(QStringLiteral("F. Image"), true);
-    placeOn(mContent, mST[3], {675, 537, 218, 20}, T | R);
+    placeOn(mContent, mST[3], {675, 529, 218, 20}, T | R);
     ImageSizeBV = new BevelButton(QStringLiteral("Grandeur des images"));
-    placeOn(mContent, ImageSizeBV, {699, 559, 205, 22}, T | R);
+    placeOn(mContent, ImageSizeBV, {699, 551, 205, 22}, T | R);
     LineNumberCB = checkBox(QStringLiteral("Numéroter les vers"), true);
-    placeOn(mContent, LineNumberCB, {684, 588, 220, 20}, T | R);
+    placeOn(mContent, LineNumberCB, {684, 577, 220, 20}, T | R);
     connect(LineNumberCB, &QCheckBox::toggled, this, &BrowserWindow::LineNumberCB_Action);
     SelFolPU = new QComboBox;
     SelFolPU->setToolTip(QStringLiteral(
@@ -243,17 +243,17 @@ void BrowserWindow::_CreateControls1() {
     placeOn(mContent, SelFolBT, {700, 32, 70, 22}, T | R);
     connect(SelFolBT, &BevelButton::action, this, &BrowserWindow::SelFolBT_Action);
     mTextColorRect[1] = swatch(QColor(0, 0, 255));
-    placeOn(mContent, mTextColorRect[1], {851, 615, 24, 23}, T | R);
+    placeOn(mContent, mTextColorRect[1], {851, 624, 24, 23}, T | R);
     mTextColorRect[2] = swatch(QColor(255, 0, 0));
-    placeOn(mContent, mTextColorRect[2], {882, 615, 24, 23}, T | R);
+    placeOn(mContent, mTextColorRect[2], {882, 624, 24, 23}, T | R);
     mSizeCB[1] = sizePopup(14, 5, false);
-    placeOn(mContent, mSizeCB[1], {794, 615, 50, 20}, T | R);
+    placeOn(mContent, mSizeCB[1], {794, 624, 50, 20}, T | R);
     connect(mSizeCB[1], &QComboBox::currentIndexChanged, this, &BrowserWindow::SizeCB_Change);
     MemorizeCB =
         checkBox(QStringLiteral("Retenir la séléction jusqu'à la prochaine session."), true, 10);
     placeOn(mContent, MemorizeCB, {776, 34, 124, 37}, T | R);
     mFontCB[1] = new QComboBox;
-    placeOn(mContent, mFontCB[1], {699, 617, 90, 20}, T | R);
+    placeOn(mContent, mFontCB[1], {699, 601, 205, 20}, T | R);
     connect(mFontCB[1], &QComboBox::currentIndexChanged, this, &BrowserWindow::FontCB_Change);
 
     ProjetMorvelPL = new Placard;
@@ -291,7 +291,7 @@ void BrowserWindow::_CreateControls1() {
     SaturationSL = slider(255);
     placeOn(mContent, SaturationSL, {685, 758, 220, 23}, T | R);
     mST[11] = label(QStringLiteral("❋ Brillance"), false);
-    placeOn(mContent, mST[11], {680, 645, 100, 20}, T | R);
+    placeOn(mContent, mST[11], {680, 650, 100, 20}, T | R);
     mST[13] = label(QStringLiteral("❋ Contraste"), false);
     placeOn(mContent, mST[13], {680, 689, 100, 20}, T | R);
     mST[15] = label(QStringLiteral("❋ Saturation"), false);

@@ -56,22 +56,21 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
         painter.restore();
     }
 
-    // The grid lines run on past the page, up to its width in page pixels.
-    // Every line is cut to the exposed area, so its cost does not grow with
-    // the page.
+    // The grid lies on the page and stops at its edges. Every line is cut
+    // to the exposed area, so its cost does not grow with the page.
     painter.setPen(color);
     const int scaledWidth = whole(mWindow->pImage.width() * r);
     const int scaledHeight = whole(mWindow->pImage.height() * r);
     const int top = std::max(0, exposed.top());
-    const int bottom = std::min(scaledHeight, exposed.bottom());
+    const int bottom = std::min(scaledHeight - 1, exposed.bottom());
     QVarLengthArray<QLine, 256> lines;
     for (int x : mWindow->gridLinesBetween(exposed.left(), exposed.right()))
         lines.append(QLine(x, top, x, bottom));
     painter.drawLines(lines.constData(), int(lines.size()));
 
     const int guideY = mWindow->pDrawLine[1];
-    painter.drawLine(std::max(0, exposed.left()), guideY, std::min(scaledWidth, exposed.right()),
-                     guideY);
+    painter.drawLine(std::max(0, exposed.left()), guideY,
+                     std::min(scaledWidth - 1, exposed.right()), guideY);
     painter.drawRect(mWindow->guideSquare());
 }
 
@@ -302,10 +301,10 @@ QList<int> CanvasWin::gridLinesBetween(int from, int to) const {
     const int step = whole(kGridStep * pRatio);
     if (step <= 0) return xs;
     const int shift = whole(pGridShift * pRatio);
-    const int count = pImage.width() / step;
-    for (int i = std::max(1, (from - shift) / step); i <= count; ++i) {
+    const int last = std::min(to, whole(pImage.width() * pRatio) - 1);
+    for (int i = std::max(1, (from - shift) / step);; ++i) {
         const int x = shift + i * step;
-        if (x > to) break;
+        if (x > last) break;
         if (x >= from) xs << x;
     }
     return xs;

@@ -94,7 +94,7 @@ public:
     // The canvas area that the marks cover at the present ratio.
     QRegion marksRegion() const;
     // The grid's vertical lines in canvas pixels, from the first after the
-    // shift to the last, that stand within [from, to].
+    // shift to the last on the page, that stand within [from, to].
     QList<int> gridLinesBetween(int from, int to) const;
 
     // The canvas's mouse, in canvas pixels.

@@ -93,9 +93,20 @@ std::optional<ListEntry> listEntry(const QList<ListFileRow>& rows, int i) {
     if (i < 0 || i + 1 >= rows.size()) return std::nullopt;
     const ListFileRow& row = rows.at(i);
     const QString next = rows.at(i + 1).first;
-    const bool nextCloses = i + 2 == rows.size();
-    const QString last = nextCloses ? next : QString::number(qint64(leadingNumber(next)) - 1);
+    // The closing row gives the last verse itself; a row without a number
+    // gives none to count back from.
+    const bool asItStands = i + 2 == rows.size() || !hasLeadingNumber(next);
+    const QString last = asItStands ? next : QString::number(qint64(leadingNumber(next)) - 1);
     return ListEntry{row.page, row.first, last, row.caption};
+}
+
+QString verseNumberNamed(const QString& number, const QList<ListFileRow>& rows, int i) {
+    if (hasLeadingNumber(number) || i < 0 || i >= rows.size()) return number;
+    const ListFileRow& row = rows.at(i);
+    QStringList fields;
+    for (const QString& field : {row.page, row.first, row.caption})
+        if (!field.trimmed().isEmpty()) fields << field.trimmed();
+    return QStringLiteral("(article %1 : %2)").arg(i + 1).arg(fields.join(u' '));
 }
 
 QStringList listBackup(const QList<PositionEntry>& rows) {

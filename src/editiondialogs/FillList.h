@@ -60,7 +60,9 @@ QString listFileField(const QString& text);
 // What loading row i of a list file asks for: the page, the run's first and
 // last verse numbers as texts, and the caption. The last verse is the next
 // row's number minus one, or, when the next row closes the list, its number
-// as it stands. Nothing for the closing row or a row past the end.
+// as it stands; a next row without a number gives its text as it stands, so
+// no verse is made up from it. Nothing for the closing row or a row past the
+// end.
 struct ListEntry {
     QString page;
     QString first;
@@ -69,6 +71,11 @@ struct ListEntry {
     bool operator==(const ListEntry&) const = default;
 };
 std::optional<ListEntry> listEntry(const QList<ListFileRow>& rows, int i);
+
+// A verse number of a list file as the message about it names it: the number
+// as the file gives it, or, when row `i` (counted from 0) gives none, that
+// row by its place in the list and its text, so that the editor can find it.
+QString verseNumberNamed(const QString& number, const QList<ListFileRow>& rows, int i);
 
 // The copy of the verse list taken before a run is first applied: one text
 // per row, its three cells joined by TABs.

@@ -115,4 +115,7 @@ private:
     int findVerseRow(const QString& number) const;
     // Lays the dialog out for list mode on or off.
     void showListPanel(bool on);
+    // Moves the page window to 10 pixels right of the dialog, where list
+    // mode keeps it.
+    void placePageWindow();
 };

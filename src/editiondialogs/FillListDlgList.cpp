@@ -62,10 +62,7 @@ void FillListDlg::UseListTextCB_Action() {
         DontCloseCB->setChecked(true);
         mMakeListLB(file);
         placeBox(QRect(toolBox.x(), toolBox.y(), kListWidth, height()));
-        CanvasWin* canvas = CanvasWin::ImplicitInstance();
-        QRect canvasBox = canvas->geometry();
-        canvasBox.moveLeft(geometry().x() + width() + 10);
-        canvas->setGeometry(canvasBox);
+        placePageWindow();
         ListGB->setEnabled(true);
         IntervalBT->setEnabled(true);
     } else {
@@ -73,6 +70,13 @@ void FillListDlg::UseListTextCB_Action() {
     }
     showListPanel(on);
     if (on) mListNext();
+}
+
+void FillListDlg::placePageWindow() {
+    CanvasWin* canvas = CanvasWin::ImplicitInstance();
+    QRect box = canvas->geometry();
+    box.moveLeft(geometry().x() + width() + 10);
+    canvas->setGeometry(box);
 }
 
 void FillListDlg::showListPanel(bool on) {
@@ -141,6 +145,11 @@ void FillListDlg::mListReload() {
         return;
     }
     pages->setCurrentIndex(page);
+    // The page to click comes into view beside the dialog, also after a
+    // run that hid the page window.
+    placePageWindow();
+    CanvasWin::ImplicitInstance()->Show();
+    Show();
     mSetListPosByListText(entry->first, entry->last);
     CanvasWin::ImplicitInstance()->VersST->setText(entry->caption);
     PosRB[0]->setChecked(true);
@@ -154,21 +163,26 @@ int FillListDlg::findVerseRow(const QString& number) const {
 }
 
 void FillListDlg::mSetListPosByListText(const QString& first, const QString& last) {
-    const auto notAVerse = [this](const QString& number) {
-        Platform::current().message(this, QStringLiteral("Le numero de vers ") + number +
-                                              QStringLiteral(" n'est pas correct !"));
+    // The entry is the panel's selected row: its first verse comes from that
+    // row, its last from the next one.
+    const int entry = selectedPanelRow(ListLB);
+    const auto notAVerse = [this, entry](const QString& number, int offset) {
+        Platform::current().message(
+            this, QStringLiteral("Le numero de vers ") +
+                      verseNumberNamed(number, panelRows(ListLB), entry + offset) +
+                      QStringLiteral(" n'est pas correct !"));
     };
     ListRB[0]->setChecked(true);
     const int firstRow = findVerseRow(first);
     if (firstRow < 0) {
-        notAVerse(first);
+        notAVerse(first, 0);
         return;
     }
     selectVerseRow(firstRow);
     ListRB[1]->setChecked(true);
     const int lastRow = findVerseRow(last);
     if (lastRow < 0) {
-        notAVerse(last);
+        notAVerse(last, 1);
         return;
     }
     selectVerseRow(lastRow);

@@ -8,12 +8,17 @@
 #include <QPushButton>
 
 namespace {
+// The backdrop draws a frame just inside the box's edges; a caption that
+// starts at an edge keeps its text clear of it.
+constexpr int kCaptionIndent = 8;
+
 QLabel* caption(QWidget* parent, const QString& text, const QColor& color) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
+    label->setIndent(kCaptionIndent);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
