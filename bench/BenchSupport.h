@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -48,4 +49,22 @@ inline ColdAndWarm coldAndWarmMs(int runs, const std::function<void(int run)>& s
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     return coldAndWarmOf(std::move(times));
+}
+
+// A memory field of /proc/self/status ("VmRSS:", "VmHWM:") in bytes; -1 when
+// it cannot be read.
+inline qint64 statusBytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+// Sets the peak resident memory (VmHWM) back to what is resident now, so
+// the next peak read is the peak of what ran since; false when it cannot.
+inline bool resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }

@@ -76,20 +76,6 @@ void fail(const char* what) {
     std::exit(1);
 }
 
-// The peak resident memory since the last reset, and the reset itself.
-qint64 statusBytes(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
-    return -1;
-}
-void resetPeakMemory() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
-
 struct Timing {
     double cold = 0;
     double median = 0;

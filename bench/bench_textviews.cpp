@@ -1,7 +1,9 @@
 // The text viewer on a generated text of 40,000 verses with three note files
 // of 40,000 lines: filling its list against reading the text, merging the
 // notes against reading their files, and selecting a row (its notes page
-// written and shown).
+// written and shown). Then, in a process of its own, the memory that merging
+// three oversized note files of 10 MB (those notes, then empty lines) takes
+// for that text.
 
 #include "BenchSupport.h"
 #include "app/App.h"
@@ -15,6 +17,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -59,6 +63,58 @@ int fail(const char* what) {
     QTextStream(stderr) << "wrong result: " << what << '\n';
     return 1;
 }
+
+QString textPath(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("text.txt"));
+}
+
+// The oversized note files: the notes of the text's verses, then empty
+// lines up to 10 MB.
+constexpr qint64 oversizedBytes = 10 * 1024 * 1024;
+QStringList oversizedPaths(const QString& folder) {
+    QStringList paths;
+    for (int i = 0; i < 3; ++i)
+        paths << QDir(folder).filePath(QStringLiteral("oversized%1.txt").arg(i));
+    return paths;
+}
+bool writeOversized(const QString& path, const QStringList& notes) {
+    QString text = notes.join(u'\n') + u'\n';
+    text += QString(oversizedBytes - text.toUtf8().size(), u'\n');
+    return writeTextWhole(path, text) && QFileInfo(path).size() == oversizedBytes;
+}
+
+// The entry of verse k as the notes of the three files make it.
+QString entryOf(const QList<QStringList>& notes, int k) {
+    return QStringLiteral("<p class=\"p1\">%1</p><p class=\"p1\">%2</p>\n"
+                          "<p class=\"p1\">%3</p>\n")
+        .arg(notes[0].at(k - 1), notes[1].at(k - 1), notes[2].at(k - 1));
+}
+
+// The peak memory of merging the oversized note files for the text, above
+// what the process held before, over the files' bytes; printed alone. In a
+// process of its own, so nothing freed by earlier steps is counted as free.
+int measureNotesMemory(const QString& folder) {
+    BrowserWindow* browser = BrowserWindow::ImplicitInstance();
+    browser->pTextArray = *ReadElectronicText(textPath(folder));
+    browser->pNoteFi = oversizedPaths(folder);
+    TextViewerWindow* viewer = TextViewerWindow::ImplicitInstance();
+    viewer->mMakeTextList();
+    QApplication::processEvents();
+    const qint64 before = statusBytes("VmRSS:");
+    if (!resetPeakMemory()) return fail("the peak memory could not be reset");
+    viewer->mMakeNotesArray();
+    const qint64 peak = statusBytes("VmHWM:");
+    if (before <= 0 || peak <= 0) return fail("the memory could not be read");
+
+    QList<QStringList> notes;
+    for (int i = 0; i < 3; ++i)
+        notes << generatedNotes(777u + quint32(i));
+    if (viewer->pNotesArray.size() != verses + 1) return fail("oversized notes: verses kept");
+    for (int k : {1, 1234, verses})
+        if (viewer->pNotesArray.at(k) != entryOf(notes, k)) return fail("oversized notes merged");
+    QTextStream(stdout) << double(peak - before) / double(3 * oversizedBytes) << '\n';
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,15 +124,18 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QTemporaryDir dir;
     App::ImplicitInstance()->pPrefFol = dir.path();
-    const QString textPath = dir.filePath("text.txt");
+    if (argc == 3 && qstrcmp(argv[1], "--notes-memory") == 0)
+        return measureNotesMemory(QString::fromLocal8Bit(argv[2]));
     const QStringList generated = generatedText();
-    writeTextLines(textPath, generated);
+    if (!writeTextLines(textPath(dir.path()), generated)) return fail("text written");
     QStringList notePaths;
     QList<QStringList> notes;
     for (int i = 0; i < 3; ++i) {
         notes << generatedNotes(777u + quint32(i));
         notePaths << dir.filePath(QStringLiteral("notes%1.txt").arg(i));
-        writeTextLines(notePaths.last(), notes.last());
+        if (!writeTextLines(notePaths.last(), notes.last())) return fail("notes written");
+        if (!writeOversized(oversizedPaths(dir.path()).at(i), notes.last()))
+            return fail("oversized notes written");
     }
     const int runs = 9;
     QTextStream out(stdout);
@@ -84,9 +143,10 @@ int main(int argc, char** argv) {
     QStringList text;
     QElapsedTimer cold;
     cold.start();
-    text = *ReadElectronicText(textPath);
+    text = *ReadElectronicText(textPath(dir.path()));
     const double readCold = double(cold.nsecsElapsed()) / 1e6;
-    const double read = medianMs(runs, [&](int) { text = *ReadElectronicText(textPath); });
+    const double read =
+        medianMs(runs, [&](int) { text = *ReadElectronicText(textPath(dir.path())); });
 
     BrowserWindow* browser = BrowserWindow::ImplicitInstance();
     browser->pTextArray = text;
@@ -118,11 +178,8 @@ int main(int argc, char** argv) {
     viewer->mMakeNotesArray();
     const double mergeCold = double(cold.nsecsElapsed()) / 1e6;
     const double merge = medianMs(runs, [&](int) { viewer->mMakeNotesArray(); });
-    const int k = 1234;
-    const QString entry = QStringLiteral("<p class=\"p1\">%1</p><p class=\"p1\">%2</p>\n"
-                                         "<p class=\"p1\">%3</p>\n")
-                              .arg(notes[0].at(k - 1), notes[1].at(k - 1), notes[2].at(k - 1));
-    if (viewer->pNotesArray.size() != verses + 1 || viewer->pNotesArray.at(k) != entry)
+    if (viewer->pNotesArray.size() != verses + 1 ||
+        viewer->pNotesArray.at(1234) != entryOf(notes, 1234))
         return fail("merged notes");
 
     int row = 0;
@@ -150,5 +207,17 @@ int main(int argc, char** argv) {
     out << "notes merge / read: " << merge / notesRead << '\n';
     out << "row select, notes page written and shown ms: " << selected << " (cold " << selectCold
         << ")\n";
+
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--notes-memory"), dir.path()});
+    if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0) {
+        QTextStream(stderr) << child.readAllStandardError();
+        return fail("the memory of oversized notes");
+    }
+    const double memory = child.readAllStandardOutput().trimmed().toDouble();
+    if (!(memory > 0)) return fail("no memory for merging notes");
+    out << "notes merge peak memory / note bytes: " << memory << '\n';
     return 0;
 }

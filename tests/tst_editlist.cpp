@@ -179,6 +179,30 @@ private slots:
         QTest::newRow("add a count past any whole number")
             << QStringList{"1||"} << none << 6 << -1 << QString("99999999999999999999")
             << QStringList{"1||"} << QString("Le numéro de vers ne peut pas dépasser 99999 !");
+        const QString pastNumber = QStringLiteral("Le numéro de vers ne peut pas dépasser 99999 !");
+        const QString pastTotal = QStringLiteral("Le total ne peut pas dépasser 99999 vers.");
+        QTest::newRow("add after a negative last verse counts from 0")
+            << QStringList{"-100000||"} << none << 6 << -1 << QString("3")
+            << QStringList{"-100000||", "1||", "2||", "3||"} << QString();
+        QTest::newRow("add from a negative last verse past the last verse listed")
+            << QStringList{"-100000||"} << none << 6 << -1 << QString("199999")
+            << QStringList{"-100000||"} << pastNumber;
+        QTest::newRow("add from a far negative last verse a far count")
+            << QStringList{"-50000000||"} << none << 6 << -1 << QString("50000000")
+            << QStringList{"-50000000||"} << pastNumber;
+        QTest::newRow("add from the lowest last verse the largest count")
+            << QStringList{"1||", "-99999999999999999999||"} << none << 6 << -1
+            << QString("99999999999999999999") << QStringList{"1||", "-99999999999999999999||"}
+            << pastNumber;
+        QTest::newRow("add up to the most verses a list holds")
+            << QStringList{"-5||"} << none << 6 << -1 << QString("99998")
+            << QStringList{"-00005||"} + verses(1, 99998, 5) << QString();
+        QTest::newRow("add past the most verses a list holds")
+            << QStringList{"7||", "-5||"} << none << 6 << -1 << QString("99998")
+            << QStringList{"7||", "-5||"} << pastTotal;
+        QTest::newRow("add after a last verse past the limit nothing")
+            << QStringList{"100000||"} << none << 6 << -1 << QString("0") << QStringList{"100000||"}
+            << QString();
         for (int operation : {1, 4, 5}) {
             QTest::addRow("operation %d without a selection", operation)
                 << kFiveRows << none << operation << 4 << QString() << kFiveRows << kSelectFirst;

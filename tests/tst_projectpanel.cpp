@@ -10,17 +10,9 @@
 #include <QListWidget>
 #include <QTableView>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
-
-namespace {
-// Whether a process still runs (a zombie left to be reaped counts as ended).
-bool running(qint64 pid) {
-    if (::kill(pid_t(pid), 0) != 0) return false;
-    const QByteArray stat = bytesOf(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype close = stat.lastIndexOf(')');
-    return close < 0 || stat.mid(close + 2, 1) != "Z";
-}
-} // namespace
+#include <sys/prctl.h>
 
 class ProjectPanelTest : public QObject {
     Q_OBJECT
@@ -304,21 +296,53 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
-    // A script past its time is ended with everything it started.
-    void timedOutScriptEndsWithItsChildren() {
-        const QString script = QDir(mRoot->path()).filePath("slow.sh");
-        const QString pidFile = QDir(mRoot->path()).filePath("pid");
-        writeBytes(script, QString("sleep 30 &\necho $! > '%1'\nwait\n").arg(pidFile).toUtf8());
+    // Whatever a script started is gone once its run ends, in time or not:
+    // children in a session or a process group of their own, a child whose
+    // parent ended before the script did, and children the script left
+    // running when it ended in time. The script writes their ids to the file
+    // given as its parameter.
+    void scriptRunLeavesNoProcess_data() {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("past its time") << QString("wait") << QString();
+        QTest::newRow("in time") << QString("echo 12") << QString("12");
+    }
+    void scriptRunLeavesNoProcess() {
+        QFETCH(QString, last);
+        QFETCH(QString, result);
+        // Each process started writes its id: five in all.
+        const int started = 5;
+        const QString script = QDir(mRoot->path()).filePath("children.sh");
+        const QString pidFile = QDir(mRoot->path()).filePath("pids");
+        QFile::remove(pidFile);
+        writeBytes(script,
+                   QString("sleep 30 &\n"
+                           "echo $! >> \"$1\"\n"
+                           "setsid sleep 30 &\n"
+                           "echo $! >> \"$1\"\n"
+                           "timeout 30 sh -c 'echo $$ >> \"$1\"; exec sleep 30' sh \"$1\" &\n"
+                           "echo $! >> \"$1\"\n"
+                           "sh -c 'setsid sleep 30 & echo $! >> \"$1\"' sh \"$1\"\n"
+                           "while [ $(wc -l < \"$1\") -lt %1 ]; do sleep 0.01; done\n"
+                           "%2\n")
+                       .arg(started)
+                       .arg(last)
+                       .toUtf8());
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(runScriptFile(script, {}, 300), QString());
-        QVERIFY(clock.elapsed() < 2000);
-        const qint64 child = bytesOf(pidFile).trimmed().toLongLong();
-        QVERIFY(child > 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!running(child), 2000);
-        // A quick script still answers.
-        writeBytes(script, "echo 12\n");
-        QCOMPARE(runScriptFile(script, {}, 300), QString("12"));
+        QCOMPARE(runScriptFile(script, {pidFile}, 1000), result);
+        QVERIFY(clock.elapsed() < 5000);
+        const QList<QByteArray> pids = bytesOf(pidFile).trimmed().split('\n');
+        QCOMPARE(pids.size(), started);
+        for (const QByteArray& pid : pids) {
+            QVERIFY(pid.toLongLong() > 0);
+            // Ended and reaped: not even a zombie is left.
+            QVERIFY2(::kill(pid_t(pid.toLongLong()), 0) != 0 && errno == ESRCH, pid.constData());
+        }
+        // Programs started later for the user are not this program's to end.
+        int subreaper = -1;
+        QCOMPARE(::prctl(PR_GET_CHILD_SUBREAPER, &subreaper), 0);
+        QCOMPARE(subreaper, 0);
     }
 };
 

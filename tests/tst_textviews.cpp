@@ -4,6 +4,7 @@
 #include "app/ResourceFiles.h"
 #include "app/mStrMod.h"
 #include "platform/TextFile.h"
+#include "textviews/NotesPage.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -296,6 +297,57 @@ private slots:
         v->LB->selectRow(1);
         QCOMPARE(v->NotesView->toPlainText().trimmed(), QString("premier"));
         VERIFY_PLATFORM(sp);
+    }
+
+    // Notes past the text's last verse are never kept, whatever the files
+    // hold: the fixture text has five verses.
+    void notesOnlyForTheVersesOfTheText() {
+        ScriptedPlatform sp;
+        QByteArray many;
+        for (int k = 1; k <= 100000; ++k)
+            many += "n" + QByteArray::number(k) + '\n';
+        const QByteArray empty(1000000, '\n');
+        TextViewerWindow* v = viewer(
+            sp, {noteFile("a.txt", many), noteFile("b.txt", empty), noteFile("c.txt", many)});
+        QCOMPARE(v->pNotesArray.size(), 6);
+        QCOMPARE(v->pNotesArray.at(5), QString("<p class=\"p1\">n5</p><p class=\"p1\"></p>\n"
+                                               "<p class=\"p1\">n5</p>\n"));
+        v->LB->selectRow(5);
+        QCOMPARE(v->NotesView->toPlainText().simplified(), QString("n5 n5"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // Each verse's entry, far into long files read as the one reader reads
+    // them (any line end, a mark inside the text kept).
+    void mergedNotesOfLongFiles_data() {
+        QTest::addColumn<int>("verse");
+        QTest::addColumn<QString>("entry");
+        const QString p = QStringLiteral("<p class=\"p1\">%1</p>");
+        for (int verse : {1, 63, 64, 65, 128, 129, 1000})
+            QTest::addRow("verse %d", verse)
+                << verse
+                << p.arg(QString("é%1").arg(verse)) +
+                       p.arg(verse <= 100 ? QString("x%1").arg(verse) : QString()) + u'\n';
+        QTest::newRow("a mark inside a line")
+            << 500 << p.arg(QString(QChar(0xFEFF)) + "é500") + p.arg(QString()) + u'\n';
+        QTest::newRow("entry 0") << 0 << QString();
+        QTest::newRow("past the first file") << 1001 << QString();
+    }
+    void mergedNotesOfLongFiles() {
+        QFETCH(int, verse);
+        QFETCH(QString, entry);
+        QByteArray first = "\xEF\xBB\xBF";
+        for (int k = 1; k <= 1200; ++k)
+            first += (k == 500 ? "\xEF\xBB\xBF" : "") + QString("é%1").arg(k).toUtf8() +
+                     (k % 3 == 0   ? "\r\n"
+                      : k % 3 == 1 ? "\n"
+                                   : "\r");
+        QByteArray second;
+        for (int k = 1; k <= 100; ++k)
+            second += "x" + QByteArray::number(k) + '\n';
+        const MergedNotes notes({noteFile("a.txt", first), noteFile("b.txt", second)}, 1000);
+        QCOMPARE(notes.size(), 1001);
+        QCOMPARE(notes.at(verse), entry);
     }
 
     void linksOfNotes_data() {

@@ -196,6 +196,24 @@ void EditListWin::showRows(const QList<PositionEntry>& rows) {
     }
 }
 
+void EditListWin::mAddRows() {
+    const AddedRows added = withAddedRows(LB->entries(), VersTF->text());
+    switch (added.passed) {
+    case AddedRows::None:
+        showRows(added.rows);
+        break;
+    case AddedRows::VerseNumber:
+        Platform::current().message(
+            this,
+            QStringLiteral("Le numéro de vers ne peut pas dépasser %1 !").arg(kMaxVerseTotal));
+        break;
+    case AddedRows::VerseCount:
+        Platform::current().message(
+            this, QStringLiteral("Le total ne peut pas dépasser %1 vers.").arg(kMaxVerseTotal));
+        break;
+    }
+}
+
 void EditListWin::OK_Action(int index) {
     const QSet<int> selected = selectedRows();
     if (selected.isEmpty() && index != 6) {
@@ -217,13 +235,7 @@ void EditListWin::OK_Action(int index) {
         LB->setEntries(withoutRows(LB->entries(), selected));
         break;
     case 6:
-        if (const auto added = withAddedRows(LB->entries(), VersTF->text())) {
-            showRows(*added);
-        } else {
-            Platform::current().message(
-                this,
-                QStringLiteral("Le numéro de vers ne peut pas dépasser %1 !").arg(kMaxVerseTotal));
-        }
+        mAddRows();
         break;
     default:
         break;

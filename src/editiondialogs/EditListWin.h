@@ -52,4 +52,6 @@ private:
     // Puts rows into the working copy in place, so a selection stays on
     // the rows it was on; rows past the new end are added.
     void showRows(const QList<PositionEntry>& rows);
+    // Adds the rows VersTF asks for, or says which limit that would pass.
+    void mAddRows();
 };

@@ -3,6 +3,8 @@
 #include "edition/PositionEdit.h"
 #include "platform/TextFile.h"
 
+#include <algorithm>
+
 QList<PositionEntry> notchShifted(const QList<PositionEntry>& rows, const QSet<int>& selected,
                                   int notch) {
     QList<PositionEntry> shifted = rows;
@@ -33,16 +35,16 @@ QList<PositionEntry> withoutRows(const QList<PositionEntry>& rows, const QSet<in
     return zeroFilled(kept);
 }
 
-std::optional<QList<PositionEntry>> withAddedRows(const QList<PositionEntry>& rows,
-                                                  const QString& countText) {
-    const qint64 count = leadingNumber(countText);
-    const qint64 last = rows.isEmpty() ? 0 : leadingNumber(rows.last().verse);
-    if (count > 0 && last + count > kMaxVerseTotal) return std::nullopt;
+AddedRows withAddedRows(const QList<PositionEntry>& rows, const QString& countText) {
+    const qint64 count = std::max(leadingNumber(countText), 0);
+    const qint64 last = rows.isEmpty() ? 0 : std::max(leadingNumber(rows.last().verse), 0);
+    if (count > 0 && last + count > kMaxVerseTotal) return {AddedRows::VerseNumber, {}};
+    if (count > 0 && rows.size() + count > kMaxVerseTotal) return {AddedRows::VerseCount, {}};
     QList<PositionEntry> added = rows;
-    added.reserve(rows.size() + std::max<qint64>(count, 0));
+    added.reserve(rows.size() + count);
     for (qint64 i = 1; i <= count; ++i)
         added.append({QString::number(last + i), {}, {}});
-    return zeroFilled(added);
+    return {AddedRows::None, zeroFilled(added)};
 }
 
 QList<PositionEntry> zeroFilled(const QList<PositionEntry>& rows) {

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <optional>
 
 // The bulk operations of the list editor on its working copy, apart from the
 // window. `selected` holds row indexes; indexes past the end are ignored.
@@ -24,10 +23,15 @@ QList<PositionEntry> withoutRows(const QList<PositionEntry>& rows, const QSet<in
 
 // The rows with as many verses added after the last as the count text's
 // leading whole number says (none for 0 or less), numbered on from the last
-// verse (from 0 for no rows), then every number zero-filled again. Nothing
-// when the last number would pass kMaxVerseTotal.
-std::optional<QList<PositionEntry>> withAddedRows(const QList<PositionEntry>& rows,
-                                                  const QString& countText);
+// verse (from 0 when there are no rows or the last number is negative), then
+// every number zero-filled again. No rows are added when the list would hold
+// more than kMaxVerseTotal verses or a number past it; `passed` then says
+// which.
+struct AddedRows {
+    enum Limit { None, VerseNumber, VerseCount } passed = None;
+    QList<PositionEntry> rows;
+};
+AddedRows withAddedRows(const QList<PositionEntry>& rows, const QString& countText);
 
 // Every verse number as its leading whole number with zeros added on the
 // left up to the length of the last row's verse text; a longer number keeps

@@ -7,6 +7,7 @@
 // a command line) and answers its standard output as UTF-8 without the final
 // line end. A missing script, a failure or a time-out gives the empty text;
 // the time-out stays well under the editor link's 500 ms tick so a hung
-// script never freezes the program, and a script past it is ended with every
-// process it started.
+// script never freezes the program. When a run ends, in time or not, nothing
+// the script started is left running, wherever it went (another session or
+// process group, a child still running when the script ended).
 QString runScriptFile(const QString& path, const QStringList& params, int timeoutMs = 300);

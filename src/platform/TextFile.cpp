@@ -69,7 +69,11 @@ std::optional<QStringList> readTextLines(const QString& path) {
     return lines;
 }
 
-bool appendTextLines(const QString& path, QStringList& lines) {
+namespace {
+// The reader itself: `sized` learns how many bytes the file holds, then
+// `take` gets each line in turn until it answers false.
+template <class Sized, class Take>
+bool visitTextLines(const QString& path, Sized&& sized, Take&& take) {
     if (path.isEmpty()) return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
@@ -85,6 +89,7 @@ bool appendTextLines(const QString& path, QStringList& lines) {
         s = copied.constData();
     }
     const qsizetype n = s == copied.constData() ? copied.size() : qsizetype(size);
+    sized(n);
     qsizetype start = 0;
     while (start + 3 <= n && s[start] == '\xEF' && s[start + 1] == '\xBB' && s[start + 2] == '\xBF')
         start += 3;
@@ -92,15 +97,29 @@ bool appendTextLines(const QString& path, QStringList& lines) {
     // start of a line.
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                     QStringDecoder::Flag::ConvertInitialBom);
-    lines.reserve(lines.size() + n / 64 + 1);
     for (qsizetype i = start; i < n; ++i) {
         if (s[i] != '\r' && s[i] != '\n') continue;
-        lines << QString(decode(QByteArrayView(s + start, i - start)));
+        if (!take(QString(decode(QByteArrayView(s + start, i - start))))) return true;
         if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < n) lines << QString(decode(QByteArrayView(s + start, n - start)));
+    if (start < n) take(QString(decode(QByteArrayView(s + start, n - start))));
     return true;
+}
+} // namespace
+
+bool appendTextLines(const QString& path, QStringList& lines) {
+    return visitTextLines(
+        path, [&](qsizetype bytes) { lines.reserve(lines.size() + bytes / 64 + 1); },
+        [&](QString&& line) {
+            lines << std::move(line);
+            return true;
+        });
+}
+
+bool forEachTextLine(const QString& path, const std::function<bool(QString&& line)>& take) {
+    return visitTextLines(
+        path, [](qsizetype) {}, take);
 }
 
 QString lineAt(const QStringList& lines, int index) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The one writer of the program's text files: UTF-8 without BOM, LF after
@@ -25,6 +26,10 @@ std::optional<QStringList> readTextLines(const QString& path);
 // The same lines appended to a list the caller started; false when the file
 // cannot be opened.
 bool appendTextLines(const QString& path, QStringList& lines);
+// The same lines one at a time, until `take` answers false, so a caller
+// that keeps a part of a large file never holds the rest; false when the
+// file cannot be opened.
+bool forEachTextLine(const QString& path, const std::function<bool(QString&& line)>& take);
 std::optional<QString> readTextWhole(const QString& path);
 // Line `index` (0-based), or the empty text past the end.
 QString lineAt(const QStringList& lines, int index);

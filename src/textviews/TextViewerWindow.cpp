@@ -305,11 +305,10 @@ void TextViewerWindow::mMakeTextList() {
         LB->setColumnWidth(j, tenth);
 }
 
+// Notes are kept only for the verses the list shows: no row selects the
+// others.
 void TextViewerWindow::mMakeNotesArray() {
-    QList<QStringList> files;
-    for (const QString& path : std::as_const(BrowserWindow::ImplicitInstance()->pNoteFi))
-        files << (path.isEmpty() ? QStringList() : readTextLines(path).value_or(QStringList()));
-    pNotesArray = MergeNotes(files);
+    pNotesArray = MergedNotes(BrowserWindow::ImplicitInstance()->pNoteFi, mModel->rowCount() - 1);
 }
 
 // The page goes to "note.html" in the per-user folder and is shown from

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AppWindow.h"
+#include "textviews/NotesPage.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -37,7 +38,7 @@ public:
     // The height of LB when a splitter drag began.
     int pLBStartHeight = 0;
     // Element k: the notes of verse k as HTML; element 0 empty.
-    QStringList pNotesArray;
+    MergedNotes pNotesArray;
 
     // The splitter between the list and the notes, in the list's own
     // coordinates (y from its top edge). A press in the list's bottom band
