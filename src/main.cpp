@@ -3,11 +3,13 @@
 #include "app/ProjectFileTypes.h"
 #include "platform/HeapHugePages.h"
 #include "platform/PagePicture.h"
+#include "platform/WholeFile.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
+    ignoreFileSizeSignal();
     UseHugePagesForHeap(argv);
     QApplication application(argc, argv);
     // Quitting on the last window is turned on by the open event, once the

@@ -6,12 +6,16 @@
 #include "app/ProjectFileTypes.h"
 #include "platform/PagePicture.h"
 #include "platform/ScriptedPlatform.h"
+#include "platform/WholeFile.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/mount.h>
+#include <sys/resource.h>
 
 // The bytes of a file; empty when it cannot be read.
 inline QByteArray bytesOf(const QString& path) {
@@ -26,6 +30,56 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// A picture of random pixels, which no format packs small.
+inline QImage noisePicture(int width, int height, QImage::Format format = QImage::Format_RGB32) {
+    QImage picture(width, height, format);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = random.generate() | 0xff000000u;
+    }
+    return picture;
+}
+
+// A limit on the size of the files this process writes, for as long as it
+// lives (a shell's `ulimit -f`).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &mOld);
+        rlimit limit = mOld;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &mOld); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit mOld{};
+};
+
+// A disk of that many KiB of its own, for as long as this lives; only the
+// superuser can have one.
+class SmallDisk {
+public:
+    explicit SmallDisk(int kib)
+        : mMounted(::mount("tmpfs", QFile::encodeName(mFolder.path()).constData(), "tmpfs", 0,
+                           QByteArray("size=" + QByteArray::number(kib) + "k").constData()) == 0) {}
+    ~SmallDisk() {
+        if (mMounted) ::umount(QFile::encodeName(mFolder.path()).constData());
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mMounted; }
+    QString path() const { return mFolder.path(); }
+
+private:
+    QTemporaryDir mFolder;
+    bool mMounted;
+};
+
 // Fails the test when the platform saw a call it did not expect, or an
 // expected call never came.
 #define VERIFY_PLATFORM(platform)                                                                  \
@@ -39,6 +93,7 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
         QStandardPaths::setTestModeEnabled(true);                                                  \
+        ignoreFileSizeSignal();                                                                    \
         QApplication app(argc, argv);                                                              \
         QApplication::setQuitOnLastWindowClosed(false);                                            \
         preparePictureReaders();                                                                   \

@@ -13,7 +13,7 @@
 #include <QWindow>
 #include <csignal>
 #include <cstdio>
-#include <sys/resource.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -32,22 +32,16 @@ public:
     explicit UnwritableFolder(const QString& path)
         : mPath(path) {
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
-        if (::geteuid() == 0) {
-            ::getrlimit(RLIMIT_FSIZE, &mLimit);
-            rlimit none = mLimit;
-            none.rlim_cur = 0;
-            std::signal(SIGXFSZ, SIG_IGN);
-            ::setrlimit(RLIMIT_FSIZE, &none);
-        }
+        if (::geteuid() == 0) mNoWrites.emplace(0);
     }
     ~UnwritableFolder() {
-        if (::geteuid() == 0) ::setrlimit(RLIMIT_FSIZE, &mLimit);
+        mNoWrites.reset();
         QFile::setPermissions(mPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
 private:
     QString mPath;
-    rlimit mLimit{};
+    std::optional<FileSizeLimit> mNoWrites;
 };
 } // namespace
 

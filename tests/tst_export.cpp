@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <optional>
 
 namespace {
 const QString kFirst = QStringLiteral("Please create a new folder, to put the new images in. ");
@@ -217,29 +218,118 @@ private slots:
     }
 
     void refusedTarget_data() {
-        QTest::addColumn<bool>("throughALink");
-        QTest::newRow("the image folder") << false;
-        QTest::newRow("a link to it") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the image folder") << "folder";
+        QTest::newRow("a link to it") << "link";
+        QTest::newRow("a link to a link to it") << "link to link";
+        QTest::newRow("the folder a page links to") << "page link";
     }
 
     void refusedTarget() {
-        QFETCH(bool, throughALink);
+        QFETCH(QString, how);
         ScriptedPlatform sp;
         QTemporaryDir folder;
         QTemporaryDir links;
         ToolWindow* tool = openFolder(sp, folder, {"a.png"}, {"01|a.png|300=100"});
-        const QByteArray before = bytesOf(folder.filePath("a.png"));
         QString target = folder.path();
-        if (throughALink) {
+        if (how.startsWith("link")) {
             target = links.filePath("pages");
             QVERIFY(QFile::link(folder.path(), target));
         }
+        if (how == "link to link") {
+            target = links.filePath("pages again");
+            QVERIFY(QFile::link(links.filePath("pages"), target));
+        }
+        if (how == "page link") {
+            // The page is a link to a file of the same name elsewhere.
+            target = links.path();
+            QVERIFY(QFile::rename(folder.filePath("a.png"), links.filePath("a.png")));
+            QVERIFY(QFile::link(links.filePath("a.png"), folder.filePath("a.png")));
+        }
+        const QByteArray before = bytesOf(folder.filePath("a.png"));
         exportTo(sp, tool, 0, target, {kRefused});
         // Nothing more: no finished message.
         QCOMPARE(bytesOf(folder.filePath("a.png")), before);
         QVERIFY(tool->PB->isHidden());
         VERIFY_PLATFORM(sp);
         QCOMPARE(sp.log.last(), "message: " + kRefused);
+    }
+
+    // Links already in the target folder are replaced by the marked pages;
+    // nothing they point to is written, a page of the image folder least of
+    // all.
+    void linksInTargetAreReplaced() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        QTemporaryDir outside;
+        const QStringList pages{"p01.jpg", "p02.jpg", "p03.jpg", "p04.jpg"};
+        ToolWindow* tool = openFolder(
+            sp, folder, pages,
+            {"1|p01.jpg|300=100", "2|p02.jpg|300=100", "3|p03.jpg|300=100", "4|p04.jpg|300=100"});
+        const QString victim = outside.filePath("victim.txt");
+        writeBytes(victim, "the user's own file\n");
+        QVERIFY(QFile::link(folder.filePath("p02.jpg"), target.filePath("p01.jpg")));
+        QVERIFY(QFile::link(folder.filePath("p02.jpg"), target.filePath("p02.jpg")));
+        QVERIFY(QFile::link(victim, target.filePath("p03.jpg")));
+        QVERIFY(QFile::link(target.filePath("p01.jpg"), target.filePath("p04.jpg")));
+        QHash<QString, QByteArray> before;
+        for (const QString& page : pages)
+            before.insert(page, bytesOf(folder.filePath(page)));
+
+        exportTo(sp, tool, 0, target.path(), {kFinished});
+        for (const QString& page : pages) {
+            QCOMPARE(bytesOf(folder.filePath(page)), before.value(page));
+            QVERIFY(!QFileInfo(target.filePath(page)).isSymLink());
+            const QImage marked(target.filePath(page));
+            QVERIFY(!inkIn(marked, QRect(200, 80, 101, 40)).isEmpty());
+        }
+        QCOMPARE(bytesOf(victim), QByteArray("the user's own file\n"));
+        QCOMPARE(filesIn(target.path()), pages);
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A page that a full disk or a size limit cuts short is left out (an
+    // older file of its name stays) and named; the others are written.
+    void pageCutShortIsLeftOut_data() {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("size limit") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void pageCutShortIsLeftOut() {
+        QFETCH(bool, fullDisk);
+        SmallDisk disk(128);
+        if (fullDisk && !disk.mounted()) QSKIP("a small disk of its own takes the superuser");
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir plain;
+        ToolWindow* tool = openFolder(sp, folder, {"a.png", "b.jpg", "c.png"},
+                                      {"1|a.png|300=100", "2|b.jpg|300=100", "3|c.png|300=100"});
+        // A page of noise, which packs to far more than the small disk
+        // holds; the size limit falls on the last byte of its marked copy.
+        QVERIFY(noisePicture(800, 600).save(folder.filePath("b.jpg"), "JPEG", 95));
+        QImage marked = ToolWindow::mImageOpen(folder.filePath("b.jpg"));
+        ToolWindow::mImageDrawLineNum(marked, {"2=300=100"}, {kRed, 28});
+        QVERIFY(ToolWindow::mImageSave(marked, plain.filePath("whole.jpg")));
+        const qint64 whole = QFileInfo(plain.filePath("whole.jpg")).size();
+        QVERIFY(QFile::remove(plain.filePath("whole.jpg")));
+        const QString target = fullDisk ? disk.path() : plain.path();
+        writeBytes(QDir(target).filePath("b.jpg"), "old\n");
+        sp.expectMessage(kFirst);
+        sp.expectFolder(target);
+        sp.expectMessage(notWritten(QDir(target).filePath("b.jpg")));
+        sp.expectMessage(kFinished);
+        std::optional<FileSizeLimit> limit;
+        if (!fullDisk) limit.emplace(whole - 1);
+        // One page at a time, so that only the page that meets the full
+        // disk fails.
+        tool->mExportImages(false, 1);
+        limit.reset();
+        QCOMPARE(filesIn(target), (QStringList{"a.png", "b.jpg", "c.png"}));
+        QCOMPARE(bytesOf(QDir(target).filePath("b.jpg")), QByteArray("old\n"));
+        for (const char* page : {"a.png", "c.png"})
+            QCOMPARE(QImage(QDir(target).filePath(page)).size(), QSize(400, 300));
+        VERIFY_PLATFORM(sp);
     }
 
     void cancelledChooserWritesNothing() {

@@ -2,21 +2,9 @@
 
 #include "platform/PictureAdjust.h"
 
-#include <QRandomGenerator>
 #include <cmath>
 
 namespace {
-QImage noisePicture(int width, int height, QImage::Format format = QImage::Format_RGB32) {
-    QImage picture(width, height, format);
-    QRandomGenerator random(7);
-    for (int y = 0; y < height; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = random.generate() | 0xff000000u;
-    }
-    return picture;
-}
-
 QImage onePixel(QRgb colour, QImage::Format format = QImage::Format_RGB32) {
     QImage picture(1, 1, format);
     picture.setPixel(0, 0, colour);

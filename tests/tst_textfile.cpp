@@ -3,8 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <csignal>
-#include <sys/resource.h>
 
 class TextFileTest : public QObject {
     Q_OBJECT
@@ -28,14 +26,11 @@ private slots:
         // place of the old one.
         const QString path = dir.filePath("f");
         QVERIFY(writeTextLines(path, {"old"}));
-        rlimit limit{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-        rlimit small = limit;
-        small.rlim_cur = 8;
-        std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool written = writeTextLines(path, {"a line longer than the limit"});
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        bool written = true;
+        {
+            const FileSizeLimit limit(8);
+            written = writeTextLines(path, {"a line longer than the limit"});
+        }
         QVERIFY(!written);
         QCOMPARE(bytesOf(path), QByteArray("old\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"f"});

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -111,12 +112,31 @@ bool sameItem(const QString& a, const QString& b) {
     return std::filesystem::equivalent(fsPath(a), fsPath(b), error) && !error;
 }
 
-// Whether writing the jobs would put a marked page over a page image.
+// The names a page is reached by: its own in the image folder, then, while
+// the name is a link, the name the link points to.
+QList<QFileInfo> namesOfPage(const QString& page) {
+    QList<QFileInfo> names{QFileInfo(page)};
+    while (names.constLast().isSymLink() && names.size() < 40)
+        names.append(QFileInfo(names.constLast().symLinkTarget()));
+    return names;
+}
+
+// Whether writing the jobs would put a marked page in place of a page
+// image. A page is written by replacing its name in the target folder, link
+// or not, so it does so only where that name is one the page is reached by.
 bool overwritesPages(const QString& target, const QString& imageFolder,
                      const QList<PageJob>& jobs) {
     if (sameItem(target, imageFolder)) return true;
-    return std::any_of(jobs.cbegin(), jobs.cend(), [](const PageJob& job) {
-        return !job.source.isEmpty() && sameItem(job.source, job.target);
+    QSet<QString> written;
+    for (const PageJob& job : jobs) {
+        if (!job.source.isEmpty()) written.insert(QFileInfo(job.target).fileName());
+    }
+    return std::any_of(jobs.cbegin(), jobs.cend(), [&](const PageJob& job) {
+        if (job.source.isEmpty()) return false;
+        const QList<QFileInfo> names = namesOfPage(job.source);
+        return std::any_of(names.cbegin(), names.cend(), [&](const QFileInfo& name) {
+            return written.contains(name.fileName()) && sameItem(name.absolutePath(), target);
+        });
     });
 }
 } // namespace

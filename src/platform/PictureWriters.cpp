@@ -1,23 +1,19 @@
 #include "platform/PictureWriters.h"
 
+#include "platform/WholeFile.h"
+
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace {
 bool writeWith(const QImage& picture, const QString& path, const QByteArray& format,
                int quality = -1) {
-    if (picture.isNull() || path.isEmpty()) return false;
-    // Replaced whole or not at all: a failed write leaves the old file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    QImageWriter writer(&file, format);
-    writer.setQuality(quality);
-    if (!writer.write(picture)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (picture.isNull()) return false;
+    return writeFileWhole(path, [&](QIODevice& file) {
+        QImageWriter writer(&file, format);
+        writer.setQuality(quality);
+        return writer.write(picture);
+    });
 }
 } // namespace
 

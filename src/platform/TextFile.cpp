@@ -1,7 +1,8 @@
 #include "platform/TextFile.h"
 
+#include "platform/WholeFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
@@ -9,16 +10,7 @@
 
 namespace {
 bool writeBytes(const QString& path, const QByteArray& bytes) {
-    if (path.isEmpty()) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    // The bytes are buffered: a full disk or a size limit shows only when
-    // they are flushed, and commit would put the short file in place.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileWhole(path, [&](QIODevice& file) { return file.write(bytes) == bytes.size(); });
 }
 
 std::optional<QByteArray> readBytes(const QString& path) {
