@@ -135,11 +135,13 @@ void TextViewerWindow::_CreateControls0() {
     FontCB = new QComboBox(this);
     FontCB->setEditable(true);
     FontCB->setInsertPolicy(QComboBox::NoInsert);
-    mPlacer->place(FontCB, {11, 675, 80, 20}, L | B);
+    // The size popup holds two digits at most: the room it leaves goes to
+    // the font's name.
+    mPlacer->place(FontCB, {11, 675, 120, 20}, L | B);
     SizeCB = new QComboBox(this);
     SizeCB->setEditable(true);
     SizeCB->setInsertPolicy(QComboBox::NoInsert);
-    mPlacer->place(SizeCB, {95, 675, 80, 20}, L | B);
+    mPlacer->place(SizeCB, {135, 675, 42, 20}, L | B);
 
     LinkWithBWinCB = new QCheckBox(QStringLiteral("Syncroniser l'image-folio"), this);
     mPlacer->place(LinkWithBWinCB, {181, 675, 182, 20}, L | B);
