@@ -8,7 +8,6 @@
 #include "app/ResourceFiles.h"
 #include "browser/BrowserWindow.h"
 #include "browser/ElectronicText.h"
-#include "platform/HeapHugePages.h"
 #include "platform/TextFile.h"
 #include "textviews/TextViewerWindow.h"
 
@@ -62,7 +61,6 @@ int fail(const char* what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    UseHugePagesForHeap(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

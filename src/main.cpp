@@ -1,14 +1,12 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/ProjectFileTypes.h"
-#include "platform/HeapHugePages.h"
 #include "platform/PagePicture.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
-    UseHugePagesForHeap(argv);
     QApplication application(argc, argv);
     // Quitting on the last window is turned on by the open event, once the
     // first window exists; a start-up message box must not end the program.
