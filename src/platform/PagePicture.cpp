@@ -1,6 +1,6 @@
 #include "platform/PagePicture.h"
 
-#include "app/mFiMod.h"
+#include "platform/FileNames.h"
 #include "platform/PageMemory.h"
 
 #include <QFile>
@@ -140,7 +140,7 @@ void preparePictureReaders() {
 
 OpenedPicture OpenPagePicture(const QString& path) {
     preparePictureReaders();
-    const QString ext = mFiMod::GetExtension(QFileInfo(path).fileName()).toLower();
+    const QString ext = fileExtension(QFileInfo(path).fileName()).toLower();
     OpenedPicture result;
     QImage image;
     if (ext == u"jpg" || ext == u"jpeg") {
