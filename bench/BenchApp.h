@@ -1,11 +1,10 @@
 #pragma once
 
-// A benchmark runs the program's windows as the program runs them: its heap
-// set up the same way, offscreen unless a display is asked for, with its
-// preferences in a home of its own that goes with it.
+// A benchmark runs the program's windows as the program runs them:
+// offscreen unless a display is asked for, with its preferences in a home of
+// its own that goes with it.
 
 #include "app/App.h"
-#include "platform/HeapHugePages.h"
 #include "platform/PagePicture.h"
 
 #include <QApplication>
@@ -15,7 +14,7 @@
 class BenchApplication {
 public:
     BenchApplication(int& argc, char** argv)
-        : mPrepared(prepare(argv, home))
+        : mPrepared(prepare(home))
         , mApplication(argc, argv) {
         QApplication::setQuitOnLastWindowClosed(false);
         preparePictureReaders();
@@ -25,8 +24,7 @@ public:
     QTemporaryDir home;
 
 private:
-    static bool prepare(char** argv, const QTemporaryDir& home) {
-        UseHugePagesForHeap(argv);
+    static bool prepare(const QTemporaryDir& home) {
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

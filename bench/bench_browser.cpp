@@ -6,7 +6,6 @@
 #include "BenchSupport.h"
 #include "app/mStrMod.h"
 #include "browser/ElectronicText.h"
-#include "platform/HeapHugePages.h"
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
@@ -65,7 +64,6 @@ void check(bool right, const QString& what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    UseHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     mStrMod::OpenThisModule();
     QTemporaryDir dir;

@@ -1,4 +1,5 @@
-// Times of the page canvas on whole 6000 x 8000 scans: the adjustments
+// Times of the page canvas on whole 6000 x 8000 scans: a page opened from
+// its file against a plain read of the file, the adjustments
 // against the floor of one plain copy of the pixels (on all the processors
 // the process may use and on one), the first slider step on a new page
 // against a later step, a repaint in each display mode, and a set of 60 verse
@@ -7,15 +8,17 @@
 // when what was timed is not what was asked for.
 #include "BenchSupport.h"
 #include "canvas/SmartCanvas.h"
-#include "platform/HeapHugePages.h"
 #include "platform/PagePicture.h"
 #include "platform/PictureAdjust.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,9 +29,9 @@
 #include <vector>
 
 namespace {
-// A scan-like page: shading of paper and ink with grain, through a JPEG
-// at quality 90 as a page would come from its file.
-QImage scan(int width, int height, int seed) {
+// A scan-like page: shading of paper and ink with grain, as a JPEG file at
+// quality 90 holds it.
+QByteArray scanFile(int width, int height, int seed) {
     QImage page(width, height, QImage::Format_RGB32);
     quint32 state = quint32(seed) * 2654435761u + 7u;
     for (int y = 0; y < height; ++y) {
@@ -46,12 +49,47 @@ QImage scan(int width, int height, int seed) {
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     page.save(&buffer, "jpeg", 90);
+    return jpeg;
+}
+
+// The page a file holds, as the canvas is given it.
+QImage decoded(const QByteArray& jpeg) {
     return in32Bits(QImage::fromData(jpeg, "jpeg"));
 }
 
 void fail(const char* what) {
     std::fprintf(stderr, "wrong result: %s\n", what);
     std::exit(1);
+}
+
+// A page opened as the program opens it, its pixels on huge pages where the
+// system gives them, against the same file read into a picture the reader
+// makes itself; the two taken in turn, so a busy machine slows both alike.
+void pageOpenAgainstPlainRead(const QByteArray& jpeg, const QImage& known) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f1r.jpg");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size()) fail("the page file");
+    file.close();
+    std::vector<double> opened;
+    std::vector<double> plain;
+    QElapsedTimer timer;
+    for (int run = 0; run < 7; ++run) {
+        timer.start();
+        const OpenedPicture page = OpenPagePicture(path);
+        opened.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (page.outcome != OpenedPicture::Outcome::Opened || page.image != known)
+            fail("the page opened");
+        timer.start();
+        const QImage read = QImageReader(path, "jpeg").read();
+        plain.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (in32Bits(read) != known) fail("the page read");
+    }
+    const ColdAndWarm openTimes = coldAndWarmOf(opened);
+    const ColdAndWarm plainTimes = coldAndWarmOf(plain);
+    std::printf("page open ms: cold %.1f, warm %.1f\n", openTimes.cold, openTimes.warm);
+    std::printf("plain read ms: cold %.1f, warm %.1f\n", plainTimes.cold, plainTimes.warm);
+    std::printf("plain read / page open: %.2f\n", plainTimes.warm / openTimes.warm);
 }
 
 // The adjusted page against the three adjustments applied one after the
@@ -94,16 +132,17 @@ void adjustmentAgainstCopy(SmartCanvas& canvas, const QImage& page, const char* 
 } // namespace
 
 int main(int argc, char** argv) {
-    UseHugePagesForHeap(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     preparePictureReaders();
 
-    const QImage pages[2] = {scan(6000, 8000, 1), scan(6000, 8000, 2)};
+    const QByteArray firstFile = scanFile(6000, 8000, 1);
+    const QImage pages[2] = {decoded(firstFile), decoded(scanFile(6000, 8000, 2))};
     SmartCanvas canvas;
     canvas.setFixedSize(659, 824);
     canvas.show();
     std::printf("picture: 6000 x 8000, %.0f MB\n", double(pages[0].sizeInBytes()) / 1e6);
+    pageOpenAgainstPlainRead(firstFile, pages[0]);
 
     cpu_set_t all;
     CPU_ZERO(&all);

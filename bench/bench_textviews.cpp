@@ -10,7 +10,6 @@
 #include "app/ResourceFiles.h"
 #include "browser/BrowserWindow.h"
 #include "browser/ElectronicText.h"
-#include "platform/HeapHugePages.h"
 #include "platform/TextFile.h"
 #include "textviews/TextViewerWindow.h"
 
@@ -118,7 +117,6 @@ int measureNotesMemory(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    UseHugePagesForHeap(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

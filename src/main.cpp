@@ -1,7 +1,6 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "app/ProjectFileTypes.h"
-#include "platform/HeapHugePages.h"
 #include "platform/PagePicture.h"
 #include "platform/WholeFile.h"
 
@@ -10,7 +9,6 @@
 
 int main(int argc, char* argv[]) {
     ignoreFileSizeSignal();
-    UseHugePagesForHeap(argv);
     QApplication application(argc, argv);
     // Quitting on the last window is turned on by the open event, once the
     // first window exists; a start-up message box must not end the program.

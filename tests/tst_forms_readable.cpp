@@ -145,7 +145,8 @@ private slots:
         for (const char* part : {"edition", "fill", "list editor", "browser", "project panel",
                                  "text viewer", "notes", "verse numbers", "about"}) {
             for (int points : {9, 11, 14})
-                QTest::addRow("%s, %d points", part, points) << QString(part) << points;
+                QTest::newRow(QByteArray(part) + ", " + QByteArray::number(points) + " points")
+                    << QString(part) << points;
         }
     }
     void captionsFitTheirBoxes() {

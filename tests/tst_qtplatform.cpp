@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include "platform/QtPlatform.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -81,6 +83,33 @@ private slots:
         QCOMPARE(platform.message(nullptr, "q", Platform::Buttons::OkCancel, Platform::Icon::Note),
                  Platform::Answer::Cancel);
         QCOMPARE(platform.problems().size(), 1);
+    }
+
+    // The open chooser offers the files of the named type, the name matched
+    // ignoring case and with "\\" read as "/", and always every file besides.
+    void openChooserOffersTheNamedType_data() {
+        QTest::addColumn<QString>("typeName");
+        QTest::addColumn<QStringList>("filters");
+        const QString text = "text/plain (*.asc *.ascii *.bas *.c *.class *.cp *.cpp *.h *.hp "
+                             "*.hpp *.i3 *.java *.m2 *.m3 *.mak *.text *.txt)";
+        QTest::newRow("plain text") << "text/plain" << QStringList{text, "* (*)"};
+        QTest::newRow("other case, backslash") << "Text\\Plain" << QStringList{text, "* (*)"};
+        QTest::newRow("every file") << "AcceptAll" << QStringList{"* (*)"};
+        QTest::newRow("unknown type") << "image/png" << QStringList{"* (*)"};
+    }
+    void openChooserOffersTheNamedType() {
+        QFETCH(QString, typeName);
+        QFETCH(QStringList, filters);
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(chooser);
+            offered = chooser->nameFilters();
+            chooser->reject();
+        });
+        QtPlatform platform;
+        QCOMPARE(platform.chooseOpenFile(nullptr, typeName, QDir::tempPath()), QString());
+        QCOMPARE(offered, filters);
     }
 };
 

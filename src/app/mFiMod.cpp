@@ -1,6 +1,7 @@
 #include "app/mFiMod.h"
 
 #include "app/ResourceFiles.h"
+#include "platform/FileNames.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 
@@ -65,8 +66,7 @@ void OpenThisModule() {
 }
 
 QString GetExtension(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot + 1);
+    return fileExtension(name);
 }
 
 QStringList ImageItemsInPageOrder(const QString& folder) {

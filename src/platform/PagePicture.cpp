@@ -1,6 +1,7 @@
 #include "platform/PagePicture.h"
 
-#include "app/mFiMod.h"
+#include "platform/FileNames.h"
+#include "platform/PageMemory.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -106,7 +107,8 @@ QImage readWith(const QString& path, const QByteArray& format) {
     if (reader.format() == "gif" && !gifClaimsAreSound(path)) return {};
     const QSize claimed = reader.size();
     if (claimed.isValid() && !IsAcceptedPageSize(claimed)) return {};
-    QImage image;
+    // A reader fills a picture of the size and format it will give in place.
+    QImage image = claimed.isValid() ? pageImage(claimed, reader.imageFormat()) : QImage();
     if (!reader.read(&image)) return {};
     return image;
 }
@@ -138,7 +140,7 @@ void preparePictureReaders() {
 
 OpenedPicture OpenPagePicture(const QString& path) {
     preparePictureReaders();
-    const QString ext = mFiMod::GetExtension(QFileInfo(path).fileName()).toLower();
+    const QString ext = fileExtension(QFileInfo(path).fileName()).toLower();
     OpenedPicture result;
     QImage image;
     if (ext == u"jpg" || ext == u"jpeg") {

@@ -1,6 +1,6 @@
 #include "platform/PageReadAhead.h"
 
-#include "app/mFiMod.h"
+#include "platform/FileNames.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -25,8 +25,7 @@ FileStamp stampOf(const QString& file) {
 // PDF pages come from a document object that is kept to the window's
 // thread; they are small at 72 dpi anyway.
 bool readableAhead(const QString& file) {
-    return mFiMod::GetExtension(QFileInfo(file).fileName()).compare(u"pdf", Qt::CaseInsensitive) !=
-           0;
+    return fileExtension(QFileInfo(file).fileName()).compare(u"pdf", Qt::CaseInsensitive) != 0;
 }
 } // namespace
 

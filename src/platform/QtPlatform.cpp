@@ -1,6 +1,6 @@
 #include "platform/QtPlatform.h"
 
-#include "app/ProjectFileTypes.h"
+#include "platform/FileNames.h"
 #include "platform/ScriptRunner.h"
 
 #include <QColorDialog>
@@ -81,7 +81,7 @@ QString QtPlatform::chooseFolder(QWidget* parent, const QString& prompt) {
 QString QtPlatform::chooseOpenFile(QWidget* parent, const QString& fileTypeName,
                                    const QString& startFolder) {
     return QFileDialog::getOpenFileName(parent, QString(), startFolder,
-                                        ProjectFileTypes::NameFilter(fileTypeName), nullptr,
+                                        fileTypeNameFilter(fileTypeName), nullptr,
                                         QFileDialog::DontUseNativeDialog);
 }
 
