@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -48,4 +50,14 @@ inline ColdAndWarm coldAndWarmMs(int runs, const std::function<void(int run)>& s
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     return coldAndWarmOf(std::move(times));
+}
+
+// A new modification time for a page's file, `seconds` ahead of now: a page
+// held as read before no longer stands for the file, and the next opening
+// reads it. False when the time could not be set.
+inline bool touchFile(const QString& path, int seconds) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(seconds),
+                            QFileDevice::FileModificationTime);
 }

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -122,12 +121,7 @@ BrowserWindow* openFolder(ScriptedPlatform& platform, const QString& folder) {
 // The page shown again and painted, read from its file as after a change
 // of the file (the page read ahead or last opened would otherwise be taken).
 void showAgainFromTheFile(BrowserWindow* w, const QString& file, int run) {
-    QFile page(file);
-    if (!page.open(QIODevice::ReadWrite) ||
-        !page.setFileTime(QDateTime::currentDateTime().addSecs(run + 1),
-                          QFileDevice::FileModificationTime))
-        fail("touching the page file");
-    page.close();
+    if (!touchFile(file, run + 1)) fail("touching the page file");
     const int row = w->SelPagePU->currentIndex();
     w->SelPagePU->setCurrentIndex(-1);
     w->SelPagePU->setCurrentIndex(row);
