@@ -49,7 +49,11 @@ private slots:
         QTest::newRow("cr") << QByteArray("a\rb") << QStringList{"a", "b"};
         QTest::newRow("mixed blank lines")
             << QByteArray("a\r\n\rb\n\n") << QStringList{"a", "", "b", ""};
+        QTest::newRow("cr before crlf") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+        QTest::newRow("only line ends") << QByteArray("\n\r\n\r") << QStringList{"", "", ""};
         QTest::newRow("bom") << QByteArray("\xEF\xBB\xBFx\n") << QStringList{"x"};
+        QTest::newRow("a mark later is text") << QByteArray("x\n\xEF\xBB\xBFy\xC3\xA9\n")
+                                              << QStringList{"x", QStringLiteral("\uFEFFyé")};
         QTest::newRow("empty") << QByteArray() << QStringList{};
     }
     void readsAnyLineEnd() {
