@@ -36,19 +36,20 @@ std::optional<QByteArray> readBytes(const QString& path) {
     bytes.remove(0, marks);
     return bytes;
 }
-} // namespace
 
-namespace {
+// TAB, LF or CR, told apart from every other character without a branch.
 bool breaksField(char16_t c) {
-    return c == u'\t' || c == u'\r' || c == u'\n';
+    constexpr unsigned breaks = 1u << '\t' | 1u << '\n' | 1u << '\r';
+    return (c < 32) & (breaks >> (c & 31u)) & 1u;
 }
 } // namespace
 
 template <bool field> void TextLinesOut::encode(QStringView part) {
     // Encoded in place after what is written, in room for the longest
-    // encoding: no text of its own per part. Plain ASCII, the usual part,
-    // is copied across as it is looked at; anything else is encoded over it.
-    makeRoom(mEncode.requiredSpace(part.size()));
+    // encoding (three bytes a unit): no text of its own per part. Plain
+    // ASCII, the usual part, is copied across as it is looked at; anything
+    // else is encoded over it as toUtf8 encodes it.
+    makeRoom(3 * part.size());
     char* const start = mBytes.data();
     char* out = start + mSize;
     char16_t bits = 0;
@@ -63,7 +64,8 @@ template <bool field> void TextLinesOut::encode(QStringView part) {
         qsizetype from = 0;
         for (qsizetype i = 0; i <= part.size(); ++i) {
             if (i < part.size() && !(field && breaksField(part[i].unicode()))) continue;
-            out = mEncode.appendToBuffer(out, part.sliced(from, i - from));
+            const QByteArray bytes = part.sliced(from, i - from).toUtf8();
+            out = std::copy(bytes.cbegin(), bytes.cend(), out);
             from = i + 1;
         }
     }

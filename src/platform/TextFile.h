@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringEncoder>
 #include <QStringList>
 #include <QStringView>
 #include <functional>
@@ -39,7 +38,6 @@ private:
     // Written up to mSize; the rest is room for what comes next.
     QByteArray mBytes;
     qsizetype mSize = 0;
-    QStringEncoder mEncode{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
 // The same writer for a text written in one piece, exactly as given (no line
