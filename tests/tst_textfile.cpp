@@ -12,10 +12,13 @@ private slots:
     void writesUtf8WithLfAfterEveryLine() {
         QTemporaryDir dir;
         const QString path = dir.filePath("f");
-        QVERIFY(writeTextLines(path, {"3", "fö é.png", ""}));
+        // A lone half of a surrogate pair cannot be encoded: it is written
+        // as "?".
+        const QString broken = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("é");
+        QVERIFY(writeTextLines(path, {"3", "fö é.png", "", broken}));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("3\nf\xC3\xB6 \xC3\xA9.png\n\n"));
+        QCOMPARE(file.readAll(), QByteArray("3\nf\xC3\xB6 \xC3\xA9.png\n\na?\xC3\xA9\n"));
     }
 
     void failedWriteLeavesOldFileWhole() {
