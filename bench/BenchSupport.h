@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
@@ -67,4 +68,14 @@ inline qint64 statusBytes(const char* field) {
 inline bool resetPeakMemory() {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// A new modification time for a page's file, `seconds` ahead of now: a page
+// held as read before no longer stands for the file, and the next opening
+// reads it. False when the time could not be set.
+inline bool touchFile(const QString& path, int seconds) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(seconds),
+                            QFileDevice::FileModificationTime);
 }

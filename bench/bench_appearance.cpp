@@ -3,8 +3,9 @@
 // slider step from the value change to the canvas painted with the adjusted
 // page, against a plain copy of the page's bytes; a burst of queued slider
 // moves; and a font change (the page shown again with its labels and text
-// box) against opening the page alone. Prints "figure: value" lines and
-// exits non-zero when a result is wrong.
+// box, the page itself taken as it was read) against opening the page alone
+// from its file. Prints "figure: value" lines and exits non-zero when a
+// result is wrong.
 #include "BenchApp.h"
 #include "BenchSupport.h"
 #include "app/App.h"
@@ -142,6 +143,8 @@ int main(int argc, char** argv) {
     QImage shownWithLabels;
     for (int run = 0; run < 2 * runs; ++run) {
         const bool fontRun = run % 2 == 0;
+        if (!fontRun && !touchFile(page, run + 1)) return failed("touching the page file");
+        const qint64 before = w->CV->Image.cacheKey();
         QElapsedTimer timer;
         timer.start();
         if (fontRun)
@@ -150,6 +153,8 @@ int main(int argc, char** argv) {
             w->CV->SetPicture(page);
         settle();
         (fontRun ? fontTimes : openTimes).push_back(double(timer.nsecsElapsed()) / 1e6);
+        // An opening gives a page read now, not the page held before.
+        if (!fontRun && w->CV->Image.cacheKey() == before) return failed("page read from its file");
         if (run == 2 * runs - 2) {
             // The labels lie over the page, never in its pixels: what the
             // canvas shows has them, the page under them is the page as
@@ -177,7 +182,7 @@ int main(int argc, char** argv) {
     std::printf("burst of 50 slider moves median ms: %.1f\n", burst);
     std::printf("burst of 50 slider moves / slider step: %.2f\n", burst / step);
     std::printf("font change ms: cold %.1f, warm %.1f\n", fontChange.cold, fontChange.warm);
-    std::printf("page open ms: cold %.1f, warm %.1f\n", open.cold, open.warm);
-    std::printf("font change / page open: %.2f\n", fontChange.warm / open.warm);
+    std::printf("page open from its file ms: cold %.1f, warm %.1f\n", open.cold, open.warm);
+    std::printf("font change / page open: %.3f\n", fontChange.warm / open.warm);
     return 0;
 }

@@ -1,7 +1,10 @@
 // The browser's electronic text on a generated text of 40,000 verses: the
 // first search from a cold start (reading the file, building the searchable
-// copy, finding a word) against `grep -ci` over the same file, then warm
-// medians of each step and of full scans that find known words.
+// copy, finding a word) against `grep -ci` over the same file, both inside
+// this process and as a whole process of its own (this program started again
+// to open the text and count the verses that hold the word, as `grep -ci`
+// counts lines), then warm medians of each step and of full scans that find
+// known words.
 
 #include "BenchSupport.h"
 #include "app/mStrMod.h"
@@ -55,6 +58,35 @@ QList<int> allHits(const QStringList& copy, const QString& key, bool regEx) {
     }
 }
 
+// The whole search of a process started for it: the text read and its copy
+// built as the browser builds them, then every verse holding the word found
+// as the search button finds them; prints how many.
+int searchWholeProcess(const QString& word, const QString& path) {
+    const std::optional<QStringList> text = ReadElectronicText(path);
+    if (!text) return 2;
+    QTextStream(stdout) << allHits(SearchableCopy(*text, false), word, false).size() << '\n';
+    return 0;
+}
+
+// A program run to its end: its time in milliseconds and the number it
+// printed.
+struct ProcessRun {
+    double ms = 0.0;
+    int count = -1;
+};
+ProcessRun runCounting(const QString& program, const QStringList& arguments) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const QByteArray out = process.readAllStandardOutput().trimmed();
+    bool number = false;
+    const int count = out.toInt(&number);
+    return {ms, process.exitCode() == 0 && number ? count : -1};
+}
+
 int failures = 0;
 void check(bool right, const QString& what) {
     if (right) return;
@@ -66,6 +98,8 @@ void check(bool right, const QString& what) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     mStrMod::OpenThisModule();
+    if (argc == 4 && qstrcmp(argv[1], "--search") == 0)
+        return searchWholeProcess(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     QTemporaryDir dir;
     const QString path = dir.filePath("text.txt");
     const QStringList generated = generatedText();
@@ -106,6 +140,23 @@ int main(int argc, char** argv) {
     int grepHits = 0;
     const double grepWarm = medianMs(runs, [&](int) { grepHits = grepCount(kAccented); });
     check(grepHits == int(accentedVerses.size()), "grep count of the accented word");
+
+    // The same accented word counted by a whole process of each kind, in
+    // turns so both see the same machine; the first of each is its cold run.
+    std::vector<double> grepTimes;
+    std::vector<double> searchTimes;
+    for (int run = 0; run < runs + 1; ++run) {
+        const ProcessRun grep =
+            runCounting(QStringLiteral("grep"), {QStringLiteral("-ci"), kAccented, path});
+        const ProcessRun search = runCounting(QCoreApplication::applicationFilePath(),
+                                              {QStringLiteral("--search"), kAccented, path});
+        check(grep.count == int(accentedVerses.size()), "grep count in turns");
+        check(search.count == grep.count, "whole-process search count against grep's");
+        grepTimes.push_back(grep.ms);
+        searchTimes.push_back(search.ms);
+    }
+    const ColdAndWarm grepProcess = coldAndWarmOf(grepTimes);
+    const ColdAndWarm searchProcess = coldAndWarmOf(searchTimes);
 
     QStringList text;
     const double read = medianMs(runs, [&](int) { text = *ReadElectronicText(path); });
@@ -150,6 +201,12 @@ int main(int argc, char** argv) {
     out << "regex scan, warm median ms: " << regEx << '\n';
     out << "first search / grep: " << firstSearch / grepWarm << '\n';
     out << "first search / cold grep: " << firstSearch / grepCold << '\n';
+    out << "first search, whole process, accented word ms: cold " << searchProcess.cold << ", warm "
+        << searchProcess.warm << '\n';
+    out << "grep -ci, whole process, accented word ms: cold " << grepProcess.cold << ", warm "
+        << grepProcess.warm << '\n';
+    out << "first search, whole process / grep -ci: " << searchProcess.warm / grepProcess.warm
+        << '\n';
     if (failures > 0) {
         QTextStream(stderr) << failures << " wrong results: the figures above mean nothing\n";
         return 1;

@@ -1,8 +1,10 @@
 // The browser turning pages of 6000 x 8000 JPEG scans: a page shown with its
-// verse numbers against the page alone, the memory the browser holds for a
-// page with numbers against the page's own bytes, and a step to the next
-// page (decoded ahead) against opening a page cold. Prints "figure: value"
-// lines; exits non-zero when what was timed is not what was asked for.
+// verse numbers against the page alone, and a step to the next page (decoded
+// ahead) against opening a page cold. Memory, each figure the whole peak of
+// a fresh process stepping from the first page to the middle of a folder:
+// at 6000 x 8000 against the page's own bytes, and at 10000 x 14000 above
+// what showing that page alone takes. Prints "figure: value" lines; exits
+// non-zero when what was measured is not what was asked for.
 #include "BenchApp.h"
 #include "BenchSupport.h"
 #include "app/App.h"
@@ -17,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,25 +27,27 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-constexpr int kWidth = 6000;
-constexpr int kHeight = 8000;
+const QSize kPage(6000, 8000);
+const QSize kLargePage(10000, 14000);
 constexpr int kVerses = 40;
+constexpr double kMiB = 1024.0 * 1024.0;
 
 // A scan-like page: soft shading of paper and ink with grain, saved as JPEG
 // at quality 90; a block of the page's own colour in its top left corner
 // tells the pages apart.
-QImage scanLikePage() {
-    QImage page(kWidth, kHeight, QImage::Format_RGB32);
+QImage scanLikePage(QSize size) {
+    QImage page(size, QImage::Format_RGB32);
     quint32 seed = 2024;
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < size.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(page.scanLine(y));
         const double rowShade = 20.0 * std::sin(y / 173.0) + 12.0 * std::sin(y / 41.0);
-        for (int x = 0; x < kWidth; ++x) {
+        for (int x = 0; x < size.width(); ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int grain = int((seed >> 24) & 31) - 16;
             const double shade = rowShade + 15.0 * std::sin(x / 97.0 + y / 311.0);
@@ -101,8 +104,8 @@ bool near(QColor a, QColor b) {
 }
 
 // The page shown is this page of the folder, whole.
-bool showsPage(BrowserWindow* w, int page) {
-    return w->SelPagePU->currentIndex() == page && w->CV->Image.size() == QSize(kWidth, kHeight) &&
+bool showsPage(BrowserWindow* w, int page, QSize size = kPage) {
+    return w->SelPagePU->currentIndex() == page && w->CV->Image.size() == size &&
            near(w->CV->Image.pixelColor(200, 200), markOf(page));
 }
 
@@ -118,47 +121,46 @@ BrowserWindow* openFolder(ScriptedPlatform& platform, const QString& folder) {
 // The page shown again and painted, read from its file as after a change
 // of the file (the page read ahead or last opened would otherwise be taken).
 void showAgainFromTheFile(BrowserWindow* w, const QString& file, int run) {
-    QFile page(file);
-    if (!page.open(QIODevice::ReadWrite) ||
-        !page.setFileTime(QDateTime::currentDateTime().addSecs(run + 1),
-                          QFileDevice::FileModificationTime))
-        fail("touching the page file");
-    page.close();
+    if (!touchFile(file, run + 1)) fail("touching the page file");
     const int row = w->SelPagePU->currentIndex();
     w->SelPagePU->setCurrentIndex(-1);
     w->SelPagePU->setCurrentIndex(row);
     w->CV->repaint();
 }
 
-qint64 statusKilobytes(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLongLong();
-    return -1;
-}
-
-// In a process of its own, so nothing measured before counts: the peak
-// memory of showing one page with its numbers, above what the browser held
-// before, over the page's bytes.
-int measureMemory(const QString& folder) {
+// In a process of its own, so nothing measured before counts: the whole
+// peak memory of the process, in KiB, after stepping from the folder's first
+// page to the page of `row` as a reader does, each page looked at until what
+// it reads ahead is read.
+int measureMemory(const QString& folder, int row, QSize size) {
     ScriptedPlatform platform;
     BrowserWindow* w = BrowserWindow::ImplicitInstance();
     w->Show();
-    QApplication::processEvents();
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) return 3;
-    clear.close();
-    const qint64 before = statusKilobytes("VmRSS:");
     platform.expectFolder(folder);
     w->SelFolBT->click();
-    w->CV->repaint();
-    if (!showsPage(w, 0) || !w->LineNumberCB->isChecked()) fail("the page with numbers");
-    const qint64 peak = statusKilobytes("VmHWM:");
-    const double pageBytes = double(kWidth) * kHeight * 4;
-    std::printf("%.3f\n", double(peak - before) * 1024.0 / pageBytes);
+    for (int page = 0;; ++page) {
+        w->SelPagePU->setCurrentIndex(page);
+        w->CV->repaint();
+        QThreadPool::globalInstance()->waitForDone();
+        QApplication::processEvents();
+        if (!showsPage(w, page, size) || !w->LineNumberCB->isChecked())
+            fail("the page with numbers");
+        if (page == row) break;
+    }
+    std::printf("%lld\n", statusBytes("VmHWM:") / 1024);
     return 0;
+}
+
+// The peak of a fresh process stepping to `row`, in MiB.
+double peakMiB(const QString& folder, int row, QSize size) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--memory"), folder, QString::number(row),
+                 QString::number(size.width()), QString::number(size.height())});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0) fail("the memory measure");
+    const double peak = child.readAllStandardOutput().trimmed().toDouble() / 1024.0;
+    if (!(peak * kMiB > double(size.width()) * size.height() * 4)) fail("less than a page");
+    return peak;
 }
 } // namespace
 
@@ -166,11 +168,12 @@ int main(int argc, char** argv) {
     BenchApplication bench(argc, argv);
     ProjectFileTypes::Init();
     mStrMod::OpenThisModule();
-    if (argc == 3 && qstrcmp(argv[1], "--memory") == 0)
-        return measureMemory(QString::fromLocal8Bit(argv[2]));
+    if (argc == 6 && qstrcmp(argv[1], "--memory") == 0)
+        return measureMemory(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
+                             QSize(std::atoi(argv[4]), std::atoi(argv[5])));
 
     QTemporaryDir root;
-    const QImage scan = scanLikePage();
+    const QImage scan = scanLikePage(kPage);
     const QString single = makeFolder(root.path(), "single", 1, scan);
     const QString book = makeFolder(root.path(), "book", 6, scan);
     const int runs = 7;
@@ -206,13 +209,6 @@ int main(int argc, char** argv) {
     if (!showsPage(w, 0)) fail("the page shown");
     if (numbersShown == aloneShown) fail("no numbers on the page");
 
-    // Memory, in a fresh process.
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory"), single});
-    if (!child.waitForFinished(120000) || child.exitCode() != 0) fail("the memory measure");
-    const double memory = child.readAllStandardOutput().trimmed().toDouble();
-    if (!(memory > 0.5)) fail("less than a page of memory for a page");
-
     // A step to the next page, decoded ahead while the reader looked at the
     // page before, against opening a page that was not.
     w->Close();
@@ -234,13 +230,35 @@ int main(int argc, char** argv) {
         runs, [&](int) { showRow(4); }, onFirstPage);
     w->Close();
 
-    std::printf("page: %d x %d JPEG at quality 90, %d verses\n", kWidth, kHeight, kVerses);
+    // Memory, each in a fresh process. The large scans take long to make:
+    // few of them, made once for the run; the page alone is the folder's
+    // first page in a folder of its own.
+    const double middle = peakMiB(book, 3, kPage);
+    QString large;
+    QString largeAlone;
+    {
+        const QImage largeScan = scanLikePage(kLargePage);
+        large = makeFolder(root.path(), "large", 5, largeScan);
+        largeAlone = makeFolder(root.path(), "large-alone", 1, largeScan);
+    }
+    const double largeMiddle = peakMiB(large, 2, kLargePage);
+    const double largeAlonePeak = peakMiB(largeAlone, 0, kLargePage);
+    const double pageMiB = double(kPage.width()) * kPage.height() * 4 / kMiB;
+
+    std::printf("page: %d x %d JPEG at quality 90, %d verses\n", kPage.width(), kPage.height(),
+                kVerses);
     std::printf("page alone ms: cold %.1f, warm %.1f\n", alone.cold, alone.warm);
     std::printf("page with numbers ms: cold %.1f, warm %.1f\n", withNumbers.cold, withNumbers.warm);
     std::printf("page with numbers / page alone: %.3f\n", withNumbers.warm / alone.warm);
-    std::printf("browser peak memory / page bytes: %.3f\n", memory);
     std::printf("next page ms: cold %.1f, warm %.1f\n", next.cold, next.warm);
     std::printf("cold open ms: cold %.1f, warm %.1f\n", open.cold, open.warm);
     std::printf("next page warm / cold open: %.3f\n", next.warm / open.warm);
+    std::printf("browser peak memory, middle of a 6000x8000 folder (MiB): %.0f\n", middle);
+    std::printf("browser peak memory, middle of a 6000x8000 folder / page bytes: %.3f\n",
+                middle / pageMiB);
+    std::printf("browser peak memory, a 10000x14000 page alone (MiB): %.0f\n", largeAlonePeak);
+    std::printf("browser peak memory, middle of a 10000x14000 folder (MiB): %.0f\n", largeMiddle);
+    std::printf("read-ahead peak memory above the page shown (MiB), 10000x14000 folder: %.0f\n",
+                largeMiddle - largeAlonePeak);
     return 0;
 }

@@ -239,6 +239,10 @@ private slots:
             << QStringList{"p1.png|5|", "p2.png||", "||", "F003.PNG|9|cap"};
         QTest::newRow("accents in UTF-8")
             << QByteArray("page é.png\t1\tpremière\n") << QStringList{"page é.png|1|première"};
+        QTest::newRow("a mark inside the file is text")
+            << QByteArray("p\t\xEF\xBB\xBF"
+                          "1\tc\n\xEF\xBB\xBFq\t2\t\n")
+            << QStringList{QStringLiteral("p|\uFEFF1|c"), QStringLiteral("\uFEFFq|2|")};
         QTest::newRow("only empty lines") << QByteArray("\n\r\n\r") << QStringList{};
     }
 
@@ -261,11 +265,11 @@ private slots:
         const QString path = dir.filePath("Liste.txt");
         const QList<ListFileRow> rows{{"f001r.tif", "1", "first page"},
                                       {"f001v.tif", "3\t2", "two\r\nlines"},
-                                      {"p", "5", ""},
+                                      {"p\té.tif", "5", "première\nligne"},
                                       {"x", "90", ""}};
         QVERIFY(writeListFile(path, rows));
         QCOMPARE(bytesOf(path), QByteArray("f001r.tif\t1\tfirst page\nf001v.tif\t32\ttwolines\n"
-                                           "p\t5\t\nx\t90\t\n"));
+                                           "p\xC3\xA9.tif\t5\tpremi\xC3\xA8religne\nx\t90\t\n"));
         // What is written reads back as it was written.
         QCOMPARE(readListFile(path)->at(0), rows.at(0));
         QVERIFY(!writeListFile(dir.filePath("missing/Liste.txt"), rows));

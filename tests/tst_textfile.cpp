@@ -10,10 +10,13 @@ private slots:
     void writesUtf8WithLfAfterEveryLine() {
         QTemporaryDir dir;
         const QString path = dir.filePath("f");
-        QVERIFY(writeTextLines(path, {"3", "fö é.png", ""}));
+        // A lone half of a surrogate pair cannot be encoded: it is written
+        // as "?".
+        const QString broken = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("é");
+        QVERIFY(writeTextLines(path, {"3", "fö é.png", "", broken}));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), QByteArray("3\nf\xC3\xB6 \xC3\xA9.png\n\n"));
+        QCOMPARE(file.readAll(), QByteArray("3\nf\xC3\xB6 \xC3\xA9.png\n\na?\xC3\xA9\n"));
     }
 
     void failedWriteLeavesOldFileWhole() {
@@ -44,7 +47,11 @@ private slots:
         QTest::newRow("cr") << QByteArray("a\rb") << QStringList{"a", "b"};
         QTest::newRow("mixed blank lines")
             << QByteArray("a\r\n\rb\n\n") << QStringList{"a", "", "b", ""};
+        QTest::newRow("cr before crlf") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+        QTest::newRow("only line ends") << QByteArray("\n\r\n\r") << QStringList{"", "", ""};
         QTest::newRow("bom") << QByteArray("\xEF\xBB\xBFx\n") << QStringList{"x"};
+        QTest::newRow("a mark later is text") << QByteArray("x\n\xEF\xBB\xBFy\xC3\xA9\n")
+                                              << QStringList{"x", QStringLiteral("\uFEFFyé")};
         QTest::newRow("empty") << QByteArray() << QStringList{};
     }
     void readsAnyLineEnd() {

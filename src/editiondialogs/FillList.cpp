@@ -2,8 +2,9 @@
 
 #include "platform/TextFile.h"
 
-#include <QStringBuilder>
+#include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 // a / b rounded to the nearest whole number, a half away from zero; b > 0.
@@ -35,58 +36,50 @@ int intervalRow(int firstRow, int interval, int rowCount) {
     return int(std::min<qint64>(t, rowCount - 1));
 }
 
-QList<ListFileRow> listFileRows(const QStringList& lines) {
+namespace {
+// A line's three fields, each decoded alone: a TAB is never part of a UTF-8
+// sequence.
+ListFileRow listFileRow(QByteArrayView line) {
+    // The next field, from `from` to the next TAB or the line's end; none
+    // past the end.
+    qsizetype from = 0;
+    const auto next = [&] {
+        if (from > line.size()) return QString();
+        const auto* tab = static_cast<const char*>(
+            std::memchr(line.data() + from, '\t', size_t(line.size() - from)));
+        const qsizetype stop = tab ? tab - line.data() : line.size();
+        QString text = textOfLine(line.sliced(from, stop - from));
+        from = stop + 1;
+        return text;
+    };
+    QString page = next();
+    QString first = next();
+    return {std::move(page), std::move(first), next()};
+}
+} // namespace
+
+std::optional<QList<ListFileRow>> readListFile(const QString& path) {
     QList<ListFileRow> rows;
-    rows.reserve(lines.size());
-    for (const QString& line : lines) {
-        if (line.isEmpty()) continue;
-        // Only the three fields kept are copied out of the line; a line of
-        // one field is shared as it is.
-        const QStringView view(line);
-        const qsizetype tab1 = view.indexOf(u'\t');
-        if (tab1 < 0) {
-            rows.append({line, QString(), QString()});
-            continue;
-        }
-        const qsizetype tab2 = view.indexOf(u'\t', tab1 + 1);
-        const qsizetype end2 = tab2 < 0 ? view.size() : tab2;
-        QString caption;
-        if (tab2 >= 0) {
-            const qsizetype tab3 = view.indexOf(u'\t', tab2 + 1);
-            caption = view.sliced(tab2 + 1, (tab3 < 0 ? view.size() : tab3) - tab2 - 1).toString();
-        }
-        rows.append({view.first(tab1).toString(), view.sliced(tab1 + 1, end2 - tab1 - 1).toString(),
-                     caption});
-    }
+    rows.reserve(QFileInfo(path).size() / 32 + 1);
+    const bool read = forEachTextLine(path, [&rows](QByteArrayView line) {
+        if (!line.isEmpty()) rows.append(listFileRow(line));
+        return true;
+    });
+    if (!read) return std::nullopt;
     return rows;
 }
 
-QString listFileField(const QString& text) {
-    if (!text.contains(u'\t') && !text.contains(u'\r') && !text.contains(u'\n')) return text;
-    QString field = text;
-    field.remove(u'\t');
-    field.remove(u'\r');
-    field.remove(u'\n');
-    return field;
-}
-
-QStringList listFileLines(const QList<ListFileRow>& rows) {
-    QStringList lines;
-    lines.reserve(rows.size());
-    for (const ListFileRow& row : rows)
-        lines << listFileField(row.page) % u'\t' % listFileField(row.first) % u'\t' %
-                     listFileField(row.caption);
-    return lines;
-}
-
-std::optional<QList<ListFileRow>> readListFile(const QString& path) {
-    const std::optional<QStringList> lines = readTextLines(path);
-    if (!lines) return std::nullopt;
-    return listFileRows(*lines);
-}
-
 bool writeListFile(const QString& path, const QList<ListFileRow>& rows) {
-    return writeTextLines(path, listFileLines(rows));
+    TextLinesOut out;
+    for (const ListFileRow& row : rows) {
+        out.appendField(row.page);
+        out.endField();
+        out.appendField(row.first);
+        out.endField();
+        out.appendField(row.caption);
+        out.endLine();
+    }
+    return out.writeTo(path);
 }
 
 std::optional<ListEntry> listEntry(const QList<ListFileRow>& rows, int i) {

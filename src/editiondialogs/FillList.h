@@ -40,22 +40,16 @@ struct ListFileRow {
     QString caption;
     bool operator==(const ListFileRow&) const = default;
 };
+Q_DECLARE_TYPEINFO(ListFileRow, Q_RELOCATABLE_TYPE);
 
-// The rows of a list file's lines: empty lines are skipped, a line of fewer
-// than three TAB-separated fields gets empty ones, fields after the third
-// are ignored.
-QList<ListFileRow> listFileRows(const QStringList& lines);
-// The lines of a list file: each row's three fields joined by TABs; a TAB,
-// CR or LF inside a field becomes nothing, so every row stays one line of
-// three fields.
-QStringList listFileLines(const QList<ListFileRow>& rows);
-// Nothing when the file cannot be read.
+// The rows of a list file: empty lines are skipped, a line of fewer than
+// three TAB-separated fields gets empty ones, fields after the third are
+// ignored. Nothing when the file cannot be read.
 std::optional<QList<ListFileRow>> readListFile(const QString& path);
-// False when the file could not be written; an old file is then untouched.
+// Each row's three fields joined by TABs; a TAB, CR or LF inside a field
+// becomes nothing, so every row stays one line of three fields. False when
+// the file could not be written; an old file is then untouched.
 bool writeListFile(const QString& path, const QList<ListFileRow>& rows);
-
-// A cell of the list file as it is written: without TAB, CR or LF.
-QString listFileField(const QString& text);
 
 // What loading row i of a list file asks for: the page, the run's first and
 // last verse numbers as texts, and the caption. The last verse is the next

@@ -3,6 +3,7 @@
 #include "platform/PagePicture.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -10,19 +11,27 @@
 // Page pictures decoded ahead on worker threads: the pages a reader is likely
 // to turn to next, so the step to one of them shows it at once. Memory stays
 // bounded: the page last opened (which its viewer holds anyway) and the pages
-// last named are held, nothing else. A page whose file changed since it was
-// decoded is read again.
+// last named are held, nothing else, and those named only while what they
+// take decoded (decodings under way included) stays within a budget. A page
+// whose file changed since it was decoded is read again.
 class PageReadAhead {
 public:
-    PageReadAhead();
+    // What the pages held ahead may take beyond the page last opened: 1 GiB,
+    // or an eighth of the machine's memory where that is less.
+    static qint64 defaultBudget();
+
+    explicit PageReadAhead(qint64 budgetBytes = defaultBudget());
     ~PageReadAhead();
     PageReadAhead(const PageReadAhead&) = delete;
     PageReadAhead& operator=(const PageReadAhead&) = delete;
 
     // Holds the pages of these files besides the page last opened, starting
-    // to decode those not held yet, and drops every other page. The page
-    // last opened stays even when no other is named (a folder of one page):
-    // showing it again never decodes it again.
+    // to decode those not held yet, and drops every other page. The files
+    // come in the order they are wanted: each is taken while its page, at
+    // the size its header gives, still fits in the budget, and a page whose
+    // size cannot be told is not read ahead. The page last opened stays even
+    // when no other is named (a folder of one page): showing it again never
+    // decodes it again.
     void keep(const QStringList& files);
     // Drops every page held, the page last opened included.
     void clear();
@@ -32,11 +41,19 @@ public:
     OpenedPicture open(const QString& file);
     // How many pages are held or being decoded.
     int held() const;
+    // Whether the page of this file is held or being decoded.
+    bool holds(const QString& file) const;
 
 private:
     struct Entry;
-    std::shared_ptr<Entry> start(const QString& file);
+    std::shared_ptr<Entry> start(const QString& file, qint64 bytes);
+    void drop(const std::shared_ptr<Entry>& entry);
+    qint64 stillDecodingBytes();
+    qint64 mBudget;
     QHash<QString, std::shared_ptr<Entry>> mEntries;
+    // Pages dropped while their decoding ran: their memory is taken until
+    // the decoding ends.
+    QList<std::weak_ptr<Entry>> mDropped;
     QString mLastOpened;
     QStringList mNamed;
 };

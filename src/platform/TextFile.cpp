@@ -3,14 +3,18 @@
 #include "platform/WholeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    return writeFileWhole(path, [&](QIODevice& file) { return file.write(bytes) == bytes.size(); });
+bool writeBytes(const QString& path, QByteArrayView bytes) {
+    return writeFileWhole(path, [&](QIODevice& file) {
+        return file.write(bytes.data(), bytes.size()) == bytes.size();
+    });
 }
 
 std::optional<QByteArray> readBytes(const QString& path) {
@@ -26,15 +30,65 @@ std::optional<QByteArray> readBytes(const QString& path) {
     bytes.remove(0, marks);
     return bytes;
 }
+
+// TAB, LF or CR, told apart from every other character without a branch.
+bool breaksField(char16_t c) {
+    constexpr unsigned breaks = 1u << '\t' | 1u << '\n' | 1u << '\r';
+    return (c < 32) & (breaks >> (c & 31u)) & 1u;
+}
 } // namespace
 
-bool writeTextLines(const QString& path, const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += line.toUtf8();
-        bytes += '\n';
+template <bool field> void TextLinesOut::encode(QStringView part) {
+    // Encoded in place after what is written, in room for the longest
+    // encoding (three bytes a unit): no text of its own per part. Plain
+    // ASCII, the usual part, is copied across as it is looked at; anything
+    // else is encoded over it as toUtf8 encodes it.
+    makeRoom(3 * part.size());
+    char* const start = mBytes.data();
+    char* out = start + mSize;
+    char16_t bits = 0;
+    for (const QChar c : part) {
+        const char16_t u = c.unicode();
+        bits |= u;
+        *out = char(u);
+        out += !(field && breaksField(u));
     }
-    return writeBytes(path, bytes);
+    if (bits >= 0x80) {
+        out = start + mSize;
+        qsizetype from = 0;
+        for (qsizetype i = 0; i <= part.size(); ++i) {
+            if (i < part.size() && !(field && breaksField(part[i].unicode()))) continue;
+            const QByteArray bytes = part.sliced(from, i - from).toUtf8();
+            out = std::copy(bytes.cbegin(), bytes.cend(), out);
+            from = i + 1;
+        }
+    }
+    mSize = out - start;
+}
+
+void TextLinesOut::append(QStringView part) {
+    encode<false>(part);
+}
+
+void TextLinesOut::appendField(QStringView field) {
+    encode<true>(field);
+}
+
+void TextLinesOut::grow(qsizetype bytes) {
+    mBytes.resize(std::max(2 * mBytes.size(), mSize + bytes + 4096));
+}
+
+bool TextLinesOut::writeTo(const QString& path) const {
+    return writeBytes(path, QByteArrayView(mBytes.constData(), mSize));
+}
+
+bool writeTextLines(const QString& path, const QStringList& lines) {
+    TextLinesOut out;
+    for (const QString& line : lines) {
+        out.append(line);
+        out.endLine();
+    }
+    return out.writeTo(path);
 }
 
 bool writeTextWhole(const QString& path, const QString& text) {
@@ -61,18 +115,33 @@ std::optional<QStringList> readTextLines(const QString& path) {
     return lines;
 }
 
-namespace {
-// The reader itself: `sized` learns how many bytes the file holds, then
-// `take` gets each line in turn until it answers false.
-template <class Sized, class Take>
-bool visitTextLines(const QString& path, Sized&& sized, Take&& take) {
+bool appendTextLines(const QString& path, QStringList& lines) {
+    lines.reserve(lines.size() + QFileInfo(path).size() / 64 + 1);
+    return forEachTextLine(path, [&lines](QByteArrayView line) {
+        lines << textOfLine(line);
+        return true;
+    });
+}
+
+QString textOfLine(QByteArrayView bytes) {
+    // A mark later in the file is text (a zero-width space), also at the
+    // start of a line; the quicker decoding drops it there.
+    const bool mark =
+        bytes.size() >= 3 && bytes[0] == '\xEF' && bytes[1] == '\xBB' && bytes[2] == '\xBF';
+    if (!mark) return QString::fromUtf8(bytes);
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                    QStringDecoder::Flag::ConvertInitialBom);
+    return decode(bytes);
+}
+
+bool forEachTextLine(const QString& path, const std::function<bool(QByteArrayView)>& take) {
     if (path.isEmpty()) return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
     // The file's bytes are looked at where the system keeps them (mapped)
     // when it can, so a large text is not first copied whole; each line is
-    // decoded straight from them: a line end is never part of a UTF-8
-    // sequence, so this is the text decoded whole and then split.
+    // handed over straight from them: a line end is never part of a UTF-8
+    // sequence, so a line decoded alone is the text decoded whole and split.
     const qint64 size = file.size();
     QByteArray copied;
     const char* s = size > 0 ? reinterpret_cast<const char*>(file.map(0, size)) : nullptr;
@@ -81,37 +150,31 @@ bool visitTextLines(const QString& path, Sized&& sized, Take&& take) {
         s = copied.constData();
     }
     const qsizetype n = s == copied.constData() ? copied.size() : qsizetype(size);
-    sized(n);
     qsizetype start = 0;
     while (start + 3 <= n && s[start] == '\xEF' && s[start + 1] == '\xBB' && s[start + 2] == '\xBF')
         start += 3;
-    // A mark later in the file is text (a zero-width space), also at the
-    // start of a line.
-    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                    QStringDecoder::Flag::ConvertInitialBom);
-    for (qsizetype i = start; i < n; ++i) {
-        if (s[i] != '\r' && s[i] != '\n') continue;
-        if (!take(QString(decode(QByteArrayView(s + start, i - start))))) return true;
-        if (s[i] == '\r' && i + 1 < n && s[i + 1] == '\n') ++i;
-        start = i + 1;
+    // Line ends are looked for a stretch at a time (up to the next LF, then
+    // any CR before it), not byte by byte.
+    const char* p = s + start;
+    const char* const end = s + n;
+    while (p < end) {
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        const char* stop = lf ? lf : end;
+        bool crEnded = false;
+        while (const auto* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p)))) {
+            if (!take(QByteArrayView(p, cr - p))) return true;
+            p = cr + 1;
+            crEnded = true;
+        }
+        if (!lf) {
+            if (p < end) take(QByteArrayView(p, end - p));
+            break;
+        }
+        // The LF of a CR LF ends no second line.
+        if (!(crEnded && p == lf) && !take(QByteArrayView(p, lf - p))) return true;
+        p = lf + 1;
     }
-    if (start < n) take(QString(decode(QByteArrayView(s + start, n - start))));
     return true;
-}
-} // namespace
-
-bool appendTextLines(const QString& path, QStringList& lines) {
-    return visitTextLines(
-        path, [&](qsizetype bytes) { lines.reserve(lines.size() + bytes / 64 + 1); },
-        [&](QString&& line) {
-            lines << std::move(line);
-            return true;
-        });
-}
-
-bool forEachTextLine(const QString& path, const std::function<bool(QString&& line)>& take) {
-    return visitTextLines(
-        path, [](qsizetype) {}, take);
 }
 
 QString lineAt(const QStringList& lines, int index) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <functional>
 #include <optional>
 
@@ -9,6 +11,35 @@
 // every line (the last included), replaced whole or not at all. False when
 // the file could not be written; the old file, if any, is then untouched.
 bool writeTextLines(const QString& path, const QStringList& lines);
+// A text file built line by line, for files whose lines are made of parts
+// (TAB-separated fields): each part goes in as UTF-8 straight away, and the
+// file is written as writeTextLines writes it.
+class TextLinesOut {
+public:
+    void append(QStringView part);
+    // A field of a TAB-separated line: a TAB, CR or LF inside it becomes
+    // nothing, so it stays one field of one line.
+    void appendField(QStringView field);
+    // A TAB between two fields.
+    void endField() { put('\t'); }
+    void endLine() { put('\n'); }
+    bool writeTo(const QString& path) const;
+
+private:
+    template <bool field> void encode(QStringView part);
+    void put(char c) {
+        makeRoom(1);
+        mBytes.data()[mSize++] = c;
+    }
+    void makeRoom(qsizetype bytes) {
+        if (mSize + bytes > mBytes.size()) grow(bytes);
+    }
+    void grow(qsizetype bytes);
+    // Written up to mSize; the rest is room for what comes next.
+    QByteArray mBytes;
+    qsizetype mSize = 0;
+};
+
 // The same writer for a text written in one piece, exactly as given (no line
 // end added).
 bool writeTextWhole(const QString& path, const QString& text);
@@ -26,10 +57,14 @@ std::optional<QStringList> readTextLines(const QString& path);
 // The same lines appended to a list the caller started; false when the file
 // cannot be opened.
 bool appendTextLines(const QString& path, QStringList& lines);
-// The same lines one at a time, until `take` answers false, so a caller
-// that keeps a part of a large file never holds the rest; false when the
-// file cannot be opened.
-bool forEachTextLine(const QString& path, const std::function<bool(QString&& line)>& take);
+// The same lines as their UTF-8 bytes, handed over one by one in order until
+// `take` answers false, for readers that take them apart (at a TAB, say)
+// before they decode them, or keep a part of a large file without holding
+// the rest; false when the file cannot be opened.
+bool forEachTextLine(const QString& path, const std::function<bool(QByteArrayView)>& take);
+// A line's bytes, or a part of them cut at an ASCII character, decoded as
+// the reader decodes a line.
+QString textOfLine(QByteArrayView bytes);
 std::optional<QString> readTextWhole(const QString& path);
 // Line `index` (0-based), or the empty text past the end.
 QString lineAt(const QStringList& lines, int index);

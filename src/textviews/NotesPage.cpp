@@ -20,8 +20,8 @@ MergedNotes::MergedNotes(const QStringList& paths, qsizetype lastVerse) {
 MergedNotes::Lines MergedNotes::readLines(const QString& path, qsizetype most) {
     Lines lines;
     if (most <= 0) return lines;
-    forEachTextLine(path, [&](QString&& line) {
-        lines.append(line);
+    forEachTextLine(path, [&](QByteArrayView line) {
+        lines.append(textOfLine(line));
         return lines.count < most;
     });
     lines.text.squeeze();
