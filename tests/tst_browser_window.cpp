@@ -576,6 +576,23 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // A verse whose line of the text is empty shows no box, not the verse
+    // chosen before it on the same page.
+    void verseWithAnEmptyLineShowsNoBox() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = versesFolder(
+            root, "f", {"p1.png"}, "1\n1\tp1.png\t100=80\n2\tp1.png\t100=300\n", "1\ta\tb\tun\n\n");
+        BrowserWindow* w = browserOn(sp, folder);
+        QCOMPARE(w->CV->pExtraText_Text, QString("1\ta\tb\tun"));
+        w->TextPU->setCurrentIndex(1);
+        QVERIFY(w->CV->pExtraText_Text.isEmpty());
+        QCOMPARE(pixelsOf(w->CV->grab().toImage(), w->CV->rect(), Qt::black), 0);
+        w->TextPU->setCurrentIndex(0);
+        QCOMPARE(w->CV->pExtraText_Text, QString("1\ta\tb\tun"));
+        VERIFY_PLATFORM(sp);
+    }
+
     // However the page's fit changes (the window's size, the display size,
     // the box's size and font), the box lies where placing it anew puts it:
     // on its verse's line, moved by the offsets.

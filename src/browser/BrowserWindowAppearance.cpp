@@ -47,7 +47,14 @@ void BrowserWindow::BindAppearanceHandlers() {
 
 void BrowserWindow::mDrawTextLine() {
     const int row = TextPU->currentIndex();
-    if (row < 0 || TextPU->itemText(row).isEmpty()) return;
+    if (row < 0) return;
+    // A verse whose line of the text is empty has nothing to show; the box
+    // of the verse chosen before would stand on this verse's line.
+    if (TextPU->itemText(row).isEmpty()) {
+        CV->mExtraText_SetText(QString());
+        CV->Refresh();
+        return;
+    }
     if (!TextCB->isChecked()) {
         CV->pExtraText_Apply = false;
         CV->Refresh();
