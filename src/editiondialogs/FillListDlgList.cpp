@@ -172,20 +172,16 @@ void FillListDlg::mSetListPosByListText(const QString& first, const QString& las
                       verseNumberNamed(number, panelRows(ListLB), entry + offset) +
                       QStringLiteral(" n'est pas correct !"));
     };
-    ListRB[0]->setChecked(true);
-    const int firstRow = findVerseRow(first);
-    if (firstRow < 0) {
-        notAVerse(first, 0);
-        return;
+    const std::array<QString, 2> numbers{first, last};
+    for (int member : {0, 1}) {
+        ListRB[member]->setChecked(true);
+        const int row = findVerseRow(numbers[member]);
+        if (row < 0) {
+            notAVerse(numbers[member], member);
+            return;
+        }
+        selectVerseRow(row);
     }
-    selectVerseRow(firstRow);
-    ListRB[1]->setChecked(true);
-    const int lastRow = findVerseRow(last);
-    if (lastRow < 0) {
-        notAVerse(last, 1);
-        return;
-    }
-    selectVerseRow(lastRow);
     mListOK();
 }
 
