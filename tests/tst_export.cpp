@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalSpy>
 #include <optional>
 
@@ -22,13 +23,90 @@ QString notWritten(const QString& path) {
     return QStringLiteral("The exported image \"%1\" could not be written.").arg(path);
 }
 
-// Groups written "page:entry,entry".
-QList<ExportGroup> groupsOf(const QStringList& texts) {
+QString refused(const QString& path) {
+    return QStringLiteral("The exported image \"%1\" was not written: its name in this folder "
+                          "already belongs to a page image or to another exported image.")
+        .arg(path);
+}
+
+// Groups written "page:entry,entry", their items in the folder given
+// apart (empty for none).
+QList<ExportGroup> groupsOf(const QStringList& texts, const QString& folder,
+                            const QStringList& items) {
     QList<ExportGroup> groups;
-    for (const QString& text : texts)
-        groups.append({text.section(u':', 0, 0), text.section(u':', 1).split(u',')});
+    for (qsizetype k = 0; k < texts.size(); ++k) {
+        const QString& text = texts.at(k);
+        groups.append({text.section(u':', 0, 0),
+                       items.at(k).isEmpty() ? QString() : QDir(folder).filePath(items.at(k)),
+                       text.section(u':', 1).split(u',')});
+    }
     return groups;
 }
+
+// Runs a program to its end; false when it cannot run or fails.
+bool runs(const QString& program, const QStringList& arguments, QString* output = nullptr) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return false;
+    if (output) *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return true;
+}
+
+// A folder mounted for as long as this lives; `reason` says why not when
+// the machine refuses.
+class Mount {
+public:
+    Mount() = default;
+    ~Mount() {
+        if (mMounted) runs("fusermount3", {"-u", path()}) || runs("umount", {path()});
+        if (!mLoop.isEmpty()) runs("losetup", {"-d", mLoop});
+    }
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+
+    // A FUSE view of the folder, another device for the same files.
+    void viewOf(const QString& folder) {
+        if (QStandardPaths::findExecutable("bindfs").isEmpty())
+            return refuse("bindfs is not installed");
+        mMounted = runs("bindfs", {folder, path()});
+        if (!mMounted) refuse("this machine refuses a FUSE mount");
+    }
+
+    // A case-insensitive disk of its own: exFAT on a loop device.
+    void caseFolding() {
+        for (const char* tool : {"mkfs.exfat", "mount.exfat-fuse", "losetup"}) {
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                return refuse(QStringLiteral("%1 is not installed").arg(tool));
+        }
+        const QString image = mHolder.filePath("disk.img");
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(16 << 20))
+            return refuse("no room for a disk image");
+        file.close();
+        if (!runs("mkfs.exfat", {image})) return refuse("mkfs.exfat fails here");
+        if (!runs("losetup", {"-f", "--show", image}, &mLoop)) {
+            mLoop.clear();
+            return refuse("this machine gives no loop device");
+        }
+        mMounted = runs("mount.exfat-fuse", {mLoop, path()});
+        if (!mMounted) refuse("this machine refuses a FUSE mount");
+    }
+
+    bool mounted() const { return mMounted; }
+    QString reason() const { return mReason; }
+    QString path() const { return mPoint.path(); }
+
+private:
+    void refuse(const QString& reason) { mReason = reason; }
+
+    QTemporaryDir mHolder;
+    QTemporaryDir mPoint;
+    QString mLoop;
+    QString mReason;
+    bool mMounted = false;
+};
 
 bool isWhite(QRgb rgb) {
     return qRed(rgb) > 250 && qGreen(rgb) > 250 && qBlue(rgb) > 250;
@@ -92,36 +170,112 @@ private slots:
     void cleanup() { closeEditionWindows(); }
 
     void exportRowsAndGroups_data() {
+        QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<bool>("currentOnly");
         QTest::addColumn<int>("selected");
         QTest::addColumn<QStringList>("groups");
+        QTest::addColumn<QStringList>("items");
 
+        const QStringList ab{"a.jpg", "b.jpg"};
         const QStringList split{"01|a.jpg|10=20", "02|a.jpg|10=50", "03|b.jpg|30=40",
                                 "04|A.JPG|10=80", "05||",           "06|b.jpg|30=90"};
         QTest::newRow("every page, split runs gathered")
-            << split << false << 0
-            << QStringList{"a.jpg:01=10=20,02=10=50,04=10=80", "b.jpg:03=30=40,06=30=90", ":05="};
+            << ab << split << false << 0
+            << QStringList{"a.jpg:01=10=20,02=10=50,04=10=80", "b.jpg:03=30=40,06=30=90", ":05="}
+            << QStringList{"a.jpg", "b.jpg", ""};
         QTest::newRow("current: the first run from the top")
-            << split << true << 3 << QStringList{"a.jpg:01=10=20,02=10=50"};
+            << ab << split << true << 3 << QStringList{"a.jpg:01=10=20,02=10=50"}
+            << QStringList{"a.jpg"};
         QTest::newRow("current: another page's first run")
-            << split << true << 5 << QStringList{"b.jpg:03=30=40"};
-        QTest::newRow("current: a row without a page") << split << true << 4 << QStringList{":05="};
+            << ab << split << true << 5 << QStringList{"b.jpg:03=30=40"} << QStringList{"b.jpg"};
+        QTest::newRow("current: a row without a page")
+            << ab << split << true << 4 << QStringList{":05="} << QStringList{""};
         QTest::newRow("current: no row selected")
-            << QStringList{"01|a.jpg|1=2", "02||", "03||"} << true << -1 << QStringList{":02=,03="};
+            << ab << QStringList{"01|a.jpg|1=2", "02||", "03||"} << true << -1
+            << QStringList{":02=,03="} << QStringList{""};
         QTest::newRow("case differences keep the first spelling")
-            << QStringList{"1|F1.Tif|5=6", "2|f1.tif|7=8"} << false << -1
-            << QStringList{"F1.Tif:1=5=6,2=7=8"};
-        QTest::newRow("empty list") << QStringList() << false << -1 << QStringList();
-        QTest::newRow("empty list, current") << QStringList() << true << -1 << QStringList();
+            << QStringList{"f1.tif"} << QStringList{"1|F1.Tif|5=6", "2|f1.tif|7=8"} << false << -1
+            << QStringList{"F1.Tif:1=5=6,2=7=8"} << QStringList{"f1.tif"};
+        const QStringList twoCases{"1|A.png|1=1", "2|a.png|2=2", "3|A.png|3=3", "4|a.png|4=4"};
+        QTest::newRow("names differing by case are two pages")
+            << QStringList{"A.png", "a.png"} << twoCases << false << -1
+            << QStringList{"A.png:1=1=1,3=3=3", "a.png:2=2=2,4=4=4"}
+            << QStringList{"A.png", "a.png"};
+        QTest::newRow("current: the exact name's run")
+            << QStringList{"A.png", "a.png"} << twoCases << true << 3 << QStringList{"a.png:2=2=2"}
+            << QStringList{"a.png"};
+        QTest::newRow("without the exact name, any case")
+            << QStringList{"A.png", "b.png"}
+            << QStringList{"1|a.PNG|1=1", "2|b.png|2=2", "3|A.png|3=3"} << false << -1
+            << QStringList{"a.PNG:1=1=1,3=3=3", "b.png:2=2=2"} << QStringList{"A.png", "b.png"};
+        QTest::newRow("missing pages by their exact names")
+            << QStringList() << QStringList{"1|x.png|1=1", "2|X.png|2=2", "3|x.png|3=3"} << false
+            << -1 << QStringList{"x.png:1=1=1,3=3=3", "X.png:2=2=2"} << QStringList{"", ""};
+        QTest::newRow("empty list")
+            << ab << QStringList() << false << -1 << QStringList() << QStringList();
+        QTest::newRow("empty list, current")
+            << ab << QStringList() << true << -1 << QStringList() << QStringList();
     }
 
     void exportRowsAndGroups() {
+        QFETCH(QStringList, files);
         QFETCH(QStringList, rows);
         QFETCH(bool, currentOnly);
         QFETCH(int, selected);
         QFETCH(QStringList, groups);
-        QCOMPARE(exportGroups(exportRows(rowsOf(rows), currentOnly, selected)), groupsOf(groups));
+        QFETCH(QStringList, items);
+        QTemporaryDir folder;
+        for (const QString& file : files)
+            writeBytes(folder.filePath(file), "page\n");
+        QCOMPARE(exportGroups(exportRows(rowsOf(rows), currentOnly, selected, folder.path()),
+                              folder.path()),
+                 groupsOf(groups, folder.path(), items));
+    }
+
+    // Few names are all given; many, the first ten and how many in all.
+    void failedPagesMessage_data() {
+        QTest::addColumn<bool>("refusal");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("message");
+        const QString end = QStringLiteral(" could not be written in \"/t\".");
+        const QString refusedEnd = QStringLiteral(
+            " were not written in \"/t\": their names in this folder already belong to page "
+            "images or to other exported images.");
+        QTest::newRow("one") << false << 1 << notWritten("/t/p01.png");
+        QTest::newRow("two") << false << 2
+                             << "The exported images \"p01.png\" and \"p02.png\"" + end;
+        QTest::newRow("three") << false << 3
+                               << "The exported images \"p01.png\", \"p02.png\" and \"p03.png\"" +
+                                      end;
+        const QString ten =
+            "\"p01.png\", \"p02.png\", \"p03.png\", \"p04.png\", \"p05.png\", \"p06.png\", "
+            "\"p07.png\", \"p08.png\", \"p09.png\"";
+        QTest::newRow("ten") << false << 10
+                             << "The exported images " + ten + " and \"p10.png\"" + end;
+        QTest::newRow("eleven") << false << 11
+                                << "The exported images " + ten +
+                                       ", \"p10.png\" and 1 more (11 in all)" + end;
+        QTest::newRow("eight hundred")
+            << false << 800
+            << "The exported images " + ten + ", \"p10.png\" and 790 more (800 in all)" + end;
+        QTest::newRow("one refused") << true << 1 << refused("/t/p01.png");
+        QTest::newRow("two refused")
+            << true << 2 << "The exported images \"p01.png\" and \"p02.png\"" + refusedEnd;
+        QTest::newRow("many refused")
+            << true << 12
+            << "The exported images " + ten + ", \"p10.png\" and 2 more (12 in all)" + refusedEnd;
+    }
+
+    void failedPagesMessage() {
+        QFETCH(bool, refusal);
+        QFETCH(int, count);
+        QFETCH(QString, message);
+        QStringList names;
+        for (int k = 1; k <= count; ++k)
+            names << QStringLiteral("p%1.png").arg(k, 2, 10, QChar(u'0'));
+        QCOMPARE(refusal ? pagesRefusedMessage("/t", names) : pagesNotWrittenMessage("/t", names),
+                 message);
     }
 
     // Each page under its own name and in its own format, as large as its
@@ -332,6 +486,180 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // The image folder seen through another mount is still the image
+    // folder, which way round it is met.
+    void otherViewOfImageFolderIsRefused_data() {
+        QTest::addColumn<bool>("openedThroughView");
+        QTest::newRow("target a view of the image folder") << false;
+        QTest::newRow("image folder opened through a view") << true;
+    }
+
+    void otherViewOfImageFolderIsRefused() {
+        QFETCH(bool, openedThroughView);
+        QTemporaryDir folder;
+        const QStringList pages{"p1.png", "p2.png"};
+        makePages(folder, pages, 400, 300);
+        Mount view;
+        view.viewOf(folder.path());
+        if (!view.mounted()) QSKIP(qPrintable(view.reason()));
+        writePositionData(folder.filePath("ImagePositiondata"),
+                          rowsOf({"1|p1.png|300=100", "2|p2.png|300=100"}));
+        QHash<QString, QByteArray> before;
+        for (const QString& page : pages)
+            before.insert(page, bytesOf(folder.filePath(page)));
+        ScriptedPlatform sp;
+        ToolWindow* tool = toolOnFolder(sp, openedThroughView ? view.path() : folder.path());
+        const QStringList items = filesIn(folder.path());
+        exportTo(sp, tool, 0, openedThroughView ? folder.path() : view.path(), {kRefused});
+        for (const QString& page : pages)
+            QCOMPARE(bytesOf(folder.filePath(page)), before.value(page));
+        // No probe is left behind.
+        QCOMPARE(filesIn(folder.path()), items);
+        VERIFY_PLATFORM(sp);
+    }
+
+    // "A.png" and "a.png" are two pages, each written with its own verses;
+    // a list naming a page by another case still finds it.
+    void pagesDifferingByCaseExportedApart() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        ToolWindow* tool =
+            openFolder(sp, folder, {"A.png", "a.png", "b.png"},
+                       {"1|A.png|300=50", "2|a.png|300=150", "3|B.PNG|300=250", "4|A.png|300=250"});
+        exportTo(sp, tool, 0, target.path(), {kFinished});
+        QCOMPARE(filesIn(target.path()), (QStringList{"A.png", "a.png", "b.png"}));
+        const QRect top(0, 30, 400, 40);
+        const QRect middle(0, 130, 400, 40);
+        const QRect bottom(0, 230, 400, 40);
+        const QImage upper(target.filePath("A.png"));
+        QVERIFY(!inkIn(upper, top).isEmpty());
+        QVERIFY(inkIn(upper, middle).isEmpty());
+        QVERIFY(!inkIn(upper, bottom).isEmpty());
+        const QImage lower(target.filePath("a.png"));
+        QVERIFY(inkIn(lower, top).isEmpty());
+        QVERIFY(!inkIn(lower, middle).isEmpty());
+        QVERIFY(inkIn(lower, bottom).isEmpty());
+        QVERIFY(!inkIn(QImage(target.filePath("b.png")), bottom).isEmpty());
+
+        // The current page alone is the page of the selected row's exact name.
+        QTemporaryDir again;
+        tool->LB->setSelectedRow(1);
+        exportTo(sp, tool, 1, again.path(), {kFinished});
+        QCOMPARE(filesIn(again.path()), QStringList{"a.png"});
+        QCOMPARE(bytesOf(again.filePath("a.png")), bytesOf(target.filePath("a.png")));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A name in the target that already is a page image's entry (here a
+    // second name of the same file) is not written; the page is named and
+    // the others are written.
+    void nameReachingPageIsRefused() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        ToolWindow* tool =
+            openFolder(sp, folder, {"p1.png", "p2.png"}, {"1|p1.png|300=100", "2|p2.png|300=100"});
+        if (::link(QFile::encodeName(folder.filePath("p1.png")).constData(),
+                   QFile::encodeName(target.filePath("p1.png")).constData()) != 0)
+            QSKIP("the temporary folder takes no second name for a file");
+        const QByteArray before = bytesOf(folder.filePath("p1.png"));
+        exportTo(sp, tool, 0, target.path(), {refused(target.filePath("p1.png")), kFinished});
+        QCOMPARE(bytesOf(folder.filePath("p1.png")), before);
+        QCOMPARE(bytesOf(target.filePath("p1.png")), before);
+        QVERIFY(!inkIn(QImage(target.filePath("p2.png")), QRect(200, 80, 101, 40)).isEmpty());
+        VERIFY_PLATFORM(sp);
+    }
+
+    // On a case-insensitive disk "p1.png" is "P1.PNG": a page linked to the
+    // scan "P1.PNG" there is not written over it, nor is "q.png" over the
+    // "Q.png" exported just before; each is named.
+    void caseFoldingTargetKeepsScans() {
+        Mount disk;
+        disk.caseFolding();
+        if (!disk.mounted()) QSKIP(qPrintable(disk.reason()));
+        const QString scans = QDir(disk.path()).filePath("Scans");
+        QVERIFY(QDir(disk.path()).mkdir("Scans"));
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        makePages(folder, {"p1.png", "p2.png", "Q.png", "q.png"}, 400, 300);
+        QVERIFY(QFile::rename(folder.filePath("p1.png"), QDir(scans).filePath("P1.PNG")));
+        QVERIFY(QFile::link(QDir(scans).filePath("P1.PNG"), folder.filePath("p1.png")));
+        const QByteArray scan = bytesOf(QDir(scans).filePath("P1.PNG"));
+        writePositionData(
+            folder.filePath("ImagePositiondata"),
+            rowsOf({"1|p1.png|300=100", "2|p2.png|300=100", "3|Q.png|300=100", "4|q.png|300=200"}));
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
+        exportTo(sp, tool, 0, scans,
+                 {QStringLiteral("The exported images \"p1.png\" and \"q.png\" were not "
+                                 "written in \"%1\": their names in this folder already belong "
+                                 "to page images or to other exported images.")
+                      .arg(scans),
+                  kFinished});
+        QCOMPARE(bytesOf(QDir(scans).filePath("P1.PNG")), scan);
+        QCOMPARE(QDir(scans).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"P1.PNG", "Q.png", "p2.png"}));
+        const QImage q(QDir(scans).filePath("Q.png"));
+        QVERIFY(!inkIn(q, QRect(200, 80, 101, 40)).isEmpty());
+        QVERIFY(inkIn(q, QRect(200, 180, 101, 40)).isEmpty());
+        VERIFY_PLATFORM(sp);
+    }
+
+    // Pages a full disk or a size limit keeps out are named together in
+    // one box after the run, however many.
+    void failedPagesInOneBox_data() {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("size limit") << false;
+        QTest::newRow("full disk") << true;
+    }
+
+    void failedPagesInOneBox() {
+        QFETCH(bool, fullDisk);
+        SmallDisk disk(1024);
+        if (fullDisk && !disk.mounted()) QSKIP("a small disk of its own takes the superuser");
+        QTemporaryDir folder;
+        QTemporaryDir plain;
+        QStringList pages;
+        QStringList rows;
+        for (int k = 1; k <= 40; ++k) {
+            pages << QStringLiteral("p%1.png").arg(k, 2, 10, QChar(u'0'));
+            rows << QStringLiteral("%1|%2|150=100").arg(k).arg(pages.constLast());
+            QVERIFY(noisePicture(200, 150).save(folder.filePath(pages.constLast())));
+        }
+        writePositionData(folder.filePath("ImagePositiondata"), rowsOf(rows));
+        ScriptedPlatform sp;
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
+        const QString target = fullDisk ? disk.path() : plain.path();
+        sp.expectMessage(kFirst);
+        sp.expectFolder(target);
+        sp.expectMessage({});
+        sp.expectMessage(kFinished);
+        {
+            std::optional<FileSizeLimit> limit;
+            if (!fullDisk) limit.emplace(40000);
+            tool->mExportImages(false);
+        }
+        VERIFY_PLATFORM(sp);
+        QStringList missing;
+        for (const QString& page : pages) {
+            if (!QFileInfo::exists(QDir(target).filePath(page))) missing << page;
+        }
+        QVERIFY(missing.size() > 10);
+        QStringList listed;
+        for (const QString& page : missing.first(10))
+            listed << u'"' + page + u'"';
+        QCOMPARE(sp.log.at(sp.log.size() - 2),
+                 QStringLiteral("message: The exported images %1 and %2 more (%3 in all) could "
+                                "not be written in \"%4\".")
+                     .arg(listed.join(", "))
+                     .arg(missing.size() - 10)
+                     .arg(missing.size())
+                     .arg(target));
+        // What was written is whole.
+        for (const QString& page : filesIn(target))
+            QCOMPARE(QImage(QDir(target).filePath(page)).size(), QSize(200, 150));
+    }
+
     void cancelledChooserWritesNothing() {
         ScriptedPlatform sp;
         QTemporaryDir folder;
@@ -346,8 +674,8 @@ private slots:
     }
 
     // 25 pages step the bar at 0, 10 and 20; pages that cannot be written
-    // are reported in list order, whatever order they were worked on in,
-    // and leave nothing half written.
+    // are named together after the run in list order, whatever order they
+    // were worked on in, and leave nothing half written.
     void progressAndFailuresInListOrder() {
         ScriptedPlatform sp;
         QTemporaryDir folder;
@@ -372,8 +700,10 @@ private slots:
         });
         sp.expectMessage(kFirst);
         sp.expectFolder(target.path());
-        for (const QString& blocked : kBlocked)
-            sp.expectMessage(notWritten(target.filePath(blocked)));
+        sp.expectMessage(
+            QStringLiteral("The exported images \"p04.png\", \"p05.png\" and \"p19.png\" could "
+                           "not be written in \"%1\".")
+                .arg(target.path()));
         sp.expectMessage(kFinished);
         tool->mExportImages(false);
         QCOMPARE(values, (QList<int>{0, 10, 20}));

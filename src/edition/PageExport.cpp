@@ -1,7 +1,9 @@
 #include "edition/PageExport.h"
 
+#include "app/mFiMod.h"
 #include "edition/PageDrawing.h"
 
+#include <QDir>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
@@ -12,19 +14,63 @@
 
 namespace {
 constexpr int kMaxPagesAtOnce = 4;
+// How many names a message lists before it only counts the others.
+constexpr qsizetype kNamesListed = 10;
+
+// The pages rows name, each name looked up in the image folder once.
+class PageItems {
+public:
+    explicit PageItems(const QString& imageFolder)
+        : mFolder(imageFolder) {}
+
+    QString source(const QString& page) {
+        auto found = mSources.constFind(page);
+        if (found == mSources.constEnd())
+            found = mSources.insert(page, mFiMod::ChildItem(mFolder, page));
+        return *found;
+    }
+
+    // What tells the page of one row from another's.
+    QString key(const QString& page) {
+        const QString item = source(page);
+        return item.isEmpty() ? u'\n' + page : item;
+    }
+
+private:
+    const QString mFolder;
+    QHash<QString, QString> mSources;
+};
+
+// The names quoted and joined: "a", "a" and "b", "a", "b" and "c"; past
+// the first few, the count of the others and of all.
+QString listedNames(const QStringList& names) {
+    QStringList quoted;
+    for (const QString& name : names.first(std::min(names.size(), kNamesListed)))
+        quoted.append(u'"' + name + u'"');
+    if (names.size() > kNamesListed)
+        return QStringLiteral("%1 and %2 more (%3 in all)")
+            .arg(quoted.join(QStringLiteral(", ")))
+            .arg(names.size() - kNamesListed)
+            .arg(names.size());
+    const QString last = quoted.takeLast();
+    return quoted.isEmpty() ? last
+                            : quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
 } // namespace
 
 int defaultPagesAtOnce() {
     return std::clamp(QThread::idealThreadCount(), 1, kMaxPagesAtOnce);
 }
 
-QList<PositionEntry> exportRows(const QList<PositionEntry>& rows, bool currentOnly, int selected) {
+QList<PositionEntry> exportRows(const QList<PositionEntry>& rows, bool currentOnly, int selected,
+                                const QString& imageFolder) {
     if (!currentOnly) return rows;
+    PageItems items(imageFolder);
     const QString page =
-        selected >= 0 && selected < rows.size() ? rows.at(selected).page : QString();
+        items.key(selected >= 0 && selected < rows.size() ? rows.at(selected).page : QString());
     QList<PositionEntry> run;
     for (const PositionEntry& row : rows) {
-        if (row.page.compare(page, Qt::CaseInsensitive) == 0)
+        if (items.key(row.page) == page)
             run.append(row);
         else if (!run.isEmpty())
             break;
@@ -32,19 +78,40 @@ QList<PositionEntry> exportRows(const QList<PositionEntry>& rows, bool currentOn
     return run;
 }
 
-QList<ExportGroup> exportGroups(const QList<PositionEntry>& rows) {
+QList<ExportGroup> exportGroups(const QList<PositionEntry>& rows, const QString& imageFolder) {
+    PageItems items(imageFolder);
     QList<ExportGroup> groups;
     QHash<QString, qsizetype> byPage;
     for (const PositionEntry& row : rows) {
-        const QString key = row.page.toCaseFolded();
+        const QString key = items.key(row.page);
         auto found = byPage.constFind(key);
         if (found == byPage.constEnd()) {
             found = byPage.insert(key, groups.size());
-            groups.append({row.page, {}});
+            groups.append({row.page, items.source(row.page), {}});
         }
         groups[*found].entries.append(row.verse + u'=' + row.position);
     }
     return groups;
+}
+
+QString pagesNotWrittenMessage(const QString& folder, const QStringList& names) {
+    if (names.size() == 1)
+        return QStringLiteral("The exported image \"%1\" could not be written.")
+            .arg(QDir(folder).filePath(names.constFirst()));
+    return QStringLiteral("The exported images %1 could not be written in \"%2\".")
+        .arg(listedNames(names), folder);
+}
+
+QString pagesRefusedMessage(const QString& folder, const QStringList& names) {
+    if (names.size() == 1)
+        return QStringLiteral("The exported image \"%1\" was not written: its name in this "
+                              "folder already belongs to a page image or to another exported "
+                              "image.")
+            .arg(QDir(folder).filePath(names.constFirst()));
+    return QStringLiteral("The exported images %1 were not written in \"%2\": their names "
+                          "in this folder already belong to page images or to other exported "
+                          "images.")
+        .arg(listedNames(names), folder);
 }
 
 QString exportLabel(const QString& verse) {

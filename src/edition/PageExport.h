@@ -14,24 +14,41 @@ class QImage;
 // The export of marked pages, apart from the window: which rows go, how
 // they are gathered by page, and how a label is drawn on a page.
 
+// A row's page is the item of the image folder its name reaches: the item
+// of that exact name, else one whose name differs only by case (a list
+// recorded on a case-insensitive disk), so "A.png" and "a.png" in one folder
+// stay two pages. Rows whose names reach no item are the same page only
+// when their names are the same.
+
 // The rows an export takes: every row, or, for the current page only, the
 // first run of consecutive rows (from the top) whose page is the page of
-// row `selected` (compared ignoring case), which need not be the run that
-// holds that row. No row selected counts as a row without a page.
-QList<PositionEntry> exportRows(const QList<PositionEntry>& rows, bool currentOnly, int selected);
+// row `selected`, which need not be the run that holds that row. No row
+// selected counts as a row without a page.
+QList<PositionEntry> exportRows(const QList<PositionEntry>& rows, bool currentOnly, int selected,
+                                const QString& imageFolder);
 
-// One page of an export and its entries, each the verse text, "=" and the
-// position ("0012=480=1032"), in the order of the rows.
+// One page of an export: the item of the image folder (empty when there is
+// none), the name the first of its rows gives it, and its entries, each the
+// verse text, "=" and the position ("0012=480=1032"), in the order of the
+// rows.
 struct ExportGroup {
     QString page;
+    QString source;
     QStringList entries;
     bool operator==(const ExportGroup&) const = default;
 };
 
-// The rows gathered by page, pages compared ignoring case and kept in the
-// order of their first row; the group of the first spelling met holds the
-// others. Rows without a page are gathered under the empty name.
-QList<ExportGroup> exportGroups(const QList<PositionEntry>& rows);
+// The rows gathered by page, in the order of their first row. Rows without
+// a page are gathered under the empty name.
+QList<ExportGroup> exportGroups(const QList<PositionEntry>& rows, const QString& imageFolder);
+
+// The messages that name, after an export, the pages written into `folder`
+// that could not be written, and those left unwritten because their name
+// there already reaches a page image. One name is given as its whole path;
+// several are listed, and when they are many only the first ones, with how
+// many there are in all.
+QString pagesNotWrittenMessage(const QString& folder, const QStringList& names);
+QString pagesRefusedMessage(const QString& folder, const QStringList& names);
 
 // How many pages an export works on at once unless told: as many as the
 // machine has cores, but never more than a few, since each is a whole

@@ -116,8 +116,10 @@ public:
 
     // Writes every page named in the list (or, current only, the selected
     // verse's page) with its verse numbers drawn, under the page's own name
-    // into a folder the editor chooses. Up to pagesAtOnce pages are worked
-    // on at once, off this window's thread; 0 lets the machine decide.
+    // into a folder the editor chooses, never over a page image. Up to
+    // pagesAtOnce pages are worked on at once, off this window's thread; 0
+    // lets the machine decide. The pages not written are named together
+    // after the run.
     void mExportImages(bool currentOnly, int pagesAtOnce = 0);
     // The steps of the export for one page. They touch no window, so pages
     // can be worked on side by side. mImageOpen gives a null picture when

@@ -6,6 +6,7 @@
 
 #include "app/mFiMod.h"
 #include "edition/ToolWindow.h"
+#include "platform/FolderProbe.h"
 #include "platform/InputBlocker.h"
 #include "platform/PagePicture.h"
 #include "platform/PictureWriters.h"
@@ -14,32 +15,69 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
 // One page to export; no source when the page is not in the image folder.
+// A page known before the run to be refused is not even read.
 struct PageJob {
     QString source;
     QString target;
     QStringList entries;
+    bool refused = false;
 };
 
-enum class PageOutcome { Pending, Written, Skipped, NotWritten };
+enum class PageOutcome { Pending, Written, Skipped, NotWritten, Refused };
 
-PageOutcome exportPage(const PageJob& job, const ExportLabelStyle& style) {
+// The names a page is reached by: its own in the image folder, then, while
+// the name is a link, the name the link points to.
+QList<QFileInfo> namesOfPage(const QString& page) {
+    QList<QFileInfo> names{QFileInfo(page)};
+    while (names.constLast().isSymLink() && names.size() < 40)
+        names.append(QFileInfo(names.constLast().symLinkTarget()));
+    return names;
+}
+
+// Every name a page image is reached by: each item of the image folder and
+// each name along its links.
+QList<QFileInfo> namesOfPages(const QString& imageFolder) {
+    QList<QFileInfo> names;
+    const QDir folder(imageFolder);
+    for (const QString& item :
+         folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        names.append(namesOfPage(folder.filePath(item)));
+    return names;
+}
+
+// The entries of those names. A marked page never takes one of them, which
+// a hard link or, on a case-insensitive disk, a name differing only by case
+// can reach.
+QSet<EntryId> entriesOf(const QList<QFileInfo>& names) {
+    QSet<EntryId> entries;
+    for (const QFileInfo& name : names) {
+        if (const std::optional<EntryId> id = entryIdOf(name.absoluteFilePath()))
+            entries.insert(*id);
+    }
+    return entries;
+}
+
+PageOutcome exportPage(const PageJob& job, const ExportLabelStyle& style,
+                       const QSet<EntryId>& pages) {
     if (job.source.isEmpty()) return PageOutcome::Skipped;
+    if (job.refused) return PageOutcome::Refused;
     QImage pict = ToolWindow::mImageOpen(job.source);
     if (pict.isNull()) return PageOutcome::Skipped;
     ToolWindow::mImageDrawLineNum(pict, job.entries, style);
+    // Looked at last, so what the name reaches is what the write would meet.
+    const std::optional<EntryId> there = entryIdOf(job.target);
+    if (there && pages.contains(*there)) return PageOutcome::Refused;
     return ToolWindow::mImageSave(pict, job.target) ? PageOutcome::Written
                                                     : PageOutcome::NotWritten;
 }
@@ -48,9 +86,11 @@ PageOutcome exportPage(const PageJob& job, const ExportLabelStyle& style) {
 // yet taken, and hands the outcomes to the calling thread in page order.
 class PageExporter {
 public:
-    PageExporter(const QList<PageJob>& jobs, const ExportLabelStyle& style, int workers)
+    PageExporter(const QList<PageJob>& jobs, const ExportLabelStyle& style,
+                 const QSet<EntryId>& pages, int workers)
         : mJobs(jobs)
         , mStyle(style)
+        , mPages(pages)
         , mOutcomes(size_t(jobs.size()), PageOutcome::Pending) {
         for (int i = 0; i < workers; ++i)
             mWorkers.emplace_back([this] { work(); });
@@ -83,7 +123,7 @@ private:
                 if (mNext >= mJobs.size()) return;
                 k = mNext++;
             }
-            const PageOutcome done = exportPage(mJobs.at(k), mStyle);
+            const PageOutcome done = exportPage(mJobs.at(k), mStyle, mPages);
             {
                 const std::lock_guard lock(mMutex);
                 mOutcomes[size_t(k)] = done;
@@ -94,6 +134,7 @@ private:
 
     const QList<PageJob> mJobs;
     const ExportLabelStyle mStyle;
+    const QSet<EntryId> mPages;
     std::mutex mMutex;
     std::condition_variable mDone;
     std::vector<PageOutcome> mOutcomes;
@@ -101,43 +142,51 @@ private:
     std::vector<std::thread> mWorkers;
 };
 
-std::filesystem::path fsPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-// Whether two paths name the same file or folder, by whatever road (a
-// link, another spelling of the same folder).
-bool sameItem(const QString& a, const QString& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(fsPath(a), fsPath(b), error) && !error;
-}
-
-// The names a page is reached by: its own in the image folder, then, while
-// the name is a link, the name the link points to.
-QList<QFileInfo> namesOfPage(const QString& page) {
-    QList<QFileInfo> names{QFileInfo(page)};
-    while (names.constLast().isSymLink() && names.size() < 40)
-        names.append(QFileInfo(names.constLast().symLinkTarget()));
-    return names;
-}
-
 // Whether writing the jobs would put a marked page in place of a page
 // image. A page is written by replacing its name in the target folder, link
-// or not, so it does so only where that name is one the page is reached by.
+// or not, so it does so where the target is the image folder, under any
+// mount, or where a page's name is one the page is reached by.
 bool overwritesPages(const QString& target, const QString& imageFolder,
                      const QList<PageJob>& jobs) {
-    if (sameItem(target, imageFolder)) return true;
+    if (sameEntry(target, imageFolder)) return true;
     QSet<QString> written;
     for (const PageJob& job : jobs) {
         if (!job.source.isEmpty()) written.insert(QFileInfo(job.target).fileName());
     }
-    return std::any_of(jobs.cbegin(), jobs.cend(), [&](const PageJob& job) {
+    const bool reached = std::any_of(jobs.cbegin(), jobs.cend(), [&](const PageJob& job) {
         if (job.source.isEmpty()) return false;
         const QList<QFileInfo> names = namesOfPage(job.source);
         return std::any_of(names.cbegin(), names.cend(), [&](const QFileInfo& name) {
-            return written.contains(name.fileName()) && sameItem(name.absolutePath(), target);
+            return written.contains(name.fileName()) && sameEntry(name.absolutePath(), target);
         });
     });
+    return reached || showsInOther(target, imageFolder);
+}
+
+// On a target that takes a name for another differing only by case, a page
+// is refused where its name would replace there a name a page image is
+// reached by, or the page of an earlier group. Some such mounts give one
+// file another inode under each spelling, so names are compared, not
+// entries.
+void refuseFoldedNames(const QString& target, const QList<QFileInfo>& pageNames,
+                       QList<PageJob>& jobs) {
+    if (!foldsCase(target)) return;
+    QSet<QString> taken;
+    QHash<QString, bool> isTarget;
+    for (const QFileInfo& name : pageNames) {
+        const QString folder = name.absolutePath();
+        auto found = isTarget.constFind(folder);
+        if (found == isTarget.constEnd())
+            found =
+                isTarget.insert(folder, sameEntry(folder, target) || showsInOther(target, folder));
+        if (*found) taken.insert(name.fileName().toCaseFolded());
+    }
+    for (PageJob& job : jobs) {
+        if (job.source.isEmpty()) continue;
+        const QString name = QFileInfo(job.target).fileName().toCaseFolded();
+        job.refused = taken.contains(name);
+        taken.insert(name);
+    }
 }
 } // namespace
 
@@ -166,44 +215,50 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce) {
     const QString target = platform.chooseFolder(this);
     if (target.isEmpty()) return;
 
-    const QList<ExportGroup> groups =
-        exportGroups(exportRows(LB->entries(), currentOnly, LB->selectedRow()));
+    const QList<ExportGroup> groups = exportGroups(
+        exportRows(LB->entries(), currentOnly, LB->selectedRow(), pImageFolder), pImageFolder);
     QList<PageJob> jobs;
     jobs.reserve(groups.size());
     for (const ExportGroup& group : groups) {
-        const QString source = mFiMod::ChildItem(pImageFolder, group.page);
-        if (!QFileInfo(source).isFile()) {
+        if (!QFileInfo(group.source).isFile()) {
             jobs.append(PageJob());
             continue;
         }
-        jobs.append({source, QDir(target).filePath(QFileInfo(source).fileName()), group.entries});
+        jobs.append({group.source, QDir(target).filePath(QFileInfo(group.source).fileName()),
+                     group.entries});
     }
     if (overwritesPages(target, pImageFolder, jobs)) {
         platform.message(this, QStringLiteral("The marked images cannot be put in the folder of "
                                               "the page images. Please choose a new folder."));
         return;
     }
+    const QList<QFileInfo> pageNames = namesOfPages(pImageFolder);
+    refuseFoldedNames(target, pageNames, jobs);
 
     const ExportLabelStyle style{ColorRect[0]->color(),
                                  leadingNumber(LineNUmSizePU->currentText())};
     const int workers =
         std::min<qsizetype>(pagesAtOnce > 0 ? pagesAtOnce : defaultPagesAtOnce(), jobs.size());
+    QStringList refused;
+    QStringList notWritten;
     PB->setVisible(true);
     PB->setMaximum(int(groups.size()) - 1);
     {
         const InputBlocker blocker;
-        PageExporter exporter(jobs, style, workers);
+        PageExporter exporter(jobs, style, entriesOf(pageNames), workers);
         for (qsizetype k = 0; k < jobs.size(); ++k) {
             if (k % 10 == 0) {
                 PB->setValue(int(k));
                 PB->repaint();
             }
-            if (exporter.outcome(k) == PageOutcome::NotWritten)
-                platform.message(this, QStringLiteral("The exported image \"%1\" could not be "
-                                                      "written.")
-                                           .arg(jobs.at(k).target));
+            const PageOutcome outcome = exporter.outcome(k);
+            const QString name = QFileInfo(jobs.at(k).target).fileName();
+            if (outcome == PageOutcome::Refused) refused.append(name);
+            if (outcome == PageOutcome::NotWritten) notWritten.append(name);
         }
     }
     PB->setVisible(false);
+    if (!refused.isEmpty()) platform.message(this, pagesRefusedMessage(target, refused));
+    if (!notWritten.isEmpty()) platform.message(this, pagesNotWrittenMessage(target, notWritten));
     platform.message(this, QStringLiteral("The Exportation is finished!"));
 }
