@@ -486,21 +486,27 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
-    // The image folder seen through another mount is still the image
-    // folder, which way round it is met.
-    void otherViewOfImageFolderIsRefused_data() {
-        QTest::addColumn<bool>("openedThroughView");
-        QTest::newRow("target a view of the image folder") << false;
-        QTest::newRow("image folder opened through a view") << true;
+    // The image folder, or the folder a page links to, seen through
+    // another mount is still that folder, whichever way round it is met.
+    void otherViewOfPagesIsRefused_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("target a view of the image folder") << "view";
+        QTest::newRow("image folder opened through a view") << "opened through view";
+        QTest::newRow("target a view of the folder a page links to") << "page link";
     }
 
-    void otherViewOfImageFolderIsRefused() {
-        QFETCH(bool, openedThroughView);
+    void otherViewOfPagesIsRefused() {
+        QFETCH(QString, how);
         QTemporaryDir folder;
+        QTemporaryDir links;
         const QStringList pages{"p1.png", "p2.png"};
         makePages(folder, pages, 400, 300);
+        if (how == "page link") {
+            QVERIFY(QFile::rename(folder.filePath("p1.png"), links.filePath("p1.png")));
+            QVERIFY(QFile::link(links.filePath("p1.png"), folder.filePath("p1.png")));
+        }
         Mount view;
-        view.viewOf(folder.path());
+        view.viewOf(how == "page link" ? links.path() : folder.path());
         if (!view.mounted()) QSKIP(qPrintable(view.reason()));
         writePositionData(folder.filePath("ImagePositiondata"),
                           rowsOf({"1|p1.png|300=100", "2|p2.png|300=100"}));
@@ -508,13 +514,16 @@ private slots:
         for (const QString& page : pages)
             before.insert(page, bytesOf(folder.filePath(page)));
         ScriptedPlatform sp;
-        ToolWindow* tool = toolOnFolder(sp, openedThroughView ? view.path() : folder.path());
+        const bool throughView = how == "opened through view";
+        ToolWindow* tool = toolOnFolder(sp, throughView ? view.path() : folder.path());
         const QStringList items = filesIn(folder.path());
-        exportTo(sp, tool, 0, openedThroughView ? folder.path() : view.path(), {kRefused});
+        const QStringList linked = filesIn(links.path());
+        exportTo(sp, tool, 0, throughView ? folder.path() : view.path(), {kRefused});
         for (const QString& page : pages)
             QCOMPARE(bytesOf(folder.filePath(page)), before.value(page));
         // No probe is left behind.
         QCOMPARE(filesIn(folder.path()), items);
+        QCOMPARE(filesIn(links.path()), linked);
         VERIFY_PLATFORM(sp);
     }
 

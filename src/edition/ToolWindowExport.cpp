@@ -142,25 +142,46 @@ private:
     std::vector<std::thread> mWorkers;
 };
 
+// The target folder, and whether a folder is it: the same folder through
+// links, or seen through another mount (a FUSE view, a share mounted
+// twice). Each folder is asked once.
+class TargetFolder {
+public:
+    explicit TargetFolder(const QString& path)
+        : mPath(path) {}
+
+    const QString& path() const { return mPath; }
+
+    bool is(const QString& folder) {
+        auto found = mAnswers.constFind(folder);
+        if (found == mAnswers.constEnd())
+            found =
+                mAnswers.insert(folder, sameEntry(folder, mPath) || showsInOther(mPath, folder));
+        return *found;
+    }
+
+private:
+    const QString mPath;
+    QHash<QString, bool> mAnswers;
+};
+
 // Whether writing the jobs would put a marked page in place of a page
 // image. A page is written by replacing its name in the target folder, link
-// or not, so it does so where the target is the image folder, under any
-// mount, or where a page's name is one the page is reached by.
-bool overwritesPages(const QString& target, const QString& imageFolder,
-                     const QList<PageJob>& jobs) {
-    if (sameEntry(target, imageFolder)) return true;
+// or not, so it does so where the target is the image folder, or where a
+// page's name is one the page is reached by.
+bool overwritesPages(TargetFolder& target, const QString& imageFolder, const QList<PageJob>& jobs) {
+    if (target.is(imageFolder)) return true;
     QSet<QString> written;
     for (const PageJob& job : jobs) {
         if (!job.source.isEmpty()) written.insert(QFileInfo(job.target).fileName());
     }
-    const bool reached = std::any_of(jobs.cbegin(), jobs.cend(), [&](const PageJob& job) {
+    return std::any_of(jobs.cbegin(), jobs.cend(), [&](const PageJob& job) {
         if (job.source.isEmpty()) return false;
         const QList<QFileInfo> names = namesOfPage(job.source);
         return std::any_of(names.cbegin(), names.cend(), [&](const QFileInfo& name) {
-            return written.contains(name.fileName()) && sameEntry(name.absolutePath(), target);
+            return written.contains(name.fileName()) && target.is(name.absolutePath());
         });
     });
-    return reached || showsInOther(target, imageFolder);
 }
 
 // On a target that takes a name for another differing only by case, a page
@@ -168,18 +189,12 @@ bool overwritesPages(const QString& target, const QString& imageFolder,
 // reached by, or the page of an earlier group. Some such mounts give one
 // file another inode under each spelling, so names are compared, not
 // entries.
-void refuseFoldedNames(const QString& target, const QList<QFileInfo>& pageNames,
+void refuseFoldedNames(TargetFolder& target, const QList<QFileInfo>& pageNames,
                        QList<PageJob>& jobs) {
-    if (!foldsCase(target)) return;
+    if (!foldsCase(target.path())) return;
     QSet<QString> taken;
-    QHash<QString, bool> isTarget;
     for (const QFileInfo& name : pageNames) {
-        const QString folder = name.absolutePath();
-        auto found = isTarget.constFind(folder);
-        if (found == isTarget.constEnd())
-            found =
-                isTarget.insert(folder, sameEntry(folder, target) || showsInOther(target, folder));
-        if (*found) taken.insert(name.fileName().toCaseFolded());
+        if (target.is(name.absolutePath())) taken.insert(name.fileName().toCaseFolded());
     }
     for (PageJob& job : jobs) {
         if (job.source.isEmpty()) continue;
@@ -227,13 +242,14 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce) {
         jobs.append({group.source, QDir(target).filePath(QFileInfo(group.source).fileName()),
                      group.entries});
     }
-    if (overwritesPages(target, pImageFolder, jobs)) {
+    TargetFolder targetFolder(target);
+    if (overwritesPages(targetFolder, pImageFolder, jobs)) {
         platform.message(this, QStringLiteral("The marked images cannot be put in the folder of "
                                               "the page images. Please choose a new folder."));
         return;
     }
     const QList<QFileInfo> pageNames = namesOfPages(pImageFolder);
-    refuseFoldedNames(target, pageNames, jobs);
+    refuseFoldedNames(targetFolder, pageNames, jobs);
 
     const ExportLabelStyle style{ColorRect[0]->color(),
                                  leadingNumber(LineNUmSizePU->currentText())};
