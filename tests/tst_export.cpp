@@ -43,10 +43,17 @@ QList<ExportGroup> groupsOf(const QStringList& texts, const QString& folder,
     return groups;
 }
 
-// Runs a program to its end; false when it cannot run or fails.
+// Where a system tool is, also where the search path leaves out the
+// superuser's folders; empty when it is not installed.
+QString toolPath(const QString& name) {
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin"}) : found;
+}
+
+// Runs a system tool to its end; false when it cannot run or fails.
 bool runs(const QString& program, const QStringList& arguments, QString* output = nullptr) {
     QProcess process;
-    process.start(program, arguments);
+    process.start(toolPath(program), arguments);
     if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
         return false;
@@ -68,8 +75,7 @@ public:
 
     // A FUSE view of the folder, another device for the same files.
     void viewOf(const QString& folder) {
-        if (QStandardPaths::findExecutable("bindfs").isEmpty())
-            return refuse("bindfs is not installed");
+        if (toolPath("bindfs").isEmpty()) return refuse("bindfs is not installed");
         mMounted = runs("bindfs", {folder, path()});
         if (!mMounted) refuse("this machine refuses a FUSE mount");
     }
@@ -77,7 +83,7 @@ public:
     // A case-insensitive disk of its own: exFAT on a loop device.
     void caseFolding() {
         for (const char* tool : {"mkfs.exfat", "mount.exfat-fuse", "losetup"}) {
-            if (QStandardPaths::findExecutable(tool).isEmpty())
+            if (toolPath(tool).isEmpty())
                 return refuse(QStringLiteral("%1 is not installed").arg(tool));
         }
         const QString image = mHolder.filePath("disk.img");
