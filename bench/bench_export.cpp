@@ -6,11 +6,11 @@
 #include "BenchSupport.h"
 #include "app/App.h"
 #include "edition/PageExport.h"
-#include "edition/PositionData.h"
 #include "edition/ToolWindow.h"
 #include "platform/PagePicture.h"
 #include "platform/ScriptedPlatform.h"
 #include "platform/TextFile.h"
+#include "positions/PositionData.h"
 
 #include <QApplication>
 #include <QDir>

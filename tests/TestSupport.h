@@ -9,6 +9,7 @@
 #include "platform/WholeFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -90,6 +91,13 @@ private:
         QTemporaryDir home;                                                                        \
         qputenv("HOME", home.path().toUtf8());                                                     \
         qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());                           \
+        qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());                             \
+        qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());                        \
+        /* Without one, Qt makes a runtime folder of its own in /tmp. */                           \
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") &&                                      \
+            QDir(home.path())                                                                      \
+                .mkdir(".runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))        \
+            qputenv("XDG_RUNTIME_DIR", (home.path() + "/.runtime").toUtf8());                      \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
         QStandardPaths::setTestModeEnabled(true);                                                  \

@@ -3,6 +3,7 @@
 #include "app/mDataMod.h"
 #include "app/mFiMod.h"
 #include "app/mStrMod.h"
+#include "platform/FileNames.h"
 #include "platform/KeyDown.h"
 #include "platform/TextFile.h"
 
@@ -18,7 +19,7 @@ class AppModulesTest : public QObject {
 private slots:
     void initTestCase() { mStrMod::OpenThisModule(); }
 
-    void getExtension_data() {
+    void fileExtensions_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("extension");
         QTest::newRow("jpg") << "f012r.jpg"
@@ -36,10 +37,10 @@ private slots:
         QTest::newRow("empty") << ""
                                << "";
     }
-    void getExtension() {
+    void fileExtensions() {
         QFETCH(QString, name);
         QFETCH(QString, extension);
-        QCOMPARE(mFiMod::GetExtension(name), extension);
+        QCOMPARE(fileExtension(name), extension);
     }
 
     void imageIndex_data() {

@@ -3,8 +3,8 @@
 #include "browser/BrowserPrefs.h"
 #include "browser/ElectronicText.h"
 #include "browser/PositionData.h"
-#include "edition/PositionData.h"
 #include "platform/TextFile.h"
+#include "positions/PositionData.h"
 
 #include <QFile>
 
@@ -177,10 +177,11 @@ private slots:
         const PositionDics d = PositionDicsOf(positionDataRows(
             {"3", "001\tp1.png\t100=200", "002\tP2.PNG\t50=60", "003\t\t", "002\tp1.png\t10=20"}));
         QCOMPARE(d.versKey.size(), 2);
-        QCOMPARE(d.versKey.value(2), QString("002\tp1.png\t10=20"));
-        QCOMPARE(PositionDics::VersesOfPage(d.filenameKey, "P1.png"), QString("001\t002"));
-        QCOMPARE(PositionDics::VersesOfPage(d.filenameKey, "p2.png"), QString("002"));
-        QVERIFY(PositionDics::VersesOfPage(d.filenameKey, "p3.png").isNull());
+        QCOMPARE(d.versKey.value(2), PositionEntry({"002", "p1.png", "10=20"}));
+        QCOMPARE(d.versKey.value(1), PositionEntry({"001", "p1.png", "100=200"}));
+        QCOMPARE(PositionDics::VersesOfPage(d.filenameKey, "P1.png"), QStringList({"001", "002"}));
+        QCOMPARE(PositionDics::VersesOfPage(d.filenameKey, "p2.png"), QStringList{"002"});
+        QVERIFY(PositionDics::VersesOfPage(d.filenameKey, "p3.png").isEmpty());
         QVERIFY(!d.versKey.contains(3));
         // Whatever the header says, every entry the file has is read.
         for (const char* header : {"0", "5", "99999999999", "-7", "x"}) {
@@ -203,7 +204,7 @@ private slots:
     void positionOfEntry() {
         QFETCH(QString, line);
         QFETCH(QPoint, point);
-        QCOMPARE(PositionOfEntry(line), point);
+        QCOMPARE(PositionOfEntry(positionDataRows({"0", line}).value(0)), point);
     }
 
     void verseDigits() {

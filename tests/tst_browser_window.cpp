@@ -628,7 +628,6 @@ private slots:
         QTRY_COMPARE(w->size(), QSize(1180, 1180));
         verifyOnItsLine("1180 high");
         QVERIFY(cv->Ratio != before);
-        cv->grab().save("/tmp/w18a_box_after_resize.png");
         w->ImageSizeBV->menu()->actions().at(1)->trigger();
         verifyOnItsLine("Grandeur nature");
         w->ImageSizeBV->menu()->actions().at(2)->trigger();
@@ -659,7 +658,6 @@ private slots:
         QCOMPARE(w->CV->Image, adjusted(loaded, 120, 0, 0));
         QCOMPARE(SmartCanvasProbe::labels(*w->CV), labels);
         QVERIFY(pixelsOf(SmartCanvasProbe::labelled(*w->CV), label1, Qt::blue) > 50);
-        w->CV->grab().save("/tmp/w18a_numbers_lightened.png");
         w->ContrastSL->setValue(-40);
         w->SaturationSL->setValue(80);
         QCOMPARE(SmartCanvasProbe::labels(*w->CV), labels);

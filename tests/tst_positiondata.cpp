@@ -5,6 +5,7 @@
 #include "edition/ToolWinPref.h"
 #include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
+#include "positions/PositionData.h"
 
 #include <QFile>
 #include <QWidget>

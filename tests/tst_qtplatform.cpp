@@ -1,23 +1,36 @@
 #include "TestSupport.h"
 #include "platform/QtPlatform.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 
 // The production boxes, answered by key presses and clicks as a person would.
 class QtPlatformTest : public QObject {
     Q_OBJECT
 
-    // Runs `act` on the box once it is shown.
-    static void whenShown(std::function<void(QMessageBox*)> act) {
+    // Runs `act` on the modal dialog once it is shown, when it is a Box, and
+    // then closes the dialog if it is still open: a check that fails, here or
+    // inside `act`, fails the test at once instead of leaving the dialog
+    // waiting for the time-out.
+    template <typename Box> static void whenShownAs(std::function<void(Box*)> act) {
         QTimer::singleShot(0, [act] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            const QPointer<QDialog> dialog =
+                qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            const auto closeLeftOpen = qScopeGuard([&dialog] {
+                if (dialog && dialog->isVisible()) dialog->reject();
+            });
+            auto* box = qobject_cast<Box*>(dialog.data());
             QVERIFY(box);
             act(box);
         });
+    }
+    static void whenShown(std::function<void(QMessageBox*)> act) {
+        whenShownAs<QMessageBox>(std::move(act));
     }
 
 private slots:
@@ -101,14 +114,13 @@ private slots:
         QFETCH(QString, typeName);
         QFETCH(QStringList, filters);
         QStringList offered;
-        QTimer::singleShot(0, [&] {
-            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            QVERIFY(chooser);
+        whenShownAs<QFileDialog>([&](QFileDialog* chooser) {
             offered = chooser->nameFilters();
             chooser->reject();
         });
         QtPlatform platform;
-        QCOMPARE(platform.chooseOpenFile(nullptr, typeName, QDir::tempPath()), QString());
+        QTemporaryDir start;
+        QCOMPARE(platform.chooseOpenFile(nullptr, typeName, start.path()), QString());
         QCOMPARE(offered, filters);
     }
 };

@@ -8,9 +8,9 @@
 #include "browser/ElectronicText.h"
 #include "browser/PositionData.h"
 #include "canvas/SmartCanvas.h"
-#include "edition/PositionData.h"
 #include "platform/BevelButton.h"
 #include "platform/TextFile.h"
+#include "positions/PositionData.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -165,8 +165,7 @@ private slots:
             lines << QStringLiteral("%1\tp.png\t10=%1").arg(v);
         const PositionDics dics = PositionDicsOf(positionDataRows(lines));
         QCOMPARE(dics.versKey.size(), count);
-        const QStringList verses =
-            PositionDics::VersesOfPage(dics.filenameKey, "p.png").split(u'\t');
+        const QStringList verses = PositionDics::VersesOfPage(dics.filenameKey, "p.png");
         QCOMPARE(verses.size(), count);
         QCOMPARE(verses.last(), QString::number(count));
     }

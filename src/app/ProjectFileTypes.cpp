@@ -6,12 +6,11 @@ namespace ProjectFileTypes {
 
 void Init() {
     setFileTypes({
-        {QStringLiteral("AcceptAll"), {}, QStringLiteral("????"), QStringLiteral("???")},
+        {QStringLiteral("AcceptAll"), {}},
         {QStringLiteral("text/plain"),
          QStringLiteral(".asc;.ascii;.bas;.c;.class;.cp;.cpp;.h;.hp;.hpp;.i3;.java;.m2;.m3;.mak;"
                         ".text;.txt")
-             .split(u';'),
-         QStringLiteral("TEXT"), QStringLiteral("????")},
+             .split(u';')},
     });
 }
 

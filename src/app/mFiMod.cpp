@@ -65,17 +65,13 @@ void OpenThisModule() {
         reportFailure();
 }
 
-QString GetExtension(const QString& name) {
-    return fileExtension(name);
-}
-
 QStringList ImageItemsInPageOrder(const QString& folder) {
     const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     QStringList names;
     for (const QString& name : entries) {
         if (name.contains(u'\n') || name.contains(u'\r')) continue;
-        if (IsImageExtension(GetExtension(name))) names << name;
+        if (IsImageExtension(fileExtension(name))) names << name;
     }
     // A fixed locale, since Qt's C locale has no collation and the page
     // order must not change with the user's language.

@@ -18,9 +18,6 @@ bool IsImageExtension(const QString& extension);
 // "LocalUserName" once; reports a failure in a box and goes on.
 void OpenThisModule();
 
-// The text after the last "." of a file name, case kept; empty without one.
-QString GetExtension(const QString& name);
-
 // The image items of a folder in page order: as a file manager shows them,
 // ignoring case and comparing runs of digits as numbers. Names holding a line
 // break are left out, since they cannot stand on a line of a file.

@@ -2,6 +2,7 @@
 
 #include "app/MenuBar1.h"
 #include "platform/AppWindow.h"
+#include "positions/PositionData.h"
 
 #include <QHash>
 #include <QImage>
@@ -79,11 +80,11 @@ public:
 
     // The open image folder; empty while none is open.
     QString pImageFolder;
-    // Verse number -> its whole line of "ImagePositiondata".
-    QHash<int, QString> pPositionDic_VersKey;
-    // Page name (case-folded, see PositionDics::PageKey) -> the TAB-joined
-    // verse texts of that page.
-    QHash<QString, QString> pPositionDic_FilenameKey;
+    // Verse number -> its entry of "ImagePositiondata".
+    QHash<int, PositionEntry> pPositionDic_VersKey;
+    // Page name (case-folded, see PositionDics::PageKey) -> the verse texts
+    // of that page.
+    QHash<QString, QStringList> pPositionDic_FilenameKey;
     bool pProtectSelFolPU = false;
     // Element 0 empty, element k verse k of the electronic text.
     QStringList pTextArray;

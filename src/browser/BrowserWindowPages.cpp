@@ -6,7 +6,6 @@
 #include "browser/BrowserWindow.h"
 #include "browser/PositionData.h"
 #include "canvas/SmartCanvas.h"
-#include "edition/PositionData.h"
 #include "platform/ColorSwatch.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
@@ -105,8 +104,8 @@ void BrowserWindow::fillTextPU(const QString& page) {
     // The box showed a verse of the page before: only a verse of this page
     // chosen below shows again, and a page without one shows none.
     CV->mExtraText_SetText(QString());
-    const QString verses = PositionDics::VersesOfPage(pPositionDic_FilenameKey, page);
-    if (!pTextFi.isEmpty() && !verses.isNull()) {
+    const QStringList verses = PositionDics::VersesOfPage(pPositionDic_FilenameKey, page);
+    if (!pTextFi.isEmpty() && !verses.isEmpty()) {
         const int current = leadingNumber(VerseTF->text());
         int selected = 0;
         {
@@ -118,7 +117,7 @@ void BrowserWindow::fillTextPU(const QString& page) {
                 if (auto* model = qobject_cast<QStandardItemModel*>(TextPU->model()))
                     model->invisibleRootItem()->appendRows(rows);
             };
-            for (const QString& verse : verses.split(u'\t')) {
+            for (const QString& verse : verses) {
                 const int k = leadingNumber(verse);
                 if (k < 0 || k >= pTextArray.size()) {
                     addRows();
@@ -155,10 +154,9 @@ void BrowserWindow::mDrawLineNum(int verse) {
     if (CV->Image.isNull()) return;
     const QImage current = CV->Image;
     CV->SetPicture(current);
-    const QString verses =
+    QStringList texts =
         PositionDics::VersesOfPage(pPositionDic_FilenameKey, SelPagePU->currentText());
-    if (verses.isNull()) return;
-    QStringList texts = verses.split(u'\t');
+    if (texts.isEmpty()) return;
     texts.sort();
     QList<int> xs;
     QList<int> ys;
@@ -203,7 +201,7 @@ void BrowserWindow::mGetVersePostion(int verse) {
     VerseTF->selectAll();
     const auto entry = pPositionDic_VersKey.constFind(verse);
     if (entry == pPositionDic_VersKey.cend()) return;
-    const QString page = PageOfEntry(*entry);
+    const QString page = entry->page;
     for (int row = 0; row < SelPagePU->count(); ++row) {
         if (SelPagePU->itemText(row).compare(page, Qt::CaseInsensitive) == 0) {
             selectPage(row);

@@ -1,12 +1,11 @@
 #include "browser/PositionData.h"
 
-#include "edition/PositionData.h"
 #include "platform/TextFile.h"
 
 #include <algorithm>
 
-QString PositionDics::VersesOfPage(const QHash<QString, QString>& filenameKey,
-                                   const QString& page) {
+QStringList PositionDics::VersesOfPage(const QHash<QString, QStringList>& filenameKey,
+                                       const QString& page) {
     return filenameKey.value(PageKey(page));
 }
 
@@ -14,24 +13,14 @@ PositionDics PositionDicsOf(const QList<PositionEntry>& rows) {
     PositionDics dics;
     for (const PositionEntry& row : rows) {
         if (row.verse.isEmpty() || row.page.isEmpty() || row.position.isEmpty()) continue;
-        dics.versKey.insert(leadingNumber(row.verse),
-                            row.verse + u'\t' + row.page + u'\t' + row.position);
-        // Appended in place: a page of many verses must not copy its list
-        // once per verse.
-        QString& pageVerses = dics.filenameKey[PositionDics::PageKey(row.page)];
-        if (!pageVerses.isNull()) pageVerses += u'\t';
-        pageVerses += row.verse;
+        dics.versKey.insert(leadingNumber(row.verse), row);
+        dics.filenameKey[PositionDics::PageKey(row.page)].append(row.verse);
     }
     return dics;
 }
 
-QPoint PositionOfEntry(const QString& entryLine) {
-    const QString position = lineAt(entryLine.split(u'\t'), 2);
-    return QPoint(positionX(position), positionY(position));
-}
-
-QString PageOfEntry(const QString& entryLine) {
-    return lineAt(entryLine.split(u'\t'), 1);
+QPoint PositionOfEntry(const PositionEntry& entry) {
+    return QPoint(positionX(entry.position), positionY(entry.position));
 }
 
 QString VerseDigits(int verse) {

@@ -1,38 +1,36 @@
 #pragma once
 
+#include "positions/PositionData.h"
+
 #include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 
-// The verse positions of an image folder as the browser keeps them, read from
-// the lines of its "ImagePositiondata".
+// The verse positions of an image folder as the browser keeps them, from the
+// entries of its "ImagePositiondata".
 struct PositionDics {
-    // Verse number -> the whole line of its entry (the later line wins).
-    QHash<int, QString> versKey;
+    // Verse number -> its entry (the later entry wins).
+    QHash<int, PositionEntry> versKey;
     // Page name, ignoring case -> the verse texts of that page as they stand
-    // in the file, joined by TAB, in file order.
-    QHash<QString, QString> filenameKey;
+    // in the file, in file order.
+    QHash<QString, QStringList> filenameKey;
 
-    // The TAB-joined verse texts of a page in such a table; the null text
-    // when it has none.
-    static QString VersesOfPage(const QHash<QString, QString>& filenameKey, const QString& page);
+    // The verse texts of a page in such a table; none when it has none.
+    static QStringList VersesOfPage(const QHash<QString, QStringList>& filenameKey,
+                                    const QString& page);
     static QString PageKey(const QString& page) { return page.toCaseFolded(); }
 };
 
-struct PositionEntry;
-
-// The tables of the rows of "ImagePositiondata" as the edition reads them
+// The tables of the entries of "ImagePositiondata" as both modes read it
 // (readPositionData: every row, whatever the header says); only entries
 // whose verse, page and position are all given count.
 PositionDics PositionDicsOf(const QList<PositionEntry>& rows);
 
-// X and Y of an entry line's position field "X=Y", as the edition reads
-// them (0 when absent, held within the limit of a page position).
-QPoint PositionOfEntry(const QString& entryLine);
-// The page name field of an entry line.
-QString PageOfEntry(const QString& entryLine);
+// X and Y of an entry's position "X=Y" (0 when absent, held within the limit
+// of a page position).
+QPoint PositionOfEntry(const PositionEntry& entry);
 
 // A verse number as its label digits: at least five, zero-padded.
 QString VerseDigits(int verse);

@@ -1,8 +1,8 @@
 #include "browser/VerseTextBox.h"
 
 #include "app/mStrMod.h"
-#include "edition/PositionData.h"
 #include "platform/TextFile.h"
+#include "positions/PositionData.h"
 
 #include <QStringList>
 #include <algorithm>

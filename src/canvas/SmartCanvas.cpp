@@ -1,6 +1,6 @@
 #include "canvas/SmartCanvas.h"
 
-#include "app/mFiMod.h"
+#include "platform/FileNames.h"
 #include "platform/PagePicture.h"
 #include "platform/PageReadAhead.h"
 #include "platform/PictureAdjust.h"
@@ -99,7 +99,7 @@ void SmartCanvas::takePage(const QImage& page) {
 
 bool SmartCanvas::SetPicture(const QString& file) {
     if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
-    const QString ext = mFiMod::GetExtension(QFileInfo(file).fileName()).toLower();
+    const QString ext = fileExtension(QFileInfo(file).fileName()).toLower();
     const bool book = pJpegBook && isJpegExtension(ext);
     const OpenedPicture opened = mReadAheadPages->open(file);
     if (opened.outcome == OpenedPicture::Outcome::NoResult ||
@@ -168,7 +168,7 @@ void SmartCanvas::mManipulatePicture(double brightnessRed, double brightnessGree
 
 bool SmartCanvas::SavePicture(const QImage& pic, const QString& file) {
     if (pic.isNull()) return false;
-    const QString ext = mFiMod::GetExtension(QFileInfo(file).fileName()).toLower();
+    const QString ext = fileExtension(QFileInfo(file).fileName()).toLower();
     bool saved = false;
     if (ext == u"tif" || ext == u"tiff")
         saved = SavePictureAsBlackAndWhiteTiff(pic, file);

@@ -1,32 +1,11 @@
 #pragma once
 
+#include "positions/PositionData.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
-
-// One verse of the edition list: its number as listed (zero-padded), the page
-// that holds it and its place on that page ("X=Y"); both empty until placed.
-struct PositionEntry {
-    QString verse;
-    QString page;
-    QString position;
-    bool operator==(const PositionEntry&) const = default;
-};
-
-// The lines of "ImagePositiondata": the row count minus one, then one line
-// per row, its three cells joined by TABs. A TAB, CR or LF inside a cell is
-// written as a blank, so every row stays one line of three fields.
-QStringList positionDataLines(const QList<PositionEntry>& rows);
-bool writePositionData(const QString& path, const QList<PositionEntry>& rows);
-
-// The rows of "ImagePositiondata" lines: every line after the header, up to
-// the blank lines that may end the file, whatever count the header gives (a
-// damaged header must not cost the rows after it). A short row line gets
-// empty cells for its missing fields.
-QList<PositionEntry> positionDataRows(const QStringList& lines);
-// Nothing when the file cannot be read.
-std::optional<QList<PositionEntry>> readPositionData(const QString& path);
 
 // The largest list the program builds: consultation shows verse numbers in
 // five digits.
@@ -42,10 +21,3 @@ QList<PositionEntry> newVerseList(int total);
 // The page names of "ImageIndex" lines: every line after the header, up to
 // the blank lines that may end the file, whatever count the header gives.
 QStringList imageIndexPages(const QStringList& lines);
-
-// The X and the Y of a position text "X=Y", each its leading whole number,
-// kept within kPositionLimit either way: no page is that large, and a
-// damaged file must not push the drawing arithmetic past the limits of int.
-constexpr int kPositionLimit = 1 << 24;
-int positionX(const QString& position);
-int positionY(const QString& position);

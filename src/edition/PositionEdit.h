@@ -1,6 +1,6 @@
 #pragma once
 
-#include "edition/PositionData.h"
+#include "positions/PositionData.h"
 
 #include <QList>
 #include <QString>

@@ -6,6 +6,7 @@
 
 #include "app/mFiMod.h"
 #include "edition/ToolWindow.h"
+#include "platform/FileNames.h"
 #include "platform/FolderProbe.h"
 #include "platform/InputBlocker.h"
 #include "platform/PagePicture.h"
@@ -216,7 +217,7 @@ void ToolWindow::mImageDrawLineNum(QImage& pict, const QStringList& entries,
 
 bool ToolWindow::mImageSave(const QImage& pict, const QString& file) {
     if (pict.isNull()) return false;
-    const QString ext = mFiMod::GetExtension(QFileInfo(file).fileName()).toLower();
+    const QString ext = fileExtension(QFileInfo(file).fileName()).toLower();
     if (ext == u"png") return SavePictureAsPng(pict, file);
     if (ext == u"jpg" || ext == u"jpeg") return SavePictureAsJpeg(pict, file, -1);
     if (ext == u"tif" || ext == u"tiff") return SavePictureAsTiff(pict, file);

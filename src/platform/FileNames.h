@@ -11,8 +11,6 @@ QString fileExtension(const QString& name);
 struct FileType {
     QString name;
     QStringList extensions; // with their leading "."
-    QString macType;
-    QString macCreator;
 };
 
 // The kinds of file the open dialogs know from now on.

@@ -181,6 +181,13 @@ QString lineAt(const QStringList& lines, int index) {
     return index >= 0 && index < lines.size() ? lines.at(index) : QString();
 }
 
+qsizetype linesBeforeTrailingBlanks(const QStringList& lines) {
+    qsizetype count = lines.size();
+    while (count > 1 && lines.at(count - 1).isEmpty())
+        --count;
+    return count;
+}
+
 namespace {
 // Where the digits of a leading number would begin: past the blanks and
 // the sign.

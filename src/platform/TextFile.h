@@ -68,6 +68,10 @@ QString textOfLine(QByteArrayView bytes);
 std::optional<QString> readTextWhole(const QString& path);
 // Line `index` (0-based), or the empty text past the end.
 QString lineAt(const QStringList& lines, int index);
+// How many lines a file that starts with a header holds before the blank
+// lines that may end it, the header always counted: the count a header
+// gives can be wrong, the lines are the data.
+qsizetype linesBeforeTrailingBlanks(const QStringList& lines);
 
 // The whole number at the start of a text: optional blanks, an optional sign,
 // then digits; no digits gives 0. Saturates at the limits of int.
