@@ -75,6 +75,10 @@ private slots:
         QTest::newRow("starting at the picture's right edge: no negative width")
             << 0.5 << QPoint(1200, 600) << QPoint(0, 0) << 0 << 0 << 0 << true << -1
             << QRect(600, 300, 200, 0);
+        // 201 * 0.7 = 140.7 and 601 * 0.7 = 420.7: the nearest pixels;
+        // 840 - 141 wide.
+        QTest::newRow("the nearest pixel") << 0.7 << QPoint(201, 601) << QPoint(0, 0) << 0 << 0 << 0
+                                           << true << -1 << QRect(141, 421, 699, 0);
         QTest::newRow("starting past it") << 0.5 << QPoint(1100, 600) << QPoint(100, 0) << 0 << 0
                                           << 0 << true << -1 << QRect(650, 300, 200, 0);
     }

@@ -127,10 +127,12 @@ void SmartCanvas::moveBoxTo(int x, int y) {
     // The page point under the corner and the width on the page, in reals:
     // shown again at this scale they give back these very pixels, and at
     // another they follow the page.
-    const int width = pExtraText_Width > 0 ? pExtraText_Width : 200;
+    const double pageWidth = mBoxAnchor->pageWidth > 0
+                                 ? mBoxAnchor->pageWidth
+                                 : (pExtraText_Width > 0 ? pExtraText_Width : 200) / Ratio;
     mBoxAnchor = CanvasBoxAnchor{
         QPointF(x / Ratio + scrollXShown(ScrollPosition), y / Ratio + scrollYShown(ScrollPosition)),
-        QPoint(), width, mBoxAnchor->pageWidth > 0 ? mBoxAnchor->pageWidth : width / Ratio};
+        QPoint(), 0, pageWidth};
 }
 
 void SmartCanvas::mExtraTextAnchor(QPoint page, QPoint offset, int width) {
