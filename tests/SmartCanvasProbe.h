@@ -55,12 +55,13 @@ inline QImage blockPage(int width, int height) {
     return page;
 }
 
-// What the screen shows of the canvas now, read without painting it again:
-// what was drawn over the last repaint is still there.
-inline QImage shown(SmartCanvas& canvas) {
-    return canvas.screen()
-        ->grabWindow(canvas.winId())
-        .toImage()
+// What the screen shows of a widget now (a canvas, alone or in its
+// window), read without painting it again: what was drawn over the last
+// repaint is still there.
+inline QImage shown(QWidget& widget) {
+    QWidget* window = widget.window();
+    const QImage whole = window->screen()->grabWindow(window->winId()).toImage();
+    return whole.copy(QRect(widget.mapTo(window, QPoint(0, 0)), widget.size()))
         .convertToFormat(QImage::Format_RGB32);
 }
 

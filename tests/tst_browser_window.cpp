@@ -493,34 +493,34 @@ private slots:
         QVERIFY(r > 0 && r < 1);
         QVERIFY(cv->pExtraText_Apply);
         QCOMPARE(cv->pExtraText_Text, QString("1\ta\tb\tunerose "));
-        QCOMPARE(cv->pExtraText_x, whole(100 * r));
-        QCOMPARE(cv->pExtraText_y, whole(80 * r));
-        QCOMPARE(SmartCanvasProbe::boxWidth(*cv), whole(600 * r) - whole(100 * r));
+        QCOMPARE(cv->pExtraText_x, qRound(100 * r));
+        QCOMPARE(cv->pExtraText_y, qRound(80 * r));
+        QCOMPARE(SmartCanvasProbe::boxWidth(*cv), qRound(600 * r - qRound(100 * r)));
         QCOMPARE(SmartCanvasProbe::boxFontSize(*cv), 16);
         // Every keystroke in an offset field moves the box; letters count as
         // 0.
         w->PosTF(0)->selectAll();
         QTest::keyClicks(w->PosTF(0), "2");
-        QCOMPARE(cv->pExtraText_x, whole(100 * r + 2));
+        QCOMPARE(cv->pExtraText_x, qRound(100 * r + 2));
         QTest::keyClicks(w->PosTF(0), "5");
-        QCOMPARE(cv->pExtraText_x, whole(100 * r + 25));
+        QCOMPARE(cv->pExtraText_x, qRound(100 * r + 25));
         w->PosTF(1)->selectAll();
         QTest::keyClicks(w->PosTF(1), "x");
-        QCOMPARE(cv->pExtraText_y, whole(80 * r));
+        QCOMPARE(cv->pExtraText_y, qRound(80 * r));
         QTest::keyClicks(w->PosTF(1), "-");
         QTest::keyClicks(w->PosTF(1), "7");
         QCOMPARE(w->PosTF(1)->text(), QString("x-7"));
-        QCOMPARE(cv->pExtraText_y, whole(80 * r));
+        QCOMPARE(cv->pExtraText_y, qRound(80 * r));
         w->PosTF(1)->setText("-7");
-        QCOMPARE(cv->pExtraText_y, whole(80 * r - 7));
+        QCOMPARE(cv->pExtraText_y, qRound(80 * r - 7));
         w->PosTF(2)->setText("150");
         QCOMPARE(SmartCanvasProbe::boxWidth(*cv), 150);
         w->PosTF(2)->setText("zero");
-        QCOMPARE(SmartCanvasProbe::boxWidth(*cv), whole(600 * r) - whole(100 * r + 25));
+        QCOMPARE(SmartCanvasProbe::boxWidth(*cv), qRound(600 * r - qRound(100 * r + 25)));
         // The box follows the verse chosen in the popup.
         w->TextPU->setCurrentIndex(1);
         QCOMPARE(cv->pExtraText_Text, QString("2\ta\tb\tdeux"));
-        QCOMPARE(cv->pExtraText_x, whole(300 * r + 25));
+        QCOMPARE(cv->pExtraText_x, qRound(300 * r + 25));
         // Left uncleaned on the project's demand.
         w->DontCleanse->setChecked(true);
         w->TextPU->setCurrentIndex(0);
@@ -537,6 +537,24 @@ private slots:
         w->TextPU->setCurrentIndex(1);
         QVERIFY(!cv->pExtraText_Apply);
         QCOMPARE(cv->pExtraText_Text, QString("1\ta\tb\tune|ro\\se 12"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // Unticked, the box leaves the screen at once, not at some later
+    // repaint.
+    void untickingTakesTheBoxAway() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        BrowserWindow* w = browserOn(sp, lookFolder(root));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        SmartCanvas* cv = w->CV;
+        const QPoint inBox(cv->pExtraText_x + 3, cv->pExtraText_y + 3);
+        QCOMPARE(QColor(shown(*cv).pixel(inBox)), QColor(Qt::white));
+        w->TextCB->click();
+        QVERIFY(!cv->pExtraText_Apply);
+        // The page's blue block shows there again.
+        QCOMPARE(qBlue(shown(*cv).pixel(inBox)), 200);
+        QVERIFY(qRed(shown(*cv).pixel(inBox)) < 50);
         VERIFY_PLATFORM(sp);
     }
 
@@ -572,7 +590,7 @@ private slots:
         chooseMenuItem(w, "EtcPictPrevNext", 0);
         w->TextCB->setChecked(true);
         QCOMPARE(w->CV->pExtraText_Text, QString("1\ta\tb\tun"));
-        QCOMPARE(w->CV->pExtraText_y, whole(80 * w->CV->Ratio));
+        QCOMPARE(w->CV->pExtraText_y, qRound(80 * w->CV->Ratio));
         VERIFY_PLATFORM(sp);
     }
 
@@ -594,8 +612,10 @@ private slots:
     }
 
     // However the page's fit changes (the window's size, the display size,
-    // the box's size and font), the box lies where placing it anew puts it:
-    // on its verse's line, moved by the offsets.
+    // the box's size and font), the box lies on its verse's line, moved by
+    // the offsets, where placing it anew puts it too. Verse 1 at (100, 80)
+    // of a page 600 x 2000, offsets (12, -7); the canvas is the form less
+    // 259 x 10; each figure the nearest pixel.
     void textBoxStaysOnItsLine() {
         ScriptedPlatform sp;
         QTemporaryDir root;
@@ -603,41 +623,42 @@ private slots:
         SmartCanvas* cv = w->CV;
         w->PosTF(0)->setText("12");
         w->PosTF(1)->setText("-7");
-        const auto verifyOnItsLine = [w, cv](const char* after) {
-            // What the screen shows now, with the box as it lies.
+        const auto verifyAt = [w, cv](QPoint corner, const char* after) {
             const QImage screen = cv->grab().toImage();
-            std::array<int, 4> scroll{};
-            cv->GetScrollPosition(scroll);
-            const int shownY = canvasScrollsVertically(cv->Mode) ? scroll[3] : 0;
-            const QPoint lying(cv->pExtraText_x, cv->pExtraText_y);
+            QVERIFY2(QPoint(cv->pExtraText_x, cv->pExtraText_y) == corner, after);
+            QVERIFY2(QColor(screen.pixel(corner + QPoint(3, 3))) == QColor(Qt::white), after);
             const int width = SmartCanvasProbe::boxWidth(*cv);
-            QVERIFY2(lying ==
-                         QPoint(whole(100 * cv->Ratio + 12), whole((80 - shownY) * cv->Ratio - 7)),
-                     after);
-            QVERIFY2(QColor(screen.pixel(lying + QPoint(3, 3))) == QColor(Qt::white), after);
             w->mDrawTextLine();
-            QVERIFY2(QPoint(cv->pExtraText_x, cv->pExtraText_y) == lying, after);
+            QVERIFY2(QPoint(cv->pExtraText_x, cv->pExtraText_y) == corner, after);
             QVERIFY2(SmartCanvasProbe::boxWidth(*cv) == width, after);
         };
-        verifyOnItsLine("opening");
-        w->resize(w->width(), 853);
-        QTRY_COMPARE(w->height(), 853);
-        verifyOnItsLine("853 high");
-        const double before = cv->Ratio;
-        w->resize(1180, 1180);
-        QTRY_COMPARE(w->size(), QSize(1180, 1180));
-        verifyOnItsLine("1180 high");
-        QVERIFY(cv->Ratio != before);
+        const auto formSize = [w, cv](QSize form) {
+            resizeForm(*w, form);
+            QTRY_COMPARE(cv->size(), form - QSize(259, 10));
+        };
+        // Optimised, 659 x 824: 824 / 2000 = 0.412 (the width gives more);
+        // (41.2 + 12, 32.96 - 7).
+        QCOMPARE(cv->size(), QSize(659, 824));
+        verifyAt(QPoint(53, 26), "opening");
+        // 659 x 843: 0.4215; (42.15 + 12, 33.72 - 7).
+        formSize(QSize(918, 853));
+        verifyAt(QPoint(54, 27), "843 high");
+        // 922 x 1171: 0.5855; (58.55 + 12, 46.84 - 7).
+        formSize(QSize(1181, 1181));
+        verifyAt(QPoint(71, 40), "1171 high");
+        // Life size: (100 + 12, 80 - 7), the view at the page's top.
         w->ImageSizeBV->menu()->actions().at(1)->trigger();
-        verifyOnItsLine("Grandeur nature");
+        verifyAt(QPoint(112, 73), "Grandeur nature");
+        // Fitted to the width, 922 / 600 = 1.53667; (153.67 + 12,
+        // 122.93 - 7).
         w->ImageSizeBV->menu()->actions().at(2)->trigger();
-        verifyOnItsLine("Ajuster à la largeur");
+        verifyAt(QPoint(166, 116), "Ajuster à la largeur");
         w->SizeCB(0)->setCurrentIndex(w->SizeCB(0)->findText("30"));
-        verifyOnItsLine("size 30");
+        verifyAt(QPoint(166, 116), "size 30");
         w->FontCB(0)->setCurrentIndex(1);
-        verifyOnItsLine("another font");
+        verifyAt(QPoint(166, 116), "another font");
         w->ImageSizeBV->menu()->actions().at(0)->trigger();
-        verifyOnItsLine("Optimiser");
+        verifyAt(QPoint(71, 40), "Optimiser");
         VERIFY_PLATFORM(sp);
     }
 
@@ -709,13 +730,13 @@ private slots:
         std::array<int, 4> scroll{};
         cv->GetScrollPosition(scroll);
         QCOMPARE(scroll[3], whole((1800 * r - 0.15 * 824) / r));
-        QCOMPARE(cv->pExtraText_y, whole((1800 - scroll[3]) * r));
+        QCOMPARE(cv->pExtraText_y, qRound((1800 - scroll[3]) * r));
         // Verse 1 lies above the band now: the view goes to the page's top,
         // never above it.
         w->TextPU->setCurrentIndex(0);
         cv->GetScrollPosition(scroll);
         QCOMPARE(scroll[3], 0);
-        QCOMPARE(cv->pExtraText_y, whole(80 * r));
+        QCOMPARE(cv->pExtraText_y, qRound(80 * r));
         VERIFY_PLATFORM(sp);
     }
 
@@ -911,7 +932,7 @@ private slots:
         // Shown on the first page with no further step.
         QVERIFY(pixelsOf(SmartCanvasProbe::labelled(*w->CV), label1, QColor(0, 200, 0)) > 50);
         QCOMPARE(SmartCanvasProbe::boxFontSize(*w->CV), 30);
-        QCOMPARE(w->CV->pExtraText_x, whole(100 * w->CV->Ratio + 12));
+        QCOMPARE(w->CV->pExtraText_x, qRound(100 * w->CV->Ratio + 12));
         const QImage screen = w->CV->grab().toImage();
         QCOMPARE(QColor(screen.pixel(w->CV->pExtraText_x + 5, w->CV->pExtraText_y + 5)),
                  QColor(200, 0, 200));

@@ -166,8 +166,8 @@ private slots:
         QCOMPARE(canvas->pRatio, 0.2);
         QVERIFY(tool->pCanvasWinshow);
         QCOMPARE(canvas->ST[3]->text(),
-                 QString("Avec Option + clique, vous pouvez refaire le positionnement qui vient "
-                         "d'être fait.\nAvec Command + clique, vous pouvez changer la position "
+                 QString("Avec Alt + clic, vous pouvez refaire le positionnement qui vient "
+                         "d'être fait.\nAvec Ctrl + clic, vous pouvez changer la position "
                          "horrizontale."));
         QCOMPARE(tool->pCanvasWinSetting, (std::array<int, 4>{319, 40, 737, 860}));
         // From now on the ratio popup reaches the page window.

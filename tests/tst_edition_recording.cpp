@@ -541,16 +541,16 @@ private slots:
     void keepXHint() {
         ScriptedPlatform sp;
         ToolWindow* tool = ToolWindow::ImplicitInstance();
-        const QString first("Avec Option + clique, vous pouvez refaire le positionnement qui "
+        const QString first("Avec Alt + clic, vous pouvez refaire le positionnement qui "
                             "vient d'être fait.\n");
         tool->StablePositionXCB->setChecked(false);
         CanvasWin* canvas = CanvasWin::OpenInstance();
         QVERIFY(canvas);
         QCOMPARE(canvas->ST[3]->text(),
-                 first + "Avec Command + clique, vous pouvez maintenir la position horrizontale.");
+                 first + "Avec Ctrl + clic, vous pouvez maintenir la position horrizontale.");
         tool->StablePositionXCB->click();
         QCOMPARE(canvas->ST[3]->text(),
-                 first + "Avec Command + clique, vous pouvez modifier la position horrizontale.");
+                 first + "Avec Ctrl + clic, vous pouvez modifier la position horrizontale.");
         VERIFY_PLATFORM(sp);
     }
 

@@ -390,6 +390,26 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // The hints name the buttons as the dialog shows them.
+    void hintsNameTheDialogsButtons() {
+        ScriptedPlatform sp;
+        ToolWindow* tool = openFolder(sp, 10);
+        FillListDlg* fill = openDialog(tool, 0);
+        QStringList captions;
+        for (const QPushButton* button : fill->findChildren<QPushButton*>())
+            captions << button->text();
+        QStringList named;
+        for (const QLabel* hint : fill->ST) {
+            const QStringList pieces = hint->text().split(u'"');
+            for (int i = 1; i < pieces.size(); i += 2)
+                named << pieces.at(i);
+        }
+        QCOMPARE(named, QStringList{"F: Effectuer"});
+        for (const QString& name : std::as_const(named))
+            QVERIFY2(captions.contains(name), qPrintable(name));
+        VERIFY_PLATFORM(sp);
+    }
+
     void nextPageStopsAtTheLastPage() {
         ScriptedPlatform sp;
         ToolWindow* tool = openFolder(sp, 10);
@@ -774,6 +794,53 @@ private slots:
         sp.expectMessage("Le numero de vers (article 3 : 40) n'est pas correct !");
         fill->SkipBT->click();
         QCOMPARE(fill->VersNUMTF[0]->text(), QString("31"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // An entry whose verse the list lacks leaves zone A without a run:
+    // neither the run of the entry before nor half of its own can be
+    // confirmed, until an entry that is right is read.
+    void aRefusedEntryLeavesNoRunArmed() {
+        ScriptedPlatform sp;
+        ToolWindow* tool = openFolder(sp, 40);
+        const QString list = mFolder.filePath("liste.txt");
+        writeBytes(list, "f001r.png\t1\tfirst\nf001v.png\t21\tsecond\n40\n");
+        FillListDlg* fill = openDialog(tool, 0);
+        sp.expectOpenFile(list, "text/plain");
+        fill->UseListTextCB->click();
+        QCOMPARE(fill->VersNUMTF[0]->text(), QString("01"));
+        QCOMPARE(fill->VersNUMTF[1]->text(), QString("20"));
+        clickPage({220, 100});
+        clickPage({220, 390});
+        QVERIFY(fill->OKBT->isEnabled());
+        const auto verifyNothingArmed = [fill](const char* after) {
+            QVERIFY2(fill->VersNUMTF[0]->text() == "21", after);
+            QVERIFY2(fill->VersNUMTF[1]->text().isEmpty(), after);
+            for (QPushButton* ok : {fill->ListOKBT, fill->ImageOKBT, fill->OKBT})
+                QVERIFY2(!ok->isEnabled(), after);
+        };
+        const QString refused("Le numero de vers (article 3 : 40) n'est pas correct !");
+        sp.expectMessage(refused);
+        fill->SkipBT->click();
+        verifyNothingArmed("skipped to it");
+        // Read again after the entry before was read: the same.
+        fill->ListLB->selectRow(0);
+        fill->ReloadBT->click();
+        QCOMPARE(fill->VersNUMTF[1]->text(), QString("20"));
+        clickPage({220, 100});
+        clickPage({220, 390});
+        QVERIFY(fill->OKBT->isEnabled());
+        fill->ListLB->selectRow(1);
+        sp.expectMessage(refused);
+        fill->ReloadBT->click();
+        verifyNothingArmed("read by hand");
+        // Corrected, the entry arms its own run.
+        fill->ListLB->item(2, 1)->setText("40");
+        fill->ListLB->selectRow(1);
+        fill->ReloadBT->click();
+        QCOMPARE(fill->VersNUMTF[0]->text(), QString("21"));
+        QCOMPARE(fill->VersNUMTF[1]->text(), QString("40"));
+        QVERIFY(!fill->ListGB->isEnabled());
         VERIFY_PLATFORM(sp);
     }
 

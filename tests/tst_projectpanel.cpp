@@ -135,21 +135,38 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
-    // "TextWin" stands the viewer right of the browser, top edges aligned,
-    // and fills it from what the browser holds.
+    // "TextWin" stands the viewer beside the browser, top edges aligned,
+    // where the screen has room, and always on the screen; it fills it from
+    // what the browser holds.
+    void textWin_data() {
+        QTest::addColumn<QRect>("browser");
+        QTest::addColumn<QPoint>("viewer");
+        // The screen is 1920 x 1080, the viewer 600 x 700.
+        QTest::newRow("room on the right") << QRect(100, 80, 918, 834) << QPoint(1018, 80);
+        QTest::newRow("at the right edge: on the left")
+            << QRect(620, 80, 1300, 834) << QPoint(20, 80);
+        QTest::newRow("no room either side: moved left onto the screen")
+            << QRect(400, 80, 1300, 834) << QPoint(1320, 80);
+        QTest::newRow("low on the screen: moved up")
+            << QRect(100, 500, 918, 500) << QPoint(1018, 380);
+    }
     void textWin() {
+        QFETCH(QRect, browser);
+        QFETCH(QPoint, viewer);
         ScriptedPlatform sp;
         BrowserWindow* w = browserOn(sp, positionedFolder(*mRoot));
-        w->setGeometry(100, 80, 918, 834);
+        w->setGeometry(browser);
+        QCOMPARE(w->geometry(), browser);
         w->TextWinBV->click();
         TextViewerWindow* v = TextViewerWindow::OpenInstance();
         QVERIFY(v && v->isVisible());
-        QCOMPARE(v->geometry().topLeft(), QPoint(1018, 80));
+        QCOMPARE(v->geometry(), QRect(viewer, QSize(600, 700)));
+        QVERIFY(sp.screen.contains(v->geometry()));
         QCOMPARE(v->LB->model()->rowCount(), 6);
         v->move(0, 0);
         w->TextWinBV->click();
         QCOMPARE(TextViewerWindow::OpenInstance(), v);
-        QCOMPARE(v->geometry().topLeft(), QPoint(1018, 80));
+        QCOMPARE(v->geometry().topLeft(), viewer);
         VERIFY_PLATFORM(sp);
     }
 

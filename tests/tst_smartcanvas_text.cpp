@@ -305,56 +305,116 @@ private slots:
 
     // A box laid on the page lies at its page point however the page is
     // scaled or scrolled, and moved by the mouse or the keys, it stays on
-    // the page where it was put.
+    // the page where it was put. Page 800 x 1000, page point (100, 300),
+    // offsets (10, -5), automatic width; each figure the nearest pixel.
     void boxLaidOnThePage() {
         ScriptedPlatform sp;
         auto canvas = canvasWithBox(0, 0, 400, "HHH");
         canvas->mExtraTextAnchor(QPoint(100, 300), QPoint(10, -5), 0);
-        const auto verifyAt = [&canvas](QPointF page, QPoint offset, int width) {
+        const auto verifyAt = [&canvas](QPoint corner, int width) {
             shown(*canvas);
             canvas->repaint();
-            const double r = canvas->Ratio;
-            std::array<int, 4> scroll{};
-            canvas->GetScrollPosition(scroll);
-            const int sx = canvasScrollsHorizontally(canvas->Mode) ? scroll[2] : 0;
-            const int sy = canvasScrollsVertically(canvas->Mode) ? scroll[3] : 0;
-            QCOMPARE(canvas->pExtraText_x, whole((page.x() - sx) * r + offset.x()));
-            QCOMPARE(canvas->pExtraText_y, whole((page.y() - sy) * r + offset.y()));
-            if (width > 0) QCOMPARE(SmartCanvasProbe::boxWidth(*canvas), width);
-            QCOMPARE(shown(*canvas).pixel(canvas->pExtraText_x + 2, canvas->pExtraText_y + 2),
-                     kFill.rgb());
+            QCOMPARE(QPoint(canvas->pExtraText_x, canvas->pExtraText_y), corner);
+            QCOMPARE(SmartCanvasProbe::boxWidth(*canvas), width);
+            QCOMPARE(shown(*canvas).pixel(corner + QPoint(2, 2)), kFill.rgb());
         };
-        // Mode 1, then fitted to the width and to the height, then scrolled.
-        verifyAt(QPointF(100, 300), QPoint(10, -5), 0);
-        QCOMPARE(SmartCanvasProbe::boxWidth(*canvas), 800 - 110);
+        // Mode 1: (100 + 10, 300 - 5), 800 - 110 wide.
+        verifyAt(QPoint(110, 295), 690);
+        // Fitted to the width, 659 / 800 = 0.82375: x = 82.375 + 10,
+        // y = 247.125 - 5, width 659 - 92.
         canvas->Mode = 2;
         canvas->Refresh();
-        verifyAt(QPointF(100, 300), QPoint(10, -5), 0);
-        QCOMPARE(SmartCanvasProbe::boxWidth(*canvas),
-                 whole(800 * canvas->Ratio) - whole(100 * canvas->Ratio + 10));
+        verifyAt(QPoint(92, 242), 567);
+        // Scrolled down 120: y = 180 * 0.82375 - 5 = 143.275.
         canvas->SetScrollPosition(0, 120);
         canvas->Refresh();
-        verifyAt(QPointF(100, 300), QPoint(10, -5), 0);
+        verifyAt(QPoint(92, 143), 567);
+        // 500 wide, 500 / 800 = 0.625: x = 62.5 + 10 = 72.5, y = 180 *
+        // 0.625 - 5 = 107.5 (halves go up), width 500 - 73.
         canvas->setFixedSize(500, 700);
-        verifyAt(QPointF(100, 300), QPoint(10, -5), 0);
+        verifyAt(QPoint(73, 108), 427);
+        // Mode 1 scrolled by (40, 20): (60 + 10, 280 - 5), 800 - 110 wide.
         canvas->Mode = 1;
         canvas->SetScrollPosition(40, 20);
         canvas->Refresh();
-        verifyAt(QPointF(100, 300), QPoint(10, -5), 0);
-        // Released at (250, 200): the page point under it, kept as the
-        // view moves.
-        const int width = SmartCanvasProbe::boxWidth(*canvas);
+        verifyAt(QPoint(70, 275), 690);
+        // Released at (250, 200): page point (290, 220), kept as the view
+        // moves; one step right puts it at (295, 220).
         press(*canvas, QPoint(250, 200));
         release(*canvas, QPoint(250, 200));
-        QCOMPARE(canvas->pExtraText_x, 250);
-        QCOMPARE(canvas->pExtraText_y, 200);
+        verifyAt(QPoint(250, 200), 690);
         canvas->SetScrollPosition(0, 0);
         canvas->Refresh();
-        verifyAt(QPointF(290, 220), QPoint(), width);
+        verifyAt(QPoint(290, 220), 690);
         canvas->mExtraTextMove(QString(QChar(29)));
         canvas->SetScrollPosition(20, 10);
         canvas->Refresh();
-        verifyAt(QPointF(295, 220), QPoint(), width);
+        verifyAt(QPoint(275, 210), 690);
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A box put by hand lands on the very canvas pixel it was put at, moves
+    // by exactly the pixels the arrow keys step, and keeps its corner and its
+    // width on the page when the scale changes. Fitted to the width, the page
+    // 3000 high and scrolled down; sixty steps of 5 right and down.
+    void boxLandsWhereItIsPut_data() {
+        QTest::addColumn<int>("canvasWidth");
+        QTest::addColumn<int>("pageWidth");
+        QTest::addColumn<int>("scrollY");
+        QTest::addColumn<int>("typedWidth");
+        QTest::addColumn<QPoint>("drop");
+        QTest::addColumn<QRect>("atOne"); // x, y, width at a ratio of 1
+        // 700 / 1000 = 0.7. The steps end at (403, 396), page point
+        // (403 / 0.7, 396 / 0.7 + 300) = (575.71, 865.71): at a ratio of 1,
+        // (576, 866 - 300); the width 280 / 0.7 = 400.
+        QTest::newRow("ratio 0.7")
+            << 700 << 1000 << 300 << 280 << QPoint(103, 96) << QRect(576, 566, 400, 0);
+        // 650 / 500 = 1.3. The steps end at (402, 415), page point
+        // (309.23, 319.23 + 200): at a ratio of 1, (309, 319); the width
+        // 260 / 1.3 = 200.
+        QTest::newRow("ratio 1.3")
+            << 650 << 500 << 200 << 260 << QPoint(102, 115) << QRect(309, 319, 200, 0);
+    }
+    void boxLandsWhereItIsPut() {
+        QFETCH(int, canvasWidth);
+        QFETCH(int, pageWidth);
+        QFETCH(int, scrollY);
+        QFETCH(int, typedWidth);
+        QFETCH(QPoint, drop);
+        QFETCH(QRect, atOne);
+        ScriptedPlatform sp;
+        auto canvas = shownCanvas(canvasWidth, 824);
+        QVERIFY(canvas);
+        canvas->Mode = 2;
+        canvas->SetPicture(whitePage(pageWidth, 3000));
+        canvas->mExtraTextSettings("", 14, false, false, typedWidth, Qt::black, kFill, true);
+        canvas->pExtraText_Text = "HHH";
+        canvas->mExtraTextAnchor(QPoint(100, 500), QPoint(), typedWidth);
+        canvas->SetScrollPosition(0, scrollY);
+        canvas->Refresh();
+        const auto verifyAt = [&canvas](QPoint corner, int width) {
+            QCOMPARE(QPoint(canvas->pExtraText_x, canvas->pExtraText_y), corner);
+            QCOMPARE(SmartCanvasProbe::boxWidth(*canvas), width);
+            // The frame's corner on that very pixel, the fill inside it.
+            const QImage screen = shown(*canvas);
+            QCOMPARE(screen.pixel(corner), qRgb(0, 0, 0));
+            QCOMPARE(screen.pixel(corner - QPoint(1, 1)), qRgb(255, 255, 255));
+            QCOMPARE(screen.pixel(corner + QPoint(2, 2)), kFill.rgb());
+        };
+        press(*canvas, drop);
+        release(*canvas, drop);
+        verifyAt(drop, typedWidth);
+        canvas->Refresh();
+        verifyAt(drop, typedWidth);
+        for (int step = 0; step < 60; ++step) {
+            canvas->mExtraTextMove(QString(QChar(29)));
+            canvas->mExtraTextMove(QString(QChar(31)));
+        }
+        verifyAt(drop + QPoint(300, 300), typedWidth);
+        canvas->setFixedSize(pageWidth, 824);
+        canvas->Refresh();
+        QCOMPARE(canvas->Ratio, 1.0);
+        verifyAt(atOne.topLeft(), atOne.width());
         VERIFY_PLATFORM(sp);
     }
 

@@ -6,9 +6,12 @@
 #include "platform/TextFile.h"
 #include "textviews/NotesPage.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -213,6 +216,38 @@ private slots:
         QCOMPARE(v->LB->font().pointSize(), 13);
         v->SizeCB->setCurrentIndex(0);
         QCOMPARE(v->LB->font().pointSize(), QApplication::font().pointSize());
+        VERIFY_PLATFORM(sp);
+    }
+
+    // Font names longer than the field: its list shows each whole, and the
+    // field shows a chosen name from its start.
+    void fontNamesReadWhole() {
+        ScriptedPlatform sp;
+        TextViewerWindow* v = viewer(sp);
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        QComboBox* fonts = v->FontCB;
+        int longest = 0;
+        for (int row = 1; row < fonts->count(); ++row)
+            if (fonts->itemText(row).size() > fonts->itemText(longest).size()) longest = row;
+        const QString name = fonts->itemText(longest);
+        QVERIFY2(fonts->fontMetrics().horizontalAdvance(name) > fonts->lineEdit()->width(),
+                 qPrintable(name));
+        fonts->showPopup();
+        QAbstractItemView* list = fonts->view();
+        QTRY_VERIFY(list->isVisible());
+        QVERIFY(list->viewport()->width() >=
+                list->sizeHintForIndex(fonts->model()->index(longest, 0)).width());
+        QVERIFY(list->viewport()->width() >= list->sizeHintForColumn(0));
+        fonts->hidePopup();
+
+        fonts->setCurrentIndex(longest);
+        QCOMPARE(fonts->currentText(), name);
+        QLineEdit* field = fonts->lineEdit();
+        QCOMPARE(field->cursorPosition(), 0);
+        // Drawn, the field's first letter lies at its left edge.
+        field->grab();
+        const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY(cursor.center().x() < field->contentsRect().left() + 8);
         VERIFY_PLATFORM(sp);
     }
 

@@ -75,6 +75,10 @@ private slots:
         QTest::newRow("starting at the picture's right edge: no negative width")
             << 0.5 << QPoint(1200, 600) << QPoint(0, 0) << 0 << 0 << 0 << true << -1
             << QRect(600, 300, 200, 0);
+        // 201 * 0.7 = 140.7 and 601 * 0.7 = 420.7: the nearest pixels;
+        // 840 - 141 wide.
+        QTest::newRow("the nearest pixel") << 0.7 << QPoint(201, 601) << QPoint(0, 0) << 0 << 0 << 0
+                                           << true << -1 << QRect(141, 421, 699, 0);
         QTest::newRow("starting past it") << 0.5 << QPoint(1100, 600) << QPoint(100, 0) << 0 << 0
                                           << 0 << true << -1 << QRect(650, 300, 200, 0);
     }
@@ -94,15 +98,17 @@ private slots:
         if (newScroll >= 0) QCOMPARE(*scroll, newScroll);
         const int shownY = scrolls ? scroll.value_or(scrollY) : 0;
         const CanvasBoxPlace place =
-            canvasBoxPlace(position, offset, width, ratio, QPoint(0, shownY), 1200);
+            canvasBoxPlace({position, offset, width}, ratio, QPoint(0, shownY), 1200);
         QCOMPARE(place.x, box.x());
         QCOMPARE(place.y, box.y());
         QCOMPARE(place.width, box.width());
     }
 
-    // Figures typed at the ends of int, positions at the ends of what a
-    // file can give and scroll offsets set without limits: the box is
-    // placed within bounds that drawing it can take.
+    // Figures typed past int, positions at the ends of what a file can give
+    // and scroll offsets set without limits: the box's corner is reckoned in
+    // reals, where int arithmetic would overflow, and comes out as worked by
+    // hand (canvas 824 high, picture 10000 wide; typed figures and positions
+    // are held within 2^24 = 16777216).
     void extremeFigures_data() {
         QTest::addColumn<QString>("typedX");
         QTest::addColumn<QString>("typedY");
@@ -110,21 +116,35 @@ private slots:
         QTest::addColumn<QString>("position");
         QTest::addColumn<double>("ratio");
         QTest::addColumn<int>("scrollY");
+        QTest::addColumn<int>("band");
+        QTest::addColumn<int>("newScroll"); // -1: the view is not scrolled
+        QTest::addColumn<QRect>("box");     // x, y, width (height unused)
         const QString huge = "99999999999";
         const QString hugeNegative = "-99999999999";
-        const QString intMax = QString::number(INT_MAX);
-        const QString intMin = QString::number(INT_MIN);
-        QTest::newRow("largest offsets, lowest line")
-            << huge << huge << "0" << huge + "=" + huge << 1.0 << 0;
-        QTest::newRow("smallest offsets, negative line, view low")
-            << hugeNegative << hugeNegative << "0" << hugeNegative + "=" + hugeNegative << 1.0
-            << INT_MAX;
-        QTest::newRow("int's own ends, view above the page")
-            << intMax << intMin << intMin << intMin + "=" + intMax << 2.0 << INT_MIN;
-        QTest::newRow("tiny ratio")
-            << intMin << intMax << intMax << intMax + "=" + intMin << 0.001 << INT_MAX;
-        QTest::newRow("large ratio")
-            << intMax << intMax << "0" << hugeNegative + "=" + huge << 1000.0 << INT_MIN;
+        // x = -16777216 * 0.001 + 16777216 = 16760438.784;
+        // y = (16777216 + 2147483648) * 0.001 - 16777216 = -14612955.136;
+        // the automatic width 10 - 16760439 leaves no room: 200.
+        QTest::newRow("view at int's lowest, tiny ratio")
+            << huge << hugeNegative << "0" << hugeNegative + "=" + huge << 0.001 << INT_MIN << 0
+            << -1 << QRect(16760439, -14612955, 200, 0);
+        // x = 16777216 * 0.01 = 167772.16;
+        // y = (-16777216 - 2147483647) * 0.01 = -21642608.63.
+        QTest::newRow("view at int's highest, line at the page's lowest")
+            << "0"
+            << "0" << QString::number(INT_MAX) << "16777216=-16777216" << 0.01 << INT_MAX << 0 << -1
+            << QRect(167772, -21642609, 16777216, 0);
+        // s = (16777.216 + 16777216 - 123.6) / 0.001 = 16793869616, past
+        // int: its highest; then y = (16777216 - 2147483647) * 0.001 -
+        // 16777216 = -18907922.431.
+        QTest::newRow("scrolled to the line past int")
+            << "0" << hugeNegative << "5"
+            << "0=" + huge << 0.001 << 0 << 1 << INT_MAX << QRect(0, -18907922, 5, 0);
+        // y = -16777216 * 1000 + 16777216 lies past what a box can be drawn
+        // at; the automatic width is 10000 * 1000.
+        QTest::newRow("a corner past the limit is held at it")
+            << "0" << huge << "0"
+            << "0=" + hugeNegative << 1000.0 << 0 << 0 << -1
+            << QRect(0, -kCanvasBoxLimit, 10000000, 0);
     }
     void extremeFigures() {
         QFETCH(QString, typedX);
@@ -133,20 +153,19 @@ private slots:
         QFETCH(QString, position);
         QFETCH(double, ratio);
         QFETCH(int, scrollY);
+        QFETCH(int, band);
+        QFETCH(int, newScroll);
+        QFETCH(QRect, box);
         const QPoint offset(VerseBoxFigure(typedX), VerseBoxFigure(typedY));
-        QVERIFY(std::abs(offset.x()) <= kPositionLimit && std::abs(offset.y()) <= kPositionLimit);
         const QPoint at(positionX(position), positionY(position));
-        QVERIFY(std::abs(at.x()) <= kPositionLimit && std::abs(at.y()) <= kPositionLimit);
-        for (const int band : {-1, 0, 1}) {
-            const std::optional<int> scroll = VerseBoxScroll(ratio, at.y(), offset.y(), 824, band);
-            if (scroll) QVERIFY(*scroll >= 0);
-            const CanvasBoxPlace place =
-                canvasBoxPlace(at, offset, VerseBoxFigure(typedWidth), ratio,
-                               QPoint(0, scroll.value_or(scrollY)), 10000);
-            QVERIFY(std::abs(place.x) <= kCanvasBoxLimit);
-            QVERIFY(std::abs(place.y) <= kCanvasBoxLimit);
-            QVERIFY(place.width > 0 && place.width <= kCanvasBoxLimit);
-        }
+        const std::optional<int> scroll = VerseBoxScroll(ratio, at.y(), offset.y(), 824, band);
+        QCOMPARE(scroll.has_value(), newScroll >= 0);
+        if (newScroll >= 0) QCOMPARE(*scroll, newScroll);
+        const CanvasBoxPlace place = canvasBoxPlace({at, offset, VerseBoxFigure(typedWidth)}, ratio,
+                                                    QPoint(0, scroll.value_or(scrollY)), 10000);
+        QCOMPARE(place.x, box.x());
+        QCOMPARE(place.y, box.y());
+        QCOMPARE(place.width, box.width());
     }
 
     void typedFigures_data() {

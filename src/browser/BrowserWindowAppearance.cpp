@@ -128,8 +128,12 @@ void BrowserWindow::pickColorInto(ColorSwatch* swatch) {
 void BrowserWindow::TextCB_Action() {
     CV->pExtraText_Apply = TextCB->isChecked();
     // Ticked, the box shows the verse chosen on the page shown now, at its
-    // line, not what it held when it was last drawn.
-    if (TextCB->isChecked()) mDrawTextLine();
+    // line, not what it held when it was last drawn; unticked, it goes at
+    // once.
+    if (TextCB->isChecked())
+        mDrawTextLine();
+    else
+        CV->Refresh();
 }
 
 void BrowserWindow::TextPU_Change() {

@@ -8,6 +8,7 @@
 #include "platform/BevelButton.h"
 #include "platform/Placard.h"
 #include "platform/Platform.h"
+#include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
 #include "textviews/AboutDialog.h"
 #include "textviews/LineNumListWin.h"
@@ -84,8 +85,10 @@ void BrowserWindow::AboutBV_Action() {
 
 void BrowserWindow::TextWinBV_Action() {
     TextViewerWindow* viewer = TextViewerWindow::ImplicitInstance();
-    const QRect box = geometry();
-    viewer->setGeometry(QRect(QPoint(box.left() + box.width(), box.top()), viewer->size()));
+    // Beside the browser, never off the screen where nothing would show.
+    viewer->setGeometry(boxBeside(geometry(), viewer->size(),
+                                  Platform::current().availableScreenGeometry(),
+                                  viewer->minimumSize()));
     viewer->MakeHtmlFile();
     viewer->mMakeTextList();
     viewer->mMakeNotesArray();

@@ -38,20 +38,31 @@ std::array<int, 2> canvasScrollLimits(QSize canvas, QSize picture, double ratio)
 // the ratio's product.
 QSize canvasDestinationSize(int mode, QSize canvas, QSize picture, double ratio);
 
-// Where a text box laid on the page lies on the canvas: its corner at page
-// point `page` as the page is shown (scaled by the ratio, less the scroll
-// offsets shown), moved by `offset` canvas pixels. A width of 0 or less
-// reaches the right edge of the picture as shown, and 200 when that leaves no
-// room. Every figure is held within kCanvasBoxLimit either way, so drawing
-// the box never overflows whatever the page point, the offsets or the scroll.
+// A text box laid on the page: its corner at page point `page`, moved by
+// `offset` canvas pixels; its width typed in canvas pixels (`width`, 0 or
+// less reaching the right edge of the picture as shown) or, once the box has
+// been moved by hand, held in page pixels (`pageWidth` above 0), so that it
+// follows the page's scale.
+struct CanvasBoxAnchor {
+    QPointF page;
+    QPoint offset;
+    int width = 0;
+    double pageWidth = 0.0;
+};
+// Where that box lies on the canvas, the page shown scaled by the ratio less
+// the scroll offsets shown, each figure the nearest whole pixel, so that a
+// corner put at a canvas pixel comes back to that very pixel. A width that
+// leaves no room is 200. Every figure is held within kCanvasBoxLimit either
+// way, so drawing the box never overflows whatever the page point, the
+// offsets or the scroll.
 struct CanvasBoxPlace {
     int x = 0;
     int y = 0;
     int width = 0;
 };
 constexpr int kCanvasBoxLimit = 1 << 28;
-CanvasBoxPlace canvasBoxPlace(QPointF page, QPoint offset, int width, double ratio,
-                              QPoint scrollShown, int pictureWidth);
+CanvasBoxPlace canvasBoxPlace(const CanvasBoxAnchor& anchor, double ratio, QPoint scrollShown,
+                              int pictureWidth);
 
 // The page canvas of consultation mode: its working picture (`Image`, the
 // page as loaded or as last adjusted) with the verse labels laid over it in
@@ -183,8 +194,8 @@ public:
     // Lays the text box on the page, as canvasBoxPlace places it from page
     // point `page`: whatever the scale or the scroll later, every repaint
     // puts it back there (pExtraText_x, pExtraText_y and the box's width
-    // follow), and a move of the box by the mouse or the keys keeps it on
-    // the page where it is put.
+    // follow), and a move of the box by the mouse or the keys keeps its
+    // corner and its width on the page where it is put.
     void mExtraTextAnchor(QPoint page, QPoint offset, int width);
     // Moves the shown box one step by an arrow key's character (28 left,
     // 29 right, 30 up, 31 down), kept inside the canvas.
@@ -261,13 +272,6 @@ private:
         QString label;
     };
 
-    // A text box laid on the page (mExtraTextAnchor).
-    struct BoxAnchor {
-        QPointF page;
-        QPoint offset;
-        int width = 0;
-    };
-
     void NormalScroll(int x, int y);
     // Whether the canvas has its drawing surface: it has been shown once (a
     // canvas hidden since keeps it).
@@ -314,7 +318,8 @@ private:
     QString pExtraText_FontName;
     bool pExtraText_Bold = false;
     bool pExtraText_Italic = false;
-    std::optional<BoxAnchor> mBoxAnchor;
+    // A text box laid on the page (mExtraTextAnchor).
+    std::optional<CanvasBoxAnchor> mBoxAnchor;
     QColor pExtraText_BGColor;
     QColor pExtraText_Color;
     int pRef = 0;

@@ -78,21 +78,25 @@ std::array<int, 2> canvasScrollLimits(QSize canvas, QSize picture, double ratio)
             whole(std::max(0.0, picture.height() - canvas.height() / ratio))};
 }
 
-CanvasBoxPlace canvasBoxPlace(QPointF page, QPoint offset, int width, double ratio,
-                              QPoint scrollShown, int pictureWidth) {
+CanvasBoxPlace canvasBoxPlace(const CanvasBoxAnchor& anchor, double ratio, QPoint scrollShown,
+                              int pictureWidth) {
     // Reckoned in reals and held within the limit: neither a page point, an
     // offset nor a scroll offset at the end of its range may overflow.
     const auto held = [](double value) {
-        return std::clamp(whole(value), -kCanvasBoxLimit, kCanvasBoxLimit);
+        return std::clamp(whole(std::round(value)), -kCanvasBoxLimit, kCanvasBoxLimit);
     };
     CanvasBoxPlace place;
-    place.x = held((page.x() - scrollShown.x()) * ratio + offset.x());
-    place.y = held((page.y() - scrollShown.y()) * ratio + offset.y());
+    place.x = held((anchor.page.x() - scrollShown.x()) * ratio + anchor.offset.x());
+    place.y = held((anchor.page.y() - scrollShown.y()) * ratio + anchor.offset.y());
     // The picture's right edge lies where the page's own left edge is moved
     // by the same scroll as the box: the width does not depend on it.
-    const double unscrolledX = held(page.x() * ratio + offset.x());
-    place.width = width > 0 ? std::min(width, kCanvasBoxLimit)
-                            : held(double(pictureWidth) * ratio - unscrolledX);
+    const double unscrolledX = held(anchor.page.x() * ratio + anchor.offset.x());
+    if (anchor.pageWidth > 0)
+        place.width = held(anchor.pageWidth * ratio);
+    else if (anchor.width > 0)
+        place.width = std::min(anchor.width, kCanvasBoxLimit);
+    else
+        place.width = held(double(pictureWidth) * ratio - unscrolledX);
     if (place.width <= 0) place.width = 200;
     return place;
 }
@@ -105,8 +109,8 @@ void SmartCanvas::updateView() {
     if (!Image.isNull()) Ratio = canvasDisplayRatio(Mode, size(), Image.size(), Ratio);
     if (!mBoxAnchor) return;
     const CanvasBoxPlace place = canvasBoxPlace(
-        mBoxAnchor->page, mBoxAnchor->offset, mBoxAnchor->width, Ratio,
-        QPoint(scrollXShown(ScrollPosition), scrollYShown(ScrollPosition)), Image.width());
+        *mBoxAnchor, Ratio, QPoint(scrollXShown(ScrollPosition), scrollYShown(ScrollPosition)),
+        Image.width());
     pExtraText_x = place.x;
     pExtraText_y = place.y;
     pExtraText_Width = place.width;
@@ -120,14 +124,19 @@ void SmartCanvas::moveBoxTo(int x, int y) {
         mBoxAnchor.reset();
         return;
     }
-    // The page point under the corner, the box keeping the width it has.
-    mBoxAnchor = BoxAnchor{
+    // The page point under the corner and the width on the page, in reals:
+    // shown again at this scale they give back these very pixels, and at
+    // another they follow the page.
+    const double pageWidth = mBoxAnchor->pageWidth > 0
+                                 ? mBoxAnchor->pageWidth
+                                 : (pExtraText_Width > 0 ? pExtraText_Width : 200) / Ratio;
+    mBoxAnchor = CanvasBoxAnchor{
         QPointF(x / Ratio + scrollXShown(ScrollPosition), y / Ratio + scrollYShown(ScrollPosition)),
-        QPoint(), pExtraText_Width};
+        QPoint(), 0, pageWidth};
 }
 
 void SmartCanvas::mExtraTextAnchor(QPoint page, QPoint offset, int width) {
-    mBoxAnchor = BoxAnchor{QPointF(page), offset, width};
+    mBoxAnchor = CanvasBoxAnchor{QPointF(page), offset, width};
     updateView();
 }
 

@@ -101,8 +101,8 @@ CanvasWin::CanvasWin() {
         return l;
     };
     ST[3] = label(QStringLiteral("ST_3"), QRect(8, 803, 414, 34), A::Left | A::Bottom,
-                  QStringLiteral("Avec Option + clique, vous pouvez refaire le positionnement qui "
-                                 "vient d'être fait.\nAvec Command + clique, vous pouvez changer "
+                  QStringLiteral("Avec Alt + clic, vous pouvez refaire le positionnement qui "
+                                 "vient d'être fait.\nAvec Ctrl + clic, vous pouvez changer "
                                  "la position horrizontale."));
     ST[3]->setWordWrap(true);
     setTextPixels(ST[3], 10);

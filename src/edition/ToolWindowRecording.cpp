@@ -174,11 +174,11 @@ void ToolWindow::ShiftGridPU_Change(int index) {
 
 void ToolWindow::StablePositionXCB_Action() {
     CanvasWin::ImplicitInstance()->ST[3]->setText(
-        QStringLiteral("Avec Option + clique, vous pouvez refaire le positionnement qui vient "
+        QStringLiteral("Avec Alt + clic, vous pouvez refaire le positionnement qui vient "
                        "d'être fait.\n") +
         (StablePositionXCB->isChecked()
-             ? QStringLiteral("Avec Command + clique, vous pouvez modifier la position "
+             ? QStringLiteral("Avec Ctrl + clic, vous pouvez modifier la position "
                               "horrizontale.")
-             : QStringLiteral("Avec Command + clique, vous pouvez maintenir la position "
+             : QStringLiteral("Avec Ctrl + clic, vous pouvez maintenir la position "
                               "horrizontale.")));
 }

@@ -106,7 +106,7 @@ void FillListDlg::CreateControls() {
                          "moyen des clics. En appuyant sur un des petits boutons, vous pouvez "
                          "indiquer sur lequel vers vous cliquez, le premier vers ou le dernier. "
                          "\n\nAprès avoir choisi les deux vers, appuyez sur le bouton OK. "
-                         "N'oubliez pas: avant d'appuyer sur le bouton \"Appliquer\".  Vous "
+                         "N'oubliez pas: avant d'appuyer sur le bouton \"F: Effectuer\", vous "
                          "pouvez changer le positionnement des vers sur l'image, n'importe "
                          "combien de fois. "),
           QRect(10, 264, 281, 205));

@@ -172,6 +172,10 @@ void FillListDlg::mSetListPosByListText(const QString& first, const QString& las
                       verseNumberNamed(number, panelRows(ListLB), entry + offset) +
                       QStringLiteral(" n'est pas correct !"));
     };
+    // Zone A holds this entry's run or none: a verse the list lacks must
+    // not leave the run of an earlier entry ready to be confirmed.
+    for (QLineEdit* field : VersNUMTF)
+        field->clear();
     const std::array<QString, 2> numbers{first, last};
     for (int member : {0, 1}) {
         ListRB[member]->setChecked(true);

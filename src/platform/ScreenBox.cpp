@@ -17,6 +17,14 @@ QRect clampOntoScreen(const QRect& box, const QRect& screen, const QSize& minimu
     return QRect(left, top, width, height);
 }
 
+QRect boxBeside(const QRect& other, const QSize& size, const QRect& screen, const QSize& minimum) {
+    const QRect right(QPoint(other.x() + other.width(), other.y()), size);
+    const QRect left(QPoint(other.x() - size.width(), other.y()), size);
+    const bool roomRight = right.x() + right.width() <= screen.x() + screen.width();
+    const bool roomLeft = left.x() >= screen.x();
+    return clampOntoScreen(!roomRight && roomLeft ? left : right, screen, minimum);
+}
+
 namespace {
 // Where the form lies in the window: its top-left corner and what the
 // window adds to its size (the menu bar's height).

@@ -13,6 +13,11 @@ QRect boxFromNumbers(int left, int top, int width, int height);
 // window's minimum, no larger than the screen, and moved onto it.
 QRect clampOntoScreen(const QRect& box, const QRect& screen, const QSize& minimum);
 
+// A window box of this size beside another window's box, top edges aligned:
+// right of it where the screen has room there, else left of it where it has
+// room there, else right of it moved left and up onto the screen.
+QRect boxBeside(const QRect& other, const QSize& size, const QRect& screen, const QSize& minimum);
+
 // A window's box as its box files and placements speak of it: its form area,
 // the client area below its menu bar where the form's controls lie at their
 // design coordinates, in screen coordinates.

@@ -13,6 +13,7 @@
 #include "textviews/NotesPage.h"
 #include "textviews/TextListModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextBrowser>
@@ -89,6 +91,9 @@ void TextViewerWindow::CreateControls() {
     for (int i = 0; i < 2; ++i)
         connect(mZoomBT[i], &BevelButton::action, this, [this, i] { ZoomBT_Action(i); });
     connect(FontCB, &QComboBox::currentTextChanged, this, &TextViewerWindow::FontCB_TextChanged);
+    // A name chosen from the list reads from its start, however long.
+    connect(FontCB, &QComboBox::currentIndexChanged, FontCB->lineEdit(),
+            [this] { FontCB->lineEdit()->home(false); });
     connect(SizeCB, &QComboBox::currentTextChanged, this, &TextViewerWindow::SizeCB_TextChanged);
     new KeyDownFilter(LineTF, [this](const QString& key) { return LineTF_KeyDown(key); });
     connect(LineTF, &QLineEdit::textChanged, this, &TextViewerWindow::LineTF_TextChange);
@@ -246,6 +251,12 @@ void TextViewerWindow::ZoomBT_Action(int index) {
 void TextViewerWindow::FontCB_Open() {
     FontCB->addItem(QStringLiteral("System"));
     FontCB->addItems(QFontDatabase::families());
+    // The field is narrow: its list shows every name whole.
+    QAbstractItemView* list = FontCB->view();
+    list->setMinimumWidth(
+        list->sizeHintForColumn(0) +
+        list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) +
+        2 * list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, list));
 }
 
 void TextViewerWindow::FontCB_TextChanged() {
