@@ -87,7 +87,9 @@ int createHidden(int folder, QByteArray& name) {
     return -1;
 }
 
-// Gives the file under `name` a hidden name too; false when it cannot.
+// Gives the unnamed file a short hidden name, answered in `name`: a link
+// never replaces a name, so the file takes the target's by a rename after.
+// False when it cannot.
 bool linkHidden(int folder, int fd, QByteArray& name) {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {

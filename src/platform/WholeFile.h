@@ -19,7 +19,9 @@ enum class FileUse { Kept, Scratch };
 // name that is a link is replaced by the new file, never written through:
 // what the link pointed to is left alone. An existing file keeps its mode,
 // group and owner as far as the file system and the user allow, and one the
-// user may not write is not replaced. False when the file was not written.
+// user may not write is not replaced. `write` is called again, on a new
+// file, where a file written with no name cannot be given one (no /proc):
+// it must write the same each time. False when the file was not written.
 bool writeFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write,
                     FileUse use = FileUse::Kept);
 
