@@ -143,13 +143,14 @@ bool putInPlace(int folder, const Place& place, const QByteArray& name, FileUse 
 
 // Writes the file with no name first, where the file system offers that: a
 // crash then leaves nothing behind. Nothing when it does not (some network
-// and FUSE file systems), and the caller writes under a hidden name.
+// and FUSE file systems) or the file cannot be given a name after, and the
+// caller writes under a hidden name.
 std::optional<bool> writeUnnamed(int folder, const Place& place, const struct stat* old,
                                  const std::function<bool(QIODevice&)>& write, FileUse use) {
     Fd fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (fd.get() < 0) return std::nullopt;
-    if (!fill(fd.get(), write)) return false;
     if (old) copyOwnerAndMode(fd.get(), *old);
+    if (!fill(fd.get(), write)) return false;
     if (use == FileUse::Kept && ::fsync(fd.get()) != 0) return false;
     QByteArray name;
     if (!linkHidden(folder, fd.get(), name)) return std::nullopt;
@@ -165,9 +166,10 @@ bool writeHidden(int folder, const Place& place, const struct stat* old,
     QByteArray name;
     Fd fd(createHidden(folder, name));
     if (fd.get() < 0) return false;
-    bool written = fill(fd.get(), write);
-    if (written && old) copyOwnerAndMode(fd.get(), *old);
-    written = written && (use == FileUse::Scratch || ::fsync(fd.get()) == 0);
+    // A private file's new text is never readable by others, even part way.
+    if (old) copyOwnerAndMode(fd.get(), *old);
+    const bool written =
+        fill(fd.get(), write) && (use == FileUse::Scratch || ::fsync(fd.get()) == 0);
     if (fd.close() && written) return putInPlace(folder, place, name, use);
     ::unlinkat(folder, name.constData(), 0);
     return false;
