@@ -740,6 +740,12 @@ private slots:
         sp.mods = Qt::ControlModifier | Qt::AltModifier;
         QTest::mouseClick(tool->Oval1, Qt::LeftButton);
         QCOMPARE(sp.opened.size(), 2);
+        // A desktop with no opener: the page is named as not opened.
+        sp.openAnswer = false;
+        sp.expectMessage(
+            QStringLiteral("The page \"%1\" could not be opened.").arg(folder.filePath("a.jpg")));
+        tool->LaunchBT->click();
+        QCOMPARE(sp.opened.size(), 3);
         VERIFY_PLATFORM(sp);
     }
 };

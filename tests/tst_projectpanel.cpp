@@ -193,6 +193,22 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // A desktop with no opener: each button says what could not be opened.
+    void openingFailsSaysSo() {
+        ScriptedPlatform sp;
+        sp.openAnswer = false;
+        const QString folder = positionedFolder(*mRoot);
+        BrowserWindow* w = browserOn(sp, folder);
+        const QString page = QDir(folder).filePath("p1.png");
+        sp.expectMessage(QStringLiteral("The page \"%1\" could not be opened.").arg(page));
+        w->LaunchBV->click();
+        sp.expectMessage(
+            QStringLiteral("The folder \"%1\" could not be opened.").arg(mPrefs.path()));
+        w->pref->click();
+        QCOMPARE(sp.opened, (QStringList{page, mPrefs.path()}));
+        VERIFY_PLATFORM(sp);
+    }
+
     // Only a page that is a single name of a regular file inside the folder
     // is handed to the desktop.
     void launchStaysInTheFolder_data() {

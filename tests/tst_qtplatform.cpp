@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "platform/QtPlatform.h"
+#include "platform/ScriptRunner.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -8,6 +9,37 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
+
+namespace {
+// The signals ignored by the process whose /proc status lines these are.
+quint64 ignoredSignals(const QString& status) {
+    for (const QString& line : status.split(u'\n')) {
+        if (line.startsWith(u"SigIgn:")) return line.mid(7).trimmed().toULongLong(nullptr, 16);
+    }
+    return ~quint64(0);
+}
+
+// PATH set to one folder while it lives, or the folder before the rest.
+class PathOf {
+public:
+    explicit PathOf(const QString& folder, bool first = false)
+        : mOld(qgetenv("PATH")) {
+        qputenv("PATH", QFile::encodeName(folder) + (first ? ":" + mOld : QByteArray()));
+    }
+    ~PathOf() { qputenv("PATH", mOld); }
+    PathOf(const PathOf&) = delete;
+    PathOf& operator=(const PathOf&) = delete;
+
+private:
+    QByteArray mOld;
+};
+
+void writeScript(const QString& path, const QByteArray& text) {
+    writeBytes(path, "#!/bin/sh\n" + text);
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+}
+} // namespace
 
 // The production boxes, answered by key presses and clicks as a person would.
 class QtPlatformTest : public QObject {
@@ -122,6 +154,47 @@ private slots:
         QTemporaryDir start;
         QCOMPARE(platform.chooseOpenFile(nullptr, typeName, start.path()), QString());
         QCOMPARE(offered, filters);
+    }
+
+    // The program ignores the size signal; what it starts, a script or the
+    // desktop's opener, gets every signal at its default.
+    void childrenGetDefaultSignals_data() {
+        QTest::addColumn<bool>("opener");
+        QTest::newRow("script") << false;
+        QTest::newRow("opener") << true;
+    }
+    void childrenGetDefaultSignals() {
+        QFETCH(bool, opener);
+        ignoreFileSizeSignal();
+        QTemporaryDir dir;
+        const QString status = dir.filePath("status");
+        QString seen;
+        if (opener) {
+            writeScript(dir.filePath("xdg-open"), "cat /proc/self/status > \"$0.$$\"\n"
+                                                  "mv \"$0.$$\" " +
+                                                      QFile::encodeName(status) +
+                                                      "\nprintf %s \"$1\" > \"$0.arg\"\n");
+            const PathOf path(dir.path(), true);
+            QVERIFY(QtPlatform().openWithDefaultApp(dir.filePath("p 1.png")));
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(status), 20000);
+            seen = QString::fromUtf8(bytesOf(status));
+            QTRY_COMPARE(bytesOf(dir.filePath("xdg-open.arg")),
+                         QFile::encodeName(dir.filePath("p 1.png")));
+        } else {
+            writeScript(dir.filePath("script"), "cat /proc/self/status\n");
+            seen = runScriptFile(dir.filePath("script"), {}, 20000);
+        }
+        QCOMPARE(ignoredSignals(seen) & (quint64(1) << (SIGXFSZ - 1)), quint64(0));
+    }
+
+    // Without an opener on the desktop, opening answers a failure.
+    void noOpenerFails() {
+        QTemporaryDir dir;
+        const QString page = dir.filePath("p1.png");
+        writeBytes(page, "page");
+        const PathOf path(dir.path());
+        QVERIFY(!QtPlatform().openWithDefaultApp(page));
+        QVERIFY(!QtPlatform().openWithDefaultApp(dir.path()));
     }
 };
 

@@ -53,6 +53,18 @@ private slots:
         QTest::newRow("a mark later is text") << QByteArray("x\n\xEF\xBB\xBFy\xC3\xA9\n")
                                               << QStringList{"x", QStringLiteral("\uFEFFyé")};
         QTest::newRow("empty") << QByteArray() << QStringList{};
+        // A file is read a stretch at a time: a line end or a line as long
+        // as a stretch may fall across the end of one.
+        for (int shift = 12; shift <= 20; ++shift) {
+            const QByteArray a((qsizetype(1) << shift) - 1, 'a');
+            QTest::newRow(qPrintable(QString("crlf at %1").arg(a.size())))
+                << a + "\r\nb" << QStringList{a, "b"};
+            QTest::newRow(qPrintable(QString("cr at %1").arg(a.size())))
+                << a + "\rb\r" << QStringList{a, "b"};
+        }
+        const QByteArray longLine(3 << 20, 'x');
+        QTest::newRow("a line of 3 MiB")
+            << "\xEF\xBB\xBF" + longLine + "\r\ny" << QStringList{longLine, "y"};
     }
     void readsAnyLineEnd() {
         QFETCH(QByteArray, bytes);
@@ -67,6 +79,43 @@ private slots:
         QCOMPARE(*read, lines);
         QCOMPARE(lineAt(*read, int(lines.size())), QString());
         QVERIFY(!readTextLines(dir.filePath("none")).has_value());
+    }
+
+    // Another program shortens, empties or replaces the file while it is
+    // read: the reader hands over lines of the file as it was and stops,
+    // and the program goes on.
+    void fileChangedWhileRead_data() {
+        QTest::addColumn<int>("change");
+        QTest::newRow("shortened") << 0;
+        QTest::newRow("emptied") << 1;
+        QTest::newRow("replaced") << 2;
+    }
+    void fileChangedWhileRead() {
+        QFETCH(int, change);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("text.txt");
+        QStringList lines;
+        for (int i = 0; i < 200000; ++i)
+            lines << QString("%1\tf%2r.jpg\tla ligne %1").arg(i).arg(i / 30);
+        QVERIFY(writeTextLines(path, lines));
+        QStringList read;
+        bool changed = false;
+        const bool whole = forEachTextLine(path, [&](QByteArrayView line) {
+            if (read.isEmpty()) {
+                changed = change == 2 ? writeTextLines(path, {"new"})
+                                      : QFile::resize(path, change == 0 ? 100 : 0);
+            }
+            read << textOfLine(line);
+            return true;
+        });
+        QVERIFY(changed);
+        QVERIFY(whole);
+        QVERIFY(!read.isEmpty());
+        if (change == 2) QCOMPARE(read.size(), lines.size());
+        QVERIFY(read.size() <= lines.size());
+        // Every line but the last read is the file's as it was.
+        QCOMPARE(read.sliced(0, read.size() - 1), lines.sliced(0, read.size() - 1));
+        QVERIFY(lines.at(read.size() - 1).startsWith(read.last()));
     }
 
     void leadingNumber_data() {

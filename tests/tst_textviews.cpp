@@ -1,5 +1,6 @@
 // The text viewer with its notes page, the notes dialog, the verse-number
 // list and the about box, driven as a reader would.
+#include "FileShim.h"
 #include "TextViewsTestSupport.h"
 #include "app/ResourceFiles.h"
 #include "app/mStrMod.h"
@@ -315,6 +316,19 @@ private slots:
         v->LB->selectRow(4);
         QCOMPARE(v->NotesView->toPlainText().trimmed(), QString("premier"));
         QCOMPARE(bytesOf(noteHtml()), page("<p class=\"p1\">premier</p>"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // "note.html" is made again at every selection and holds nothing of
+    // the user's: it is put in place whole without waiting for the disk.
+    void notesPageWaitsForNoDisk() {
+        ScriptedPlatform sp;
+        TextViewerWindow* v = viewer(sp, {noteFile("n.txt", "premier\nsecond\n")});
+        fileShimStartTrace();
+        v->LB->selectRow(2);
+        const QString trace = QString::fromUtf8(fileShimTrace());
+        QVERIFY2(trace.contains(u"rename") && !trace.contains(u"sync"), qPrintable(trace));
+        QCOMPARE(bytesOf(noteHtml()), page("<p class=\"p1\">second</p>"));
         VERIFY_PLATFORM(sp);
     }
 

@@ -1,5 +1,6 @@
 // Files put on disk whole or not at all, never through a link, whatever
 // stops a write part way, and a program that outlives a file-size limit.
+#include "FileShim.h"
 #include "TestSupport.h"
 #include "platform/PictureWriters.h"
 #include "platform/TextFile.h"
@@ -8,8 +9,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <csignal>
+#include <fcntl.h>
+#include <grp.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // A picture that packs to some hundreds of KiB in every format.
@@ -70,6 +75,35 @@ unsigned modeOf(const QString& path) {
 QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+struct stat statusOf(const QString& path) {
+    struct stat status = {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+// The file system refuses the calls named while it lives.
+class Refusing {
+public:
+    Refusing(unsigned calls, int error) { fileShimRefuse(calls, error); }
+    ~Refusing() { fileShimRefuse(0, 0); }
+    Refusing(const Refusing&) = delete;
+    Refusing& operator=(const Refusing&) = delete;
+};
+
+// Whether this file system makes files with no name; the writer's own
+// fallback is tested by refusing them, but the other way round needs them.
+bool makesUnnamedFiles(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// The text of one file, "new" when written.
+bool writeNew(const QString& path) {
+    return writeTextLines(path, {"new"});
 }
 } // namespace
 
@@ -212,6 +246,183 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         // Its window box could not be written whole.
         QVERIFY(!QFileInfo::exists(QDir(prefs).filePath("BrowserWinPosition.txt")));
+    }
+
+    // Mounts with no owners or modes (FAT through FUSE, some shares) refuse
+    // every change of them; the file is still replaced, through either way
+    // of writing it.
+    void replacedWhereModeAndOwnerAreRefused_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("unnamed");
+        for (const auto& [name, error] : {std::pair{"EPERM", EPERM}, std::pair{"ENOSYS", ENOSYS},
+                                          std::pair{"EOPNOTSUPP", EOPNOTSUPP}}) {
+            QTest::newRow(name) << error << true;
+            QTest::newRow(qPrintable(QString(name) + ", hidden name")) << error << false;
+        }
+    }
+    void replacedWhereModeAndOwnerAreRefused() {
+        QFETCH(int, error);
+        QFETCH(bool, unnamed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("ImagePositiondata");
+        writeBytes(path, "old\n");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        // As the superuser the new file's owner differs too, so the owner is
+        // changed (and refused) as well.
+        if (::geteuid() == 0) QCOMPARE(::chown(QFile::encodeName(path).constData(), 1002, 2000), 0);
+        {
+            const Refusing refusing(ShimChangeMode | ShimChangeOwner |
+                                        (unnamed ? 0u : unsigned(ShimUnnamedFile)),
+                                    error);
+            QVERIFY(writeNew(path));
+        }
+        QCOMPARE(bytesOf(path), QByteArray("new\n"));
+        QCOMPARE(entriesOf(dir.path()), QStringList{"ImagePositiondata"});
+    }
+
+    // A file in a folder a team shares keeps its group, and its owner where
+    // the user may give it one: the superuser keeps everything; a member of
+    // the group becomes the owner, and the group and everyone in it can still
+    // write the file.
+    void keepsOwnerGroupAndMode_data() {
+        QTest::addColumn<bool>("asMember");
+        QTest::addColumn<uint>("owner");
+        QTest::newRow("superuser") << false << 1002u;
+        QTest::newRow("member of the group") << true << 1001u;
+    }
+    void keepsOwnerGroupAndMode() {
+        QFETCH(bool, asMember);
+        QFETCH(uint, owner);
+        if (::geteuid() != 0) QSKIP("files of other owners take the superuser");
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        QCOMPARE(::chown(folder.constData(), 0, 2000), 0);
+        QCOMPARE(::chmod(folder.constData(), 0775), 0);
+        const QString path = dir.filePath("ImagePositiondata");
+        writeBytes(path, "old\n");
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 1002, 2000), 0);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0664), 0);
+        bool written = false;
+        if (asMember) {
+            // The save runs in a child that is user 1001, in group 2000.
+            const pid_t child = ::fork();
+            if (child == 0) {
+                const gid_t groups[] = {2000};
+                const bool user =
+                    ::setgroups(1, groups) == 0 && ::setgid(1001) == 0 && ::setuid(1001) == 0;
+                ::_exit(user && writeNew(path) ? 0 : 1);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        } else {
+            written = writeNew(path);
+        }
+        QVERIFY(written);
+        QCOMPARE(bytesOf(path), QByteArray("new\n"));
+        const struct stat status = statusOf(path);
+        QCOMPARE(uint(status.st_uid), owner);
+        QCOMPARE(uint(status.st_gid), 2000u);
+        QCOMPARE(status.st_mode & 07777, 0664u);
+        QCOMPARE(entriesOf(dir.path()), QStringList{"ImagePositiondata"});
+    }
+
+    // The longest name a folder holds is written and replaced, with either
+    // way of writing.
+    void longestName_data() {
+        QTest::addColumn<bool>("unnamed");
+        QTest::newRow("unnamed") << true;
+        QTest::newRow("hidden name") << false;
+    }
+    void longestName() {
+        QFETCH(bool, unnamed);
+        QTemporaryDir dir;
+        const QString name = QString(251, u'p') + ".png";
+        const QString path = dir.filePath(name);
+        const Refusing refusing(unnamed ? 0u : unsigned(ShimUnnamedFile), EOPNOTSUPP);
+        QVERIFY(SavePictureAsPng(largePicture(), path));
+        QVERIFY(writeNew(path));
+        QCOMPARE(bytesOf(path), QByteArray("new\n"));
+        QCOMPARE(entriesOf(dir.path()), QStringList{name});
+    }
+
+    // A file the user keeps is on the disk before its name takes it, and the
+    // folder after, so a power cut cannot bring the old file back; while it
+    // is written no name holds a part of it but a short hidden one where no
+    // unnamed file can be made. A scratch file waits for neither.
+    void reachesTheDisk_data() {
+        QTest::addColumn<bool>("scratch");
+        QTest::addColumn<bool>("unnamed");
+        QTest::addColumn<QString>("trace");
+        QTest::newRow("kept") << false << true << "unnamed, sync file, link, rename, sync folder";
+        QTest::newRow("kept, hidden name") << false << false << "sync file, rename, sync folder";
+        QTest::newRow("scratch") << true << true << "unnamed, link, rename";
+        QTest::newRow("scratch, hidden name") << true << false << "rename";
+    }
+    void reachesTheDisk() {
+        QFETCH(bool, scratch);
+        QFETCH(bool, unnamed);
+        QFETCH(QString, trace);
+        QTemporaryDir dir;
+        if (unnamed && !makesUnnamedFiles(dir.path()))
+            QSKIP("the temporary folder's file system makes no unnamed files");
+        const QString path = dir.filePath("note.html");
+        writeBytes(path, "old");
+        const Refusing refusing(unnamed ? 0u : unsigned(ShimUnnamedFile), EOPNOTSUPP);
+        QStringList whileWritten;
+        fileShimStartTrace();
+        const bool written = writeFileWhole(
+            path,
+            [&](QIODevice& file) {
+                whileWritten = entriesOf(dir.path());
+                return file.write("new") == 3;
+            },
+            scratch ? FileUse::Scratch : FileUse::Kept);
+        QCOMPARE(QString::fromUtf8(fileShimTrace()), trace);
+        QVERIFY(written);
+        QCOMPARE(bytesOf(path), QByteArray("new"));
+        QCOMPARE(entriesOf(dir.path()), QStringList{"note.html"});
+        if (unnamed) {
+            QCOMPARE(whileWritten, QStringList{"note.html"});
+        } else {
+            QCOMPARE(whileWritten.size(), 2);
+            QVERIFY(whileWritten.first().startsWith(u'.'));
+            QVERIFY(whileWritten.first().size() < 16);
+        }
+    }
+
+    // Where the file system refuses an unnamed file (FUSE and network file
+    // systems answer in several ways) or refuses to link one in, the file is
+    // written under a hidden name instead, a link still replaced and not
+    // written through.
+    void hiddenNameWhereUnnamedRefused_data() {
+        QTest::addColumn<uint>("refused");
+        QTest::addColumn<int>("error");
+        QTest::newRow("unnamed, EOPNOTSUPP") << uint(ShimUnnamedFile) << EOPNOTSUPP;
+        QTest::newRow("unnamed, EISDIR") << uint(ShimUnnamedFile) << EISDIR;
+        QTest::newRow("unnamed, EINVAL") << uint(ShimUnnamedFile) << EINVAL;
+        QTest::newRow("link, EPERM") << uint(ShimLinkIn) << EPERM;
+        QTest::newRow("link, ENOENT") << uint(ShimLinkIn) << ENOENT;
+    }
+    void hiddenNameWhereUnnamedRefused() {
+        QFETCH(uint, refused);
+        QFETCH(int, error);
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        const QString victim = outside.filePath("victim");
+        writeBytes(victim, "the user's own file\n");
+        const QString path = dir.filePath("p1.png");
+        QVERIFY(QFile::link(victim, path));
+        {
+            const Refusing refusing(refused, error);
+            fileShimStartTrace();
+            QVERIFY(SavePictureAsPng(largePicture(), path));
+            QVERIFY(!QString::fromUtf8(fileShimTrace()).contains(u"link"));
+        }
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QVERIFY(holdsLarge(Writer::Png, path));
+        QCOMPARE(bytesOf(victim), QByteArray("the user's own file\n"));
+        QCOMPARE(entriesOf(dir.path()), QStringList{"p1.png"});
     }
 };
 

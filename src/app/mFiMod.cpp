@@ -114,4 +114,12 @@ QString JoinedPath(const QString& folder, const QString& name) {
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
+void OpenWithDefaultApp(QWidget* parent, const QString& path) {
+    if (Platform::current().openWithDefaultApp(path)) return;
+    const QString what =
+        QFileInfo(path).isDir() ? QStringLiteral("folder") : QStringLiteral("page");
+    Platform::current().message(
+        parent, QStringLiteral("The %1 \"%2\" could not be opened.").arg(what, path));
+}
+
 } // namespace mFiMod

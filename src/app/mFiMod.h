@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 // What the program knows about files and folders in general.
 namespace mFiMod {
 
@@ -38,5 +40,9 @@ QString ChildItem(const QString& folder, const QString& name);
 // path of its own (one starting with ":" is a file, not a built-in
 // resource).
 QString JoinedPath(const QString& folder, const QString& name);
+
+// Shows a page or a folder with the application the desktop has for it;
+// when the desktop cannot (no opener installed, say), a box says so.
+void OpenWithDefaultApp(QWidget* parent, const QString& path);
 
 } // namespace mFiMod

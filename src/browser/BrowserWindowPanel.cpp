@@ -101,7 +101,7 @@ void BrowserWindow::SelNotesBT_Action() {
 
 void BrowserWindow::pref_Action() {
     const QString folder = App::ImplicitInstance()->pPrefFol;
-    if (!folder.isEmpty()) Platform::current().openWithDefaultApp(folder);
+    if (!folder.isEmpty()) mFiMod::OpenWithDefaultApp(this, folder);
 }
 
 // Only a page that is one name inside the image folder and a regular file
@@ -109,7 +109,7 @@ void BrowserWindow::pref_Action() {
 void BrowserWindow::LaunchBV_Action() {
     if (SelPagePU->currentIndex() < 0) return;
     const QString page = mFiMod::ChildItem(pImageFolder, SelPagePU->currentText());
-    if (!page.isEmpty() && QFileInfo(page).isFile()) Platform::current().openWithDefaultApp(page);
+    if (!page.isEmpty() && QFileInfo(page).isFile()) mFiMod::OpenWithDefaultApp(this, page);
 }
 
 void BrowserWindow::JeditCB_Action() {

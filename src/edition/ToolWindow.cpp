@@ -517,7 +517,7 @@ void ToolWindow::LaunchBT_Action() {
 void ToolWindow::openCurrentPage() {
     if (ImagePU->currentIndex() < 0) return;
     const QString file = mFiMod::ChildItem(pImageFolder, ImagePU->currentText());
-    if (QFileInfo(file).isFile()) Platform::current().openWithDefaultApp(file);
+    if (QFileInfo(file).isFile()) mFiMod::OpenWithDefaultApp(this, file);
 }
 
 // ---- "ToolWinPosition.txt"

@@ -1,10 +1,10 @@
 #include "platform/QtPlatform.h"
 
+#include "platform/DesktopOpener.h"
 #include "platform/FileNames.h"
 #include "platform/ScriptRunner.h"
 
 #include <QColorDialog>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -114,11 +114,11 @@ QRect QtPlatform::availableScreenGeometry() {
 }
 
 bool QtPlatform::openWithDefaultApp(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return openWithDesktop(path);
 }
 
 bool QtPlatform::openUrl(const QUrl& url) {
-    return QDesktopServices::openUrl(url);
+    return openWithDesktop(url.toString(QUrl::FullyEncoded));
 }
 
 QString QtPlatform::runScript(const QString& path, const QStringList& params) {

@@ -1,5 +1,7 @@
 #include "platform/ScriptRunner.h"
 
+#include "platform/WholeFile.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QMutex>
@@ -111,7 +113,10 @@ QString runScriptFile(const QString& path, const QStringList& params, int timeou
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    process.setChildProcessModifier([] {
+        restoreSignalsInChild();
+        ::setpgid(0, 0);
+    });
     const QDeadlineTimer deadline(timeoutMs);
     process.start(QStringLiteral("/bin/sh"), QStringList{path} + params);
     const bool started = process.waitForStarted(int(deadline.remainingTime()));

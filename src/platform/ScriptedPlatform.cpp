@@ -153,7 +153,7 @@ int ScriptedPlatform::runModal(QDialog& dialog) {
 
 bool ScriptedPlatform::openWithDefaultApp(const QString& path) {
     opened << path;
-    return true;
+    return openAnswer;
 }
 
 bool ScriptedPlatform::openUrl(const QUrl& url) {

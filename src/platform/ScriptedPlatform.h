@@ -35,6 +35,8 @@ public:
     QStringList log;
     QStringList failures;
     QStringList opened;
+    // What every opening with the default application answers.
+    bool openAnswer = true;
     // The folder each open-file chooser was asked to start in, in order.
     QStringList openFileFolders;
     QStringList openedUrls;

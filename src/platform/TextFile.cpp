@@ -11,10 +11,11 @@
 #include <limits>
 
 namespace {
-bool writeBytes(const QString& path, QByteArrayView bytes) {
-    return writeFileWhole(path, [&](QIODevice& file) {
-        return file.write(bytes.data(), bytes.size()) == bytes.size();
-    });
+bool writeBytes(const QString& path, QByteArrayView bytes, FileUse use = FileUse::Kept) {
+    return writeFileWhole(
+        path,
+        [&](QIODevice& file) { return file.write(bytes.data(), bytes.size()) == bytes.size(); },
+        use);
 }
 
 std::optional<QByteArray> readBytes(const QString& path) {
@@ -91,8 +92,8 @@ bool writeTextLines(const QString& path, const QStringList& lines) {
     return out.writeTo(path);
 }
 
-bool writeTextWhole(const QString& path, const QString& text) {
-    return writeBytes(path, text.toUtf8());
+bool writeTextWhole(const QString& path, const QString& text, FileUse use) {
+    return writeBytes(path, text.toUtf8(), use);
 }
 
 QString writeFailedText(const QString& path) {
@@ -134,47 +135,71 @@ QString textOfLine(QByteArrayView bytes) {
     return decode(bytes);
 }
 
-bool forEachTextLine(const QString& path, const std::function<bool(QByteArrayView)>& take) {
-    if (path.isEmpty()) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    // The file's bytes are looked at where the system keeps them (mapped)
-    // when it can, so a large text is not first copied whole; each line is
-    // handed over straight from them: a line end is never part of a UTF-8
-    // sequence, so a line decoded alone is the text decoded whole and split.
-    const qint64 size = file.size();
-    QByteArray copied;
-    const char* s = size > 0 ? reinterpret_cast<const char*>(file.map(0, size)) : nullptr;
-    if (!s) {
-        copied = file.readAll();
-        s = copied.constData();
-    }
-    const qsizetype n = s == copied.constData() ? copied.size() : qsizetype(size);
-    qsizetype start = 0;
-    while (start + 3 <= n && s[start] == '\xEF' && s[start + 1] == '\xBB' && s[start + 2] == '\xBF')
-        start += 3;
-    // Line ends are looked for a stretch at a time (up to the next LF, then
-    // any CR before it), not byte by byte.
-    const char* p = s + start;
-    const char* const end = s + n;
+namespace {
+// Hands over the lines of `bytes`, every one of them ended (or the file's
+// last). Line ends are looked for a stretch at a time (up to the next LF,
+// then any CR before it), not byte by byte; false when `take` asked to stop.
+bool takeLines(QByteArrayView bytes, const std::function<bool(QByteArrayView)>& take) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
     while (p < end) {
         const auto* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         const char* stop = lf ? lf : end;
         bool crEnded = false;
         while (const auto* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(stop - p)))) {
-            if (!take(QByteArrayView(p, cr - p))) return true;
+            if (!take(QByteArrayView(p, cr - p))) return false;
             p = cr + 1;
             crEnded = true;
         }
-        if (!lf) {
-            if (p < end) take(QByteArrayView(p, end - p));
-            break;
-        }
+        if (!lf) return p == end || take(QByteArrayView(p, end - p));
         // The LF of a CR LF ends no second line.
-        if (!(crEnded && p == lf) && !take(QByteArrayView(p, lf - p))) return true;
+        if (!(crEnded && p == lf) && !take(QByteArrayView(p, lf - p))) return false;
         p = lf + 1;
     }
     return true;
+}
+
+// How much of `bytes` is whole lines: up to its last line end, where a CR
+// last of all counts only at the end of the file (an LF may follow it).
+qsizetype wholeLines(QByteArrayView bytes, bool atEnd) {
+    if (atEnd) return bytes.size();
+    const qsizetype n = bytes.size() - (bytes.endsWith('\r') ? 1 : 0);
+    const auto* lf = static_cast<const char*>(::memrchr(bytes.data(), '\n', size_t(n)));
+    const char* const after = lf ? lf + 1 : bytes.data();
+    const auto* cr =
+        static_cast<const char*>(::memrchr(after, '\r', size_t(bytes.data() + n - after)));
+    return (cr ? cr + 1 : after) - bytes.data();
+}
+} // namespace
+
+bool forEachTextLine(const QString& path, const std::function<bool(QByteArrayView)>& take) {
+    if (path.isEmpty()) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+    // The file is read a stretch at a time into one buffer, never mapped: a
+    // file another program shortens meanwhile then reads as shorter (a
+    // mapping would end the program), and a large text is never held whole.
+    // Each line is handed over straight from the buffer: a line end is never
+    // part of a UTF-8 sequence, so a line decoded alone is the text decoded
+    // whole and split.
+    QByteArray buffer(qsizetype(256) * 1024, Qt::Uninitialized);
+    qsizetype held = 0; // an unfinished line kept from the stretch before
+    bool first = true;
+    for (;;) {
+        if (held == buffer.size()) buffer.resize(2 * buffer.size());
+        const qint64 got = file.read(buffer.data() + held, buffer.size() - held);
+        const bool atEnd = got <= 0;
+        const QByteArrayView bytes(buffer.constData(), held + std::max<qint64>(got, 0));
+        qsizetype start = 0;
+        while (first && start + 3 <= bytes.size() && bytes[start] == '\xEF' &&
+               bytes[start + 1] == '\xBB' && bytes[start + 2] == '\xBF')
+            start += 3;
+        first = false;
+        const qsizetype whole = start + wholeLines(bytes.sliced(start), atEnd);
+        if (!takeLines(bytes.sliced(start, whole - start), take) || atEnd) return got >= 0;
+        held = bytes.size() - whole;
+        std::memmove(buffer.data(), buffer.constData() + whole, size_t(held));
+    }
 }
 
 QString lineAt(const QStringList& lines, int index) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WholeFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -42,7 +44,7 @@ private:
 
 // The same writer for a text written in one piece, exactly as given (no line
 // end added).
-bool writeTextWhole(const QString& path, const QString& text);
+bool writeTextWhole(const QString& path, const QString& text, FileUse use = FileUse::Kept);
 
 // What the user is told when a file their work depends on could not be
 // written.

@@ -5,18 +5,33 @@
 
 class QIODevice;
 
+// How long a file has to last. A file the user's work depends on is on the
+// disk, name and folder included, before it is reported written; a scratch
+// file (made again whenever it is needed) is put in place just as whole,
+// without waiting for the disk.
+enum class FileUse { Kept, Scratch };
+
 // The one way the program puts a file on disk. `write` fills the device it
 // is given and answers whether it could; the file then takes its name only
-// when every byte of it has reached the disk, so a failure anywhere (a full
-// disk, a size limit, a writer that ignores a short write) leaves the old
-// file as it was. A name that is a link is replaced by the new file, never
-// written through: what the link pointed to is left alone. An existing file
-// keeps its permissions, and one the user may not write is not replaced.
-// False when the file was not written.
-bool writeFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write);
+// when every byte of it is written, so a failure anywhere (a full disk, a
+// size limit, a writer that ignores a short write) leaves the old file as it
+// was, and a crash part way leaves no half file under a name anyone uses. A
+// name that is a link is replaced by the new file, never written through:
+// what the link pointed to is left alone. An existing file keeps its mode,
+// group and owner as far as the file system and the user allow, and one the
+// user may not write is not replaced. `write` is called again, on a new
+// file, where a file written with no name cannot be given one (no /proc):
+// it must write the same each time. False when the file was not written.
+bool writeFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write,
+                    FileUse use = FileUse::Kept);
 
 // A file-size limit (`ulimit -f`) would end the program at the first write
 // past it, with whatever it had not saved; ignoring its signal makes that
 // write fail as on a full disk, and the failure is reported. Call once at
 // start-up.
 void ignoreFileSizeSignal();
+// Puts every signal back to what a program expects at its start (default
+// handling, nothing blocked), so a program this one starts does not inherit
+// the ignored size signal. For the child between fork and exec: it only
+// makes calls that are safe there.
+void restoreSignalsInChild();

@@ -326,14 +326,15 @@ void TextViewerWindow::mMakeNotesArray() {
 
 // The page goes to "note.html" in the per-user folder and is shown from
 // there; when it cannot be written it is shown from memory, never as the
-// page an earlier verse left on disk.
+// page an earlier verse left on disk. It is made again at every selection
+// and holds nothing of the user's: no selection waits for the disk.
 void TextViewerWindow::mGetNotes(int verse) {
     if (verse < 0 || verse >= pNotesArray.size()) return;
     const QString page = NotesPage(htmlhead(), pNotesArray.at(verse), htmlfoot());
     const QString folder = App::ImplicitInstance()->pPrefFol;
     const QString file =
         folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("note.html"));
-    if (!file.isEmpty() && writeTextWhole(file, page)) {
+    if (!file.isEmpty() && writeTextWhole(file, page, FileUse::Scratch)) {
         const QUrl url = QUrl::fromLocalFile(file);
         // The view keeps a page it loaded once: the same address is read
         // again explicitly.
