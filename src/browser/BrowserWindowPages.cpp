@@ -8,6 +8,7 @@
 #include "canvas/SmartCanvas.h"
 #include "edition/PositionData.h"
 #include "platform/ColorSwatch.h"
+#include "platform/PageReadAhead.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 
@@ -90,11 +91,11 @@ void BrowserWindow::showNoPage() {
 
 void BrowserWindow::readAheadAround(int row) {
     QStringList neighbours;
-    for (const int next : {row + 1, row - 1})
-        if (next >= 0 && next < SelPagePU->count())
-            neighbours << mFiMod::ChildItem(pImageFolder, SelPagePU->itemText(next));
+    for (const int next : PageReadAhead::rowsAround(row, mRowShown, SelPagePU->count()))
+        neighbours << mFiMod::ChildItem(pImageFolder, SelPagePU->itemText(next));
     neighbours.removeAll(QString());
     CV->mReadAhead(neighbours);
+    mRowShown = row;
 }
 
 // The verse rows of the page shown, with the verse of the verse field
