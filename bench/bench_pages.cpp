@@ -124,12 +124,13 @@ BrowserWindow* openFolder(ScriptedPlatform& platform, const QString& folder) {
     return w;
 }
 
-// The page shown drawn again and painted, from the page already decoded.
-void showAgain(BrowserWindow* w) {
+// The page shown drawn again from the page already decoded, and the canvas
+// as its paint event draws it (scaled to the canvas, numbers over it).
+QImage showAgain(BrowserWindow* w) {
     const int row = w->SelPagePU->currentIndex();
     w->SelPagePU->setCurrentIndex(-1);
     w->SelPagePU->setCurrentIndex(row);
-    w->CV->repaint();
+    return w->CV->grab().toImage();
 }
 
 // In a process of its own, so nothing measured before counts: the whole
@@ -202,14 +203,19 @@ int main(int argc, char** argv) {
         }
         QElapsedTimer timer;
         timer.start();
-        showAgain(w);
+        (numbers ? numbersShown : aloneShown) = showAgain(w);
         (numbers ? numbersTimes : aloneTimes).push_back(double(timer.nsecsElapsed()) / 1e6);
-        (numbers ? numbersShown : aloneShown) = w->CV->grab().toImage();
     }
     const ColdAndWarm alone = coldAndWarmOf(aloneTimes);
     const ColdAndWarm withNumbers = coldAndWarmOf(numbersTimes);
     if (!showsPage(w, 0)) fail("the page shown");
     if (numbersShown == aloneShown) fail("no numbers on the page");
+    std::printf("page: %d x %d JPEG at quality 90, %d verses\n", kPage.width(), kPage.height(),
+                kVerses);
+    std::printf("page alone ms: cold %.1f, warm %.1f\n", alone.cold, alone.warm);
+    std::printf("page with numbers ms: cold %.1f, warm %.1f\n", withNumbers.cold, withNumbers.warm);
+    std::printf("page with numbers / page alone: %.3f\n", withNumbers.warm / alone.warm);
+    std::fflush(stdout);
 
     // A step to the next page, decoded ahead while the reader looked at the
     // page before, against opening a page that was not.
@@ -275,11 +281,6 @@ int main(int argc, char** argv) {
     const double deepAlonePeak = peakMiB(deepAlone, 0, 0, kPage);
     const double pageMiB = double(kPage.width()) * kPage.height() * 4 / kMiB;
 
-    std::printf("page: %d x %d JPEG at quality 90, %d verses\n", kPage.width(), kPage.height(),
-                kVerses);
-    std::printf("page alone ms: cold %.1f, warm %.1f\n", alone.cold, alone.warm);
-    std::printf("page with numbers ms: cold %.1f, warm %.1f\n", withNumbers.cold, withNumbers.warm);
-    std::printf("page with numbers / page alone: %.3f\n", withNumbers.warm / alone.warm);
     std::printf("next page ms: cold %.1f, warm %.1f\n", next.cold, next.warm);
     std::printf("cold open ms: cold %.1f, warm %.1f\n", open.cold, open.warm);
     std::printf("next page warm / cold open: %.3f\n", next.warm / open.warm);
