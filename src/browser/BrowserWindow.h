@@ -239,6 +239,8 @@ private:
     bool mSliderMovedByUser = false;
     bool mAdjustPending = false;
     bool mShownOnce = false;
-    // The page row last shown of the folder open: where the reader comes from.
+    // The page row last shown of the folder open, and the one shown before
+    // it: the way the reader is going.
     int mRowShown = -1;
+    int mRowBefore = -1;
 };

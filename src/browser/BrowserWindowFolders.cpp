@@ -57,6 +57,7 @@ void BrowserWindow::InitializeMe() {
     // The pages read ahead belong to the folder left.
     CV->mDropReadAhead();
     mRowShown = -1;
+    mRowBefore = -1;
     pNoteFi.clear();
     pPositionDic_FilenameKey.clear();
     pPositionDic_VersKey.clear();

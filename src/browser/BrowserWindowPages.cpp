@@ -90,12 +90,17 @@ void BrowserWindow::showNoPage() {
 }
 
 void BrowserWindow::readAheadAround(int row) {
+    // The same page shown again (a font changed) keeps the way the reader
+    // was going.
+    if (row != mRowShown) {
+        mRowBefore = mRowShown;
+        mRowShown = row;
+    }
     QStringList neighbours;
-    for (const int next : PageReadAhead::rowsAround(row, mRowShown, SelPagePU->count()))
+    for (const int next : PageReadAhead::rowsAround(row, mRowBefore, SelPagePU->count()))
         neighbours << mFiMod::ChildItem(pImageFolder, SelPagePU->itemText(next));
     neighbours.removeAll(QString());
     CV->mReadAhead(neighbours);
-    mRowShown = row;
 }
 
 // The verse rows of the page shown, with the verse of the verse field
