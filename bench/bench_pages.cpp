@@ -183,7 +183,9 @@ int main(int argc, char** argv) {
     const QString single = makeFolder(root.path(), "single", 1, scan);
     const QString book = makeFolder(root.path(), "book", 6, scan);
     const int runs = 7;
-    const int showRuns = 13;
+    // A few milliseconds each, which other work on the machine easily moves:
+    // many runs.
+    const int showRuns = 41;
 
     ScriptedPlatform platform;
     BrowserWindow* w = openFolder(platform, single);
