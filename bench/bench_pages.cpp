@@ -279,7 +279,9 @@ int main(int argc, char** argv) {
         deep = makeFolder(root.path(), "deep", 5, deepScan, "png");
         deepAlone = makeFolder(root.path(), "deep-alone", 1, deepScan, "png");
     }
-    const double deepMiddle = peakMiB(deep, 0, 2, kPage);
+    // A page chosen from the popup in the middle of the folder: neither
+    // neighbour is held yet, so both would be decoded at once.
+    const double deepMiddle = peakMiB(deep, 3, 3, kPage);
     const double deepAlonePeak = peakMiB(deepAlone, 0, 0, kPage);
     const double pageMiB = double(kPage.width()) * kPage.height() * 4 / kMiB;
 
@@ -303,7 +305,9 @@ int main(int argc, char** argv) {
     std::printf("page of the 16-bit PNG folder: %d x %d, 16-bit RGBA\n", kPage.width(),
                 kPage.height());
     std::printf("browser peak memory, a 16-bit PNG page alone (MiB): %.0f\n", deepAlonePeak);
-    std::printf("browser peak memory, middle of a 16-bit PNG folder (MiB): %.0f\n", deepMiddle);
+    std::printf(
+        "browser peak memory, a page chosen in the middle of a 16-bit PNG folder (MiB): %.0f\n",
+        deepMiddle);
     std::printf("read-ahead peak memory above the page shown (MiB), 16-bit PNG folder: %.0f\n",
                 deepMiddle - deepAlonePeak);
     return 0;
