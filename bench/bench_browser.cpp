@@ -1,9 +1,9 @@
 // The browser's electronic text on a generated text of 40,000 verses: the
 // first search from a cold start (reading the file, building the searchable
-// copy, finding a word) against `grep -ci` over the same file, both inside
-// this process and as a whole process of its own (this program started again
-// to open the text and count the verses that hold the word, as `grep -ci`
-// counts lines), then warm medians of each step and of full scans that find
+// copy, finding a word), and the same word counted by a whole process of its
+// own (this program started again to open the text and count the verses that
+// hold the word) against `grep -ci` over the same file, which counts lines
+// the same way; then warm medians of each step and of full scans that find
 // known words.
 
 #include "BenchSupport.h"
@@ -125,21 +125,7 @@ int main(int argc, char** argv) {
     const long firstFaults = usage.ru_minflt - faultsBefore;
     check(firstHit == kVerses, "first search hit");
 
-    // grep as a whole process, started the same way each time.
-    const auto grepCount = [&](const QString& word) {
-        QProcess grep;
-        grep.start(QStringLiteral("grep"), {QStringLiteral("-ci"), word, path});
-        grep.waitForFinished(-1);
-        return grep.readAllStandardOutput().trimmed().toInt();
-    };
-    timer.start();
-    const int grepFirst = grepCount(kLastWord);
-    const double grepCold = double(timer.nsecsElapsed()) / 1e6;
-    check(grepFirst == 1, "grep count of the last word");
     const int runs = 9;
-    int grepHits = 0;
-    const double grepWarm = medianMs(runs, [&](int) { grepHits = grepCount(kAccented); });
-    check(grepHits == int(accentedVerses.size()), "grep count of the accented word");
 
     // The same accented word counted by a whole process of each kind, in
     // turns so both see the same machine; the first of each is its cold run.
@@ -190,8 +176,6 @@ int main(int argc, char** argv) {
     out << "of which reading, cold ms: " << firstRead << '\n';
     out << "of which building the copy, cold ms: " << firstCopied - firstRead << '\n';
     out << "memory pages first touched by the first search: " << firstFaults << '\n';
-    out << "grep -ci, cold ms: " << grepCold << '\n';
-    out << "grep -ci, warm median ms: " << grepWarm << '\n';
     out << "read text, warm median ms: " << read << '\n';
     out << "build copy with symbols removed, warm median ms: " << build << '\n';
     out << "build copy symbols kept, warm median ms: " << buildPlain << '\n';
@@ -199,8 +183,6 @@ int main(int argc, char** argv) {
     out << "plain scan, accented word in capitals, warm median ms: " << capitals << '\n';
     out << "plain scan, plain word, warm median ms: " << ascii << '\n';
     out << "regex scan, warm median ms: " << regEx << '\n';
-    out << "first search / grep: " << firstSearch / grepWarm << '\n';
-    out << "first search / cold grep: " << firstSearch / grepCold << '\n';
     out << "first search, whole process, accented word ms: cold " << searchProcess.cold << ", warm "
         << searchProcess.warm << '\n';
     out << "grep -ci, whole process, accented word ms: cold " << grepProcess.cold << ", warm "

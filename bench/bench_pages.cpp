@@ -1,10 +1,11 @@
-// The browser turning pages of 6000 x 8000 JPEG scans: a page shown with its
-// verse numbers against the page alone, and a step to the next page (decoded
-// ahead) against opening a page cold. Memory, each figure the whole peak of
-// a fresh process stepping from the first page to the middle of a folder:
-// at 6000 x 8000 against the page's own bytes, and at 10000 x 14000 above
-// what showing that page alone takes. Prints "figure: value" lines; exits
-// non-zero when what was measured is not what was asked for.
+// The browser turning pages of 6000 x 8000 JPEG scans: a decoded page drawn
+// again with its verse numbers against the page alone, and a step to the next
+// page (decoded ahead) or back to the page before against opening a page
+// cold. Memory, each figure the whole peak of a fresh process stepping to the
+// middle of a folder: at 6000 x 8000 against the page's own bytes, and for
+// 10000 x 14000 JPEG scans (forward and back) and 16-bit PNG scans above
+// what showing one such page alone takes. Prints "figure: value" lines;
+// exits non-zero when what was measured is not what was asked for.
 #include "BenchApp.h"
 #include "BenchSupport.h"
 #include "app/App.h"
@@ -64,13 +65,15 @@ QColor markOf(int page) {
     return QColor::fromHsv((page * 57) % 360, 255, 220);
 }
 
-QString pageName(int page) {
-    return QStringLiteral("f%1r.jpg").arg(page + 1);
+QString pageName(int page, const char* format) {
+    return QStringLiteral("f%1r.%2").arg(page + 1).arg(QLatin1String(format));
 }
 
 // A folder of `pages` pages, verse positions on every page and numbering
-// stored on.
-QString makeFolder(const QString& root, const QString& name, int pages, const QImage& scan) {
+// stored on. JPEG pages at quality 90; PNG pages packed lightly, as a
+// scanner writes them.
+QString makeFolder(const QString& root, const QString& name, int pages, const QImage& scan,
+                   const char* format = "jpg") {
     QDir(root).mkdir(name);
     const QString folder = QDir(root).filePath(name);
     QStringList positions{QString::number(pages * kVerses - 1)};
@@ -79,11 +82,14 @@ QString makeFolder(const QString& root, const QString& name, int pages, const QI
         for (int y = 0; y < 400; ++y)
             for (int x = 0; x < 400; ++x)
                 page.setPixel(x, y, markOf(p).rgb());
-        if (!page.save(QDir(folder).filePath(pageName(p)), "jpeg", 90)) std::exit(2);
+        const bool png = qstrcmp(format, "png") == 0;
+        if (!page.save(QDir(folder).filePath(pageName(p, format)), png ? "png" : "jpeg",
+                       png ? 80 : 90))
+            std::exit(2);
         for (int k = 0; k < kVerses; ++k)
             positions << QStringLiteral("%1\t%2\t%3=%4")
                              .arg(p * kVerses + k + 1, 5, 10, QChar(u'0'))
-                             .arg(pageName(p))
+                             .arg(pageName(p, format))
                              .arg(1400)
                              .arg(300 + k * 190);
     }
@@ -118,27 +124,27 @@ BrowserWindow* openFolder(ScriptedPlatform& platform, const QString& folder) {
     return w;
 }
 
-// The page shown again and painted, read from its file as after a change
-// of the file (the page read ahead or last opened would otherwise be taken).
-void showAgainFromTheFile(BrowserWindow* w, const QString& file, int run) {
-    if (!touchFile(file, run + 1)) fail("touching the page file");
+// The page shown drawn again from the page already decoded, and the canvas
+// as its paint event draws it (scaled to the canvas, numbers over it).
+QImage showAgain(BrowserWindow* w) {
     const int row = w->SelPagePU->currentIndex();
     w->SelPagePU->setCurrentIndex(-1);
     w->SelPagePU->setCurrentIndex(row);
-    w->CV->repaint();
+    return w->CV->grab().toImage();
 }
 
 // In a process of its own, so nothing measured before counts: the whole
-// peak memory of the process, in KiB, after stepping from the folder's first
-// page to the page of `row` as a reader does, each page looked at until what
-// it reads ahead is read.
-int measureMemory(const QString& folder, int row, QSize size) {
+// peak memory of the process, in KiB, after going from the folder's first
+// page to the page of `from`, then stepping page by page to the page of
+// `row` as a reader does, each page looked at until what it reads ahead is
+// read.
+int measureMemory(const QString& folder, int from, int row, QSize size) {
     ScriptedPlatform platform;
     BrowserWindow* w = BrowserWindow::ImplicitInstance();
     w->Show();
     platform.expectFolder(folder);
     w->SelFolBT->click();
-    for (int page = 0;; ++page) {
+    for (int page = from;; page += row < from ? -1 : 1) {
         w->SelPagePU->setCurrentIndex(page);
         w->CV->repaint();
         QThreadPool::globalInstance()->waitForDone();
@@ -151,11 +157,11 @@ int measureMemory(const QString& folder, int row, QSize size) {
     return 0;
 }
 
-// The peak of a fresh process stepping to `row`, in MiB.
-double peakMiB(const QString& folder, int row, QSize size) {
+// The peak of a fresh process stepping from `from` to `row`, in MiB.
+double peakMiB(const QString& folder, int from, int row, QSize size) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--memory"), folder, QString::number(row),
+                {QStringLiteral("--memory"), folder, QString::number(from), QString::number(row),
                  QString::number(size.width()), QString::number(size.height())});
     if (!child.waitForFinished(600000) || child.exitCode() != 0) fail("the memory measure");
     const double peak = child.readAllStandardOutput().trimmed().toDouble() / 1024.0;
@@ -168,26 +174,25 @@ int main(int argc, char** argv) {
     BenchApplication bench(argc, argv);
     ProjectFileTypes::Init();
     mStrMod::OpenThisModule();
-    if (argc == 6 && qstrcmp(argv[1], "--memory") == 0)
+    if (argc == 7 && qstrcmp(argv[1], "--memory") == 0)
         return measureMemory(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
-                             QSize(std::atoi(argv[4]), std::atoi(argv[5])));
+                             std::atoi(argv[4]), QSize(std::atoi(argv[5]), std::atoi(argv[6])));
 
     QTemporaryDir root;
     const QImage scan = scanLikePage(kPage);
     const QString single = makeFolder(root.path(), "single", 1, scan);
     const QString book = makeFolder(root.path(), "book", 6, scan);
     const int runs = 7;
-    // A page shown costs its decoding, which varies from run to run far more
-    // than the numbers cost: more runs for that pair.
-    const int showRuns = 13;
+    // A few milliseconds each, which other work on the machine easily moves:
+    // many runs.
+    const int showRuns = 41;
 
     ScriptedPlatform platform;
     BrowserWindow* w = openFolder(platform, single);
-    const QString file = QDir(single).filePath(pageName(0));
 
-    // The page read from its file and shown, with its numbers and alone, in
-    // turn so both see the same machine. The switch is flipped quietly: the
-    // page change alone draws or leaves out the numbers.
+    // The page decoded once, drawn again and shown, with its numbers and
+    // alone, in turn so both see the same machine. The switch is flipped
+    // quietly: the page change alone draws or leaves out the numbers.
     std::vector<double> aloneTimes;
     std::vector<double> numbersTimes;
     QImage aloneShown;
@@ -200,14 +205,19 @@ int main(int argc, char** argv) {
         }
         QElapsedTimer timer;
         timer.start();
-        showAgainFromTheFile(w, file, run);
+        (numbers ? numbersShown : aloneShown) = showAgain(w);
         (numbers ? numbersTimes : aloneTimes).push_back(double(timer.nsecsElapsed()) / 1e6);
-        (numbers ? numbersShown : aloneShown) = w->CV->grab().toImage();
     }
     const ColdAndWarm alone = coldAndWarmOf(aloneTimes);
     const ColdAndWarm withNumbers = coldAndWarmOf(numbersTimes);
     if (!showsPage(w, 0)) fail("the page shown");
     if (numbersShown == aloneShown) fail("no numbers on the page");
+    std::printf("page: %d x %d JPEG at quality 90, %d verses\n", kPage.width(), kPage.height(),
+                kVerses);
+    std::printf("page alone ms: cold %.1f, warm %.1f\n", alone.cold, alone.warm);
+    std::printf("page with numbers ms: cold %.1f, warm %.1f\n", withNumbers.cold, withNumbers.warm);
+    std::printf("page with numbers / page alone: %.3f\n", withNumbers.warm / alone.warm);
+    std::fflush(stdout);
 
     // A step to the next page, decoded ahead while the reader looked at the
     // page before, against opening a page that was not.
@@ -228,12 +238,28 @@ int main(int argc, char** argv) {
         runs, [&](int) { showRow(1); }, onFirstPage);
     const ColdAndWarm open = coldAndWarmMs(
         runs, [&](int) { showRow(4); }, onFirstPage);
+    // A step back to the page before, after a step forward from it, each
+    // page looked at until what it reads ahead is read.
+    const auto settle = [] {
+        QThreadPool::globalInstance()->waitForDone();
+        QApplication::processEvents();
+    };
+    const ColdAndWarm back = coldAndWarmMs(
+        runs, [&](int) { showRow(1); },
+        [&](int) {
+            showRow(0);
+            settle();
+            showRow(1);
+            settle();
+            showRow(2);
+            settle();
+        });
     w->Close();
 
     // Memory, each in a fresh process. The large scans take long to make:
     // few of them, made once for the run; the page alone is the folder's
     // first page in a folder of its own.
-    const double middle = peakMiB(book, 3, kPage);
+    const double middle = peakMiB(book, 0, 3, kPage);
     QString large;
     QString largeAlone;
     {
@@ -241,18 +267,29 @@ int main(int argc, char** argv) {
         large = makeFolder(root.path(), "large", 5, largeScan);
         largeAlone = makeFolder(root.path(), "large-alone", 1, largeScan);
     }
-    const double largeMiddle = peakMiB(large, 2, kLargePage);
-    const double largeAlonePeak = peakMiB(largeAlone, 0, kLargePage);
+    const double largeMiddle = peakMiB(large, 0, 2, kLargePage);
+    const double largeBack = peakMiB(large, 4, 1, kLargePage);
+    const double largeAlonePeak = peakMiB(largeAlone, 0, 0, kLargePage);
+    for (const QString& folder : {large, largeAlone})
+        QDir(folder).removeRecursively();
+    QString deep;
+    QString deepAlone;
+    {
+        const QImage deepScan = scan.convertToFormat(QImage::Format_RGBA64);
+        deep = makeFolder(root.path(), "deep", 5, deepScan, "png");
+        deepAlone = makeFolder(root.path(), "deep-alone", 1, deepScan, "png");
+    }
+    // A page chosen from the popup in the middle of the folder: neither
+    // neighbour is held yet, so both would be decoded at once.
+    const double deepMiddle = peakMiB(deep, 3, 3, kPage);
+    const double deepAlonePeak = peakMiB(deepAlone, 0, 0, kPage);
     const double pageMiB = double(kPage.width()) * kPage.height() * 4 / kMiB;
 
-    std::printf("page: %d x %d JPEG at quality 90, %d verses\n", kPage.width(), kPage.height(),
-                kVerses);
-    std::printf("page alone ms: cold %.1f, warm %.1f\n", alone.cold, alone.warm);
-    std::printf("page with numbers ms: cold %.1f, warm %.1f\n", withNumbers.cold, withNumbers.warm);
-    std::printf("page with numbers / page alone: %.3f\n", withNumbers.warm / alone.warm);
     std::printf("next page ms: cold %.1f, warm %.1f\n", next.cold, next.warm);
     std::printf("cold open ms: cold %.1f, warm %.1f\n", open.cold, open.warm);
     std::printf("next page warm / cold open: %.3f\n", next.warm / open.warm);
+    std::printf("step back ms: cold %.1f, warm %.1f\n", back.cold, back.warm);
+    std::printf("step back warm / cold open: %.3f\n", back.warm / open.warm);
     std::printf("browser peak memory, middle of a 6000x8000 folder (MiB): %.0f\n", middle);
     std::printf("browser peak memory, middle of a 6000x8000 folder / page bytes: %.3f\n",
                 middle / pageMiB);
@@ -260,5 +297,18 @@ int main(int argc, char** argv) {
     std::printf("browser peak memory, middle of a 10000x14000 folder (MiB): %.0f\n", largeMiddle);
     std::printf("read-ahead peak memory above the page shown (MiB), 10000x14000 folder: %.0f\n",
                 largeMiddle - largeAlonePeak);
+    std::printf("browser peak memory, middle of a 10000x14000 folder, stepping back (MiB): %.0f\n",
+                largeBack);
+    std::printf("read-ahead peak memory above the page shown (MiB), 10000x14000 folder, stepping "
+                "back: %.0f\n",
+                largeBack - largeAlonePeak);
+    std::printf("page of the 16-bit PNG folder: %d x %d, 16-bit RGBA\n", kPage.width(),
+                kPage.height());
+    std::printf("browser peak memory, a 16-bit PNG page alone (MiB): %.0f\n", deepAlonePeak);
+    std::printf(
+        "browser peak memory, a page chosen in the middle of a 16-bit PNG folder (MiB): %.0f\n",
+        deepMiddle);
+    std::printf("read-ahead peak memory above the page shown (MiB), 16-bit PNG folder: %.0f\n",
+                deepMiddle - deepAlonePeak);
     return 0;
 }

@@ -2,8 +2,8 @@
 // of 40,000 lines: filling its list against reading the text, merging the
 // notes against reading their files, and selecting a row (its notes page
 // written and shown). Then, in a process of its own, the memory that merging
-// three oversized note files of 10 MB (those notes, then empty lines) takes
-// for that text.
+// three note files of 10 MB takes for that text: a note of 255 bytes on every
+// verse, so every byte is read and merged.
 
 #include "BenchSupport.h"
 #include "app/App.h"
@@ -67,19 +67,29 @@ QString textPath(const QString& folder) {
     return QDir(folder).filePath(QStringLiteral("text.txt"));
 }
 
-// The oversized note files: the notes of the text's verses, then empty
-// lines up to 10 MB.
-constexpr qint64 oversizedBytes = 10 * 1024 * 1024;
-QStringList oversizedPaths(const QString& folder) {
+// Full note files: a note of 255 bytes on every verse, 10 MB a file.
+constexpr int fullNoteBytes = 255;
+constexpr qint64 fullBytes = qint64(verses) * (fullNoteBytes + 1);
+QStringList fullNotes(quint32 seed) {
+    QStringList lines;
+    for (int k = 1; k <= verses; ++k) {
+        QString note = QStringLiteral("<i>v. %1</i> :").arg(k);
+        while (note.toUtf8().size() < fullNoteBytes)
+            note += u' ' + words(seed, 1);
+        while (note.toUtf8().size() > fullNoteBytes)
+            note.chop(1);
+        lines << note + QString(fullNoteBytes - note.toUtf8().size(), u'.');
+    }
+    return lines;
+}
+QStringList fullPaths(const QString& folder) {
     QStringList paths;
     for (int i = 0; i < 3; ++i)
-        paths << QDir(folder).filePath(QStringLiteral("oversized%1.txt").arg(i));
+        paths << QDir(folder).filePath(QStringLiteral("full%1.txt").arg(i));
     return paths;
 }
-bool writeOversized(const QString& path, const QStringList& notes) {
-    QString text = notes.join(u'\n') + u'\n';
-    text += QString(oversizedBytes - text.toUtf8().size(), u'\n');
-    return writeTextWhole(path, text) && QFileInfo(path).size() == oversizedBytes;
+bool writeFull(const QString& path, const QStringList& notes) {
+    return writeTextLines(path, notes) && QFileInfo(path).size() == fullBytes;
 }
 
 // The entry of verse k as the notes of the three files make it.
@@ -89,13 +99,13 @@ QString entryOf(const QList<QStringList>& notes, int k) {
         .arg(notes[0].at(k - 1), notes[1].at(k - 1), notes[2].at(k - 1));
 }
 
-// The peak memory of merging the oversized note files for the text, above
+// The peak memory of merging the full note files for the text, above
 // what the process held before, over the files' bytes; printed alone. In a
 // process of its own, so nothing freed by earlier steps is counted as free.
 int measureNotesMemory(const QString& folder) {
     BrowserWindow* browser = BrowserWindow::ImplicitInstance();
     browser->pTextArray = *ReadElectronicText(textPath(folder));
-    browser->pNoteFi = oversizedPaths(folder);
+    browser->pNoteFi = fullPaths(folder);
     TextViewerWindow* viewer = TextViewerWindow::ImplicitInstance();
     viewer->mMakeTextList();
     QApplication::processEvents();
@@ -107,11 +117,11 @@ int measureNotesMemory(const QString& folder) {
 
     QList<QStringList> notes;
     for (int i = 0; i < 3; ++i)
-        notes << generatedNotes(777u + quint32(i));
-    if (viewer->pNotesArray.size() != verses + 1) return fail("oversized notes: verses kept");
+        notes << fullNotes(555u + quint32(i));
+    if (viewer->pNotesArray.size() != verses + 1) return fail("full notes: verses kept");
     for (int k : {1, 1234, verses})
-        if (viewer->pNotesArray.at(k) != entryOf(notes, k)) return fail("oversized notes merged");
-    QTextStream(stdout) << double(peak - before) / double(3 * oversizedBytes) << '\n';
+        if (viewer->pNotesArray.at(k) != entryOf(notes, k)) return fail("full notes merged");
+    QTextStream(stdout) << double(peak - before) / double(3 * fullBytes) << '\n';
     return 0;
 }
 } // namespace
@@ -132,8 +142,8 @@ int main(int argc, char** argv) {
         notes << generatedNotes(777u + quint32(i));
         notePaths << dir.filePath(QStringLiteral("notes%1.txt").arg(i));
         if (!writeTextLines(notePaths.last(), notes.last())) return fail("notes written");
-        if (!writeOversized(oversizedPaths(dir.path()).at(i), notes.last()))
-            return fail("oversized notes written");
+        if (!writeFull(fullPaths(dir.path()).at(i), fullNotes(555u + quint32(i))))
+            return fail("full notes written");
     }
     const int runs = 9;
     QTextStream out(stdout);
@@ -212,7 +222,7 @@ int main(int argc, char** argv) {
     if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit ||
         child.exitCode() != 0) {
         QTextStream(stderr) << child.readAllStandardError();
-        return fail("the memory of oversized notes");
+        return fail("the memory of full notes");
     }
     const double memory = child.readAllStandardOutput().trimmed().toDouble();
     if (!(memory > 0)) return fail("no memory for merging notes");

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QSemaphore>
+#include <QThreadPool>
 
 namespace {
 QImage noisePage(int seed, QSize size = {300, 200}) {
@@ -19,6 +21,35 @@ QImage noisePage(int seed, QSize size = {300, 200}) {
     }
     return page;
 }
+
+// Keeps every worker of the pool busy until released, so the decodings
+// started meanwhile are all still under way.
+class BusyPool {
+public:
+    BusyPool() {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        mWorkers = pool->maxThreadCount();
+        for (int i = 0; i < mWorkers; ++i)
+            pool->start([this] {
+                mStarted.release();
+                mRelease.acquire();
+            });
+        mStarted.acquire(mWorkers);
+    }
+    ~BusyPool() { release(); }
+    BusyPool(const BusyPool&) = delete;
+    BusyPool& operator=(const BusyPool&) = delete;
+    void release() {
+        mRelease.release(mWorkers);
+        mWorkers = 0;
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+private:
+    int mWorkers = 0;
+    QSemaphore mStarted;
+    QSemaphore mRelease;
+};
 
 QStringList pageFiles(const QTemporaryDir& dir, int count) {
     QStringList files;
@@ -143,6 +174,127 @@ private slots:
         pages.keep({damaged});
         QVERIFY(!pages.holds(damaged));
         QCOMPARE(pages.open(damaged).outcome, OpenPagePicture(damaged).outcome);
+    }
+
+    // A page is counted at the peak of its decoding: the reader's own
+    // picture (a byte a pixel for grey, eight for 16-bit colour) and the
+    // 32-bit copy made while it still exists. A budget one byte short of
+    // that peak leaves the page out.
+    void aDecodingCountsAtItsPeak_data() {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<qint64>("bytesPerPixel");
+        QTest::newRow("colour, read as 32 bits") << QImage::Format_RGB32 << qint64(4);
+        QTest::newRow("grey") << QImage::Format_Grayscale8 << qint64(5);
+        QTest::newRow("16-bit grey") << QImage::Format_Grayscale16 << qint64(6);
+        QTest::newRow("16-bit colour and alpha") << QImage::Format_RGBA64 << qint64(12);
+    }
+    void aDecodingCountsAtItsPeak() {
+        QFETCH(QImage::Format, format);
+        QFETCH(qint64, bytesPerPixel);
+        QTemporaryDir dir;
+        const QStringList files = pageFiles(dir, 2);
+        const QImage page = noisePage(1).convertToFormat(format);
+        QVERIFY(page.save(files[1]));
+        const qint64 peak = 300 * 200 * bytesPerPixel;
+        QCOMPARE(PageReadAhead::decodingPeakBytes(files[1]), peak);
+        for (const qint64 budget : {peak - 1, peak}) {
+            PageReadAhead pages(budget);
+            pages.open(files[0]);
+            pages.keep({files[1]});
+            QCOMPARE(pages.holds(files[1]), budget == peak);
+            // Decoded, the page takes its 32-bit bytes and is the page of
+            // its file.
+            QCOMPARE(pages.open(files[1]).image.convertToFormat(QImage::Format_RGB32),
+                     page.convertToFormat(QImage::Format_RGB32));
+        }
+    }
+
+    // Pages of 240,000 bytes decoded. A page let go while its decoding is
+    // still under way takes its memory until the decoding ends: the next
+    // page is read ahead beside it only when both fit, and once it has
+    // ended, the next page fits alone.
+    void aDecodingUnderWayCountsUntilItEnds_data() {
+        QTest::addColumn<qint64>("budget");
+        QTest::addColumn<bool>("heldBesideIt");
+        QTest::newRow("room for both") << qint64(480'000) << true;
+        QTest::newRow("room for one") << qint64(479'999) << false;
+    }
+    void aDecodingUnderWayCountsUntilItEnds() {
+        QFETCH(qint64, budget);
+        QFETCH(bool, heldBesideIt);
+        QTemporaryDir dir;
+        const QStringList files = pageFiles(dir, 3);
+        PageReadAhead pages(budget);
+        pages.open(files[0]);
+        {
+            BusyPool busy;
+            pages.keep({files[1]});
+            pages.keep({files[2]});
+            QVERIFY(!pages.holds(files[1]));
+            QCOMPARE(pages.holds(files[2]), heldBesideIt);
+        }
+        pages.keep({files[2]});
+        QVERIFY(pages.holds(files[2]));
+        QCOMPARE(pages.open(files[2]).image, noisePage(2));
+    }
+
+    // The page shown (240,000 bytes) and the next page held ahead; the
+    // reader jumps to a page not held. While that page decodes, the page
+    // shown is still shown: the page held ahead stays only when it fits in
+    // the budget beside it, and is let go otherwise.
+    void aPageDecodedOnDemandLeavesOnlyWhatFits_data() {
+        QTest::addColumn<qint64>("budget");
+        QTest::addColumn<bool>("aheadStays");
+        QTest::newRow("room for the shown page and the next") << qint64(480'000) << true;
+        QTest::newRow("room for one page") << qint64(479'999) << false;
+    }
+    void aPageDecodedOnDemandLeavesOnlyWhatFits() {
+        QFETCH(qint64, budget);
+        QFETCH(bool, aheadStays);
+        QTemporaryDir dir;
+        const QStringList files = pageFiles(dir, 5);
+        PageReadAhead pages(budget);
+        pages.open(files[0]);
+        pages.keep({files[1]});
+        QVERIFY(pages.holds(files[1]));
+        QCOMPARE(pages.open(files[4]).image, noisePage(4));
+        QCOMPARE(pages.holds(files[1]), aheadStays);
+        QVERIFY(pages.holds(files[0]));
+    }
+
+    // Rows visited in a folder of five pages with room for one page ahead:
+    // the page read ahead is the neighbour in the direction of travel, so
+    // a reader going back finds the page before ready, as one going forward
+    // finds the next.
+    void theNeighbourInTheDirectionOfTravelComesFirst_data() {
+        QTest::addColumn<QList<int>>("visited");
+        QTest::addColumn<int>("ahead");
+        QTest::newRow("first page") << QList<int>{0} << 1;
+        QTest::newRow("forward") << QList<int>{0, 1, 2} << 3;
+        QTest::newRow("back after forward") << QList<int>{0, 1, 2, 1} << 0;
+        QTest::newRow("back from the last page") << QList<int>{4, 3, 2} << 1;
+        QTest::newRow("jump back") << QList<int>{4, 2} << 1;
+        QTest::newRow("jump forward") << QList<int>{0, 2} << 3;
+        QTest::newRow("back to the first page") << QList<int>{1, 0} << 1;
+        QTest::newRow("forward to the last page") << QList<int>{3, 4} << 3;
+    }
+    void theNeighbourInTheDirectionOfTravelComesFirst() {
+        QFETCH(QList<int>, visited);
+        QFETCH(int, ahead);
+        QTemporaryDir dir;
+        const QStringList files = pageFiles(dir, 5);
+        PageReadAhead pages(240'000);
+        int cameFrom = -1;
+        for (const int row : visited) {
+            QCOMPARE(pages.open(files[row]).image, noisePage(row));
+            QStringList around;
+            for (const int next : PageReadAhead::rowsAround(row, cameFrom, int(files.size())))
+                around << files[next];
+            pages.keep(around);
+            cameFrom = row;
+        }
+        for (int row = 0; row < files.size(); ++row)
+            if (row != visited.last()) QCOMPARE(pages.holds(files[row]), row == ahead);
     }
 };
 

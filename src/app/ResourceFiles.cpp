@@ -37,9 +37,15 @@ QImage cachedPicture(QImage& cache, const QString& fileName) {
 } // namespace
 
 QString ResourcesFolder() {
-    const QString folder =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
-    return QFileInfo(folder).isDir() ? folder : QString();
+    // Beside the program's folder where it was built; in the data folder
+    // where it was installed.
+    for (const QString& fromProgram :
+         {QStringLiteral("../Resources"), QStringLiteral(FOLIVANT_RESOURCES_FROM_PROGRAM)}) {
+        const QString folder =
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + fromProgram);
+        if (QFileInfo(folder).isDir()) return folder;
+    }
+    return QString();
 }
 
 std::optional<QString> GetLoaclUserName(const QStringList& params) {

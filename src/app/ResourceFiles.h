@@ -8,8 +8,9 @@
 // The six files delivered beside the program in its resources folder, each
 // reached through the accessor named after it.
 
-// "Resources" beside the folder of the program's executable, located anew at
-// every call; empty when it does not exist.
+// "Resources" beside the folder of the program's executable, or where the
+// program was installed, its data folder's "folivant/Resources"; located anew
+// at every call; empty when neither exists.
 QString ResourcesFolder();
 
 // The scripts run anew at every call. Nothing when the resources folder is

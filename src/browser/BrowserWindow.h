@@ -206,7 +206,8 @@ private:
     void fillTextPU(const QString& page);
     // The canvas shows no page, no numbers and no verses.
     void showNoPage();
-    // Has the pages beside this row decoded ahead.
+    // Has the pages beside this row decoded ahead, the one in the direction
+    // the reader travels first.
     void readAheadAround(int row);
     QString selFolPUFile() const;
     // Selects the row as SetPUFromText does and, when the popup has no such
@@ -239,4 +240,8 @@ private:
     bool mSliderMovedByUser = false;
     bool mAdjustPending = false;
     bool mShownOnce = false;
+    // The page row last shown of the folder open, and the one shown before
+    // it: the way the reader is going.
+    int mRowShown = -1;
+    int mRowBefore = -1;
 };

@@ -7,6 +7,7 @@
 #include "browser/PositionData.h"
 #include "canvas/SmartCanvas.h"
 #include "platform/ColorSwatch.h"
+#include "platform/PageReadAhead.h"
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 
@@ -88,10 +89,15 @@ void BrowserWindow::showNoPage() {
 }
 
 void BrowserWindow::readAheadAround(int row) {
+    // The same page shown again (a font changed) keeps the way the reader
+    // was going.
+    if (row != mRowShown) {
+        mRowBefore = mRowShown;
+        mRowShown = row;
+    }
     QStringList neighbours;
-    for (const int next : {row + 1, row - 1})
-        if (next >= 0 && next < SelPagePU->count())
-            neighbours << mFiMod::ChildItem(pImageFolder, SelPagePU->itemText(next));
+    for (const int next : PageReadAhead::rowsAround(row, mRowBefore, SelPagePU->count()))
+        neighbours << mFiMod::ChildItem(pImageFolder, SelPagePU->itemText(next));
     neighbours.removeAll(QString());
     CV->mReadAhead(neighbours);
 }

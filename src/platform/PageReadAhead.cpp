@@ -32,12 +32,15 @@ bool readableAhead(const QString& file) {
     return fileExtension(QFileInfo(file).fileName()).compare(u"pdf", Qt::CaseInsensitive) != 0;
 }
 
-// What the page of a file takes once decoded to 32 bits, from its header
-// alone; -1 when the header does not tell or claims more than a page.
-qint64 decodedBytes(const QString& file) {
-    const QSize size = QImageReader(file).size();
-    if (!IsAcceptedPageSize(size)) return -1;
-    return qint64(size.width()) * size.height() * 4;
+// Bytes a pixel takes in a picture of this format; for a format the reader
+// cannot tell before decoding, the widest it may give.
+qint64 bytesPerPixel(QImage::Format format) {
+    if (format == QImage::Format_Invalid) return 16;
+    return std::max(1, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+}
+
+bool isDrawingFormat(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
 }
 
 qint64 physicalMemoryBytes() {
@@ -56,7 +59,8 @@ struct PageReadAhead::Entry {
     bool finished = false;
     // Cleared when the page is dropped: a decoding not begun yet is skipped.
     std::atomic<bool> wanted = true;
-    qint64 bytes = 0;
+    // The peak of its decoding while it runs, then what the page takes.
+    std::atomic<qint64> bytes = 0;
     FileStamp stamp;
     OpenedPicture picture;
 };
@@ -84,6 +88,7 @@ std::shared_ptr<PageReadAhead::Entry> PageReadAhead::start(const QString& file, 
         OpenedPicture picture;
         if (entry->wanted) picture = OpenPagePicture(file);
         const QMutexLocker locker(&entry->mutex);
+        entry->bytes = picture.image.sizeInBytes();
         entry->picture = std::move(picture);
         entry->finished = true;
         entry->done.wakeAll();
@@ -107,18 +112,30 @@ qint64 PageReadAhead::stillDecodingBytes() {
     return bytes;
 }
 
-void PageReadAhead::keep(const QStringList& files) {
+void PageReadAhead::waitForDropped() {
+    for (const std::weak_ptr<Entry>& dropped : std::as_const(mDropped)) {
+        const std::shared_ptr<Entry> entry = dropped.lock();
+        if (!entry) continue;
+        QMutexLocker locker(&entry->mutex);
+        while (!entry->finished)
+            entry->done.wait(&entry->mutex);
+    }
+    mDropped.clear();
+}
+
+QList<std::pair<QString, qint64>> PageReadAhead::fitInBudget(const QStringList& files,
+                                                             qint64 taken) {
+    const qint64 alreadyDecoding = stillDecodingBytes();
+    taken += alreadyDecoding;
     QHash<QString, std::shared_ptr<Entry>> kept;
     if (const auto last = mEntries.constFind(mLastOpened); last != mEntries.cend())
         kept.insert(mLastOpened, *last);
-    // Counted before anything is decoded: what is held on and what a page
-    // dropped earlier still takes while its decoding ends.
-    qint64 taken = stillDecodingBytes();
     QList<std::pair<QString, qint64>> toDecode;
     for (const QString& file : files) {
         if (file.isEmpty() || kept.contains(file) || !readableAhead(file)) continue;
         const auto held = mEntries.constFind(file);
-        const qint64 bytes = held != mEntries.cend() ? (*held)->bytes : decodedBytes(file);
+        const qint64 bytes =
+            held != mEntries.cend() ? (*held)->bytes.load() : decodingPeakBytes(file);
         if (bytes < 0 || taken + bytes > mBudget) continue;
         taken += bytes;
         if (held != mEntries.cend())
@@ -126,11 +143,24 @@ void PageReadAhead::keep(const QStringList& files) {
         else
             toDecode.append({file, bytes});
     }
-    // The pages let go are freed before the next ones are decoded, so the
-    // two never take memory together.
     for (auto it = mEntries.cbegin(); it != mEntries.cend(); ++it)
         if (!kept.contains(it.key())) drop(it.value());
     mEntries = std::move(kept);
+    // A page just let go whose decoding is under way keeps its memory until
+    // that ends: the pages not begun yet wait for a later turn if they would
+    // pass the budget beside it.
+    taken += stillDecodingBytes() - alreadyDecoding;
+    while (!toDecode.isEmpty() && taken > mBudget)
+        taken -= toDecode.takeLast().second;
+    return toDecode;
+}
+
+void PageReadAhead::keep(const QStringList& files) {
+    // The page last opened is the page shown, outside the budget. What a
+    // page dropped earlier still takes while its decoding ends is counted,
+    // and the pages let go are freed before the next ones are decoded, so
+    // the two never take memory together.
+    const QList<std::pair<QString, qint64>> toDecode = fitInBudget(files, 0);
     for (const auto& [file, bytes] : toDecode)
         mEntries.insert(file, start(file, bytes));
     mNamed = files;
@@ -157,7 +187,21 @@ OpenedPicture PageReadAhead::open(const QString& file) {
             found = true;
         }
     }
-    if (!found) picture = OpenPagePicture(file);
+    if (!found) {
+        // Until this page is shown, the page last opened is shown too: what
+        // is held beside it must leave room for it, and decodings of pages
+        // let go that would still pass the budget end before this one starts.
+        const auto last = mEntries.constFind(mLastOpened);
+        const qint64 shown = last != mEntries.cend() ? (*last)->bytes.load() : 0;
+        QStringList named = mNamed;
+        named.removeAll(file);
+        fitInBudget(named, shown);
+        qint64 taken = stillDecodingBytes();
+        for (const auto& entry : std::as_const(mEntries))
+            taken += entry->bytes;
+        if (taken > mBudget) waitForDropped();
+        picture = OpenPagePicture(file);
+    }
     // Held now: this page, the one opened before (a step back returns to
     // it) and the pages last named.
     QHash<QString, std::shared_ptr<Entry>> kept;
@@ -184,4 +228,23 @@ int PageReadAhead::held() const {
 
 bool PageReadAhead::holds(const QString& file) const {
     return mEntries.contains(file);
+}
+
+qint64 PageReadAhead::decodingPeakBytes(const QString& file) {
+    const QImageReader reader(file);
+    const QSize size = reader.size();
+    if (!IsAcceptedPageSize(size)) return -1;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    const QImage::Format own = reader.imageFormat();
+    // A reader's picture in a drawing format is the page itself; any other
+    // is still held while its 32-bit copy is made.
+    return pixels * (isDrawingFormat(own) ? 4 : bytesPerPixel(own) + 4);
+}
+
+QList<int> PageReadAhead::rowsAround(int row, int cameFrom, int count) {
+    const bool back = cameFrom > row;
+    QList<int> rows;
+    for (const int next : {back ? row - 1 : row + 1, back ? row + 1 : row - 1})
+        if (next >= 0 && next < count) rows << next;
+    return rows;
 }

@@ -12,8 +12,10 @@
 // to turn to next, so the step to one of them shows it at once. Memory stays
 // bounded: the page last opened (which its viewer holds anyway) and the pages
 // last named are held, nothing else, and those named only while what they
-// take decoded (decodings under way included) stays within a budget. A page
-// whose file changed since it was decoded is read again.
+// take stays within a budget. A decoding is counted at its peak (the reader's
+// own picture and its 32-bit copy together) for as long as it runs, also when
+// its page was dropped meanwhile. A page whose file changed since it was
+// decoded is read again.
 class PageReadAhead {
 public:
     // What the pages held ahead may take beyond the page last opened: 1 GiB,
@@ -36,19 +38,34 @@ public:
     // Drops every page held, the page last opened included.
     void clear();
     // The page of the file as OpenPagePicture gives it: taken from what is
-    // held (waiting for a decoding under way) or opened now. It stays held
-    // as the page last opened.
+    // held (waiting for a decoding under way) or opened now. Before it is
+    // opened now, the pages that no longer fit in the budget beside the page
+    // last opened are let go, so the decoding never adds to them. It stays
+    // held as the page last opened.
     OpenedPicture open(const QString& file);
     // How many pages are held or being decoded.
     int held() const;
     // Whether the page of this file is held or being decoded.
     bool holds(const QString& file) const;
+    // What decoding the page of a file takes at its peak, from its header
+    // alone; -1 when the header does not tell or claims more than a page.
+    static qint64 decodingPeakBytes(const QString& file);
+    // The rows beside `row` in a list of `count` rows, the one in the
+    // direction of travel from `cameFrom` first (the next one when there is
+    // none to tell).
+    static QList<int> rowsAround(int row, int cameFrom, int count);
 
 private:
     struct Entry;
     std::shared_ptr<Entry> start(const QString& file, qint64 bytes);
     void drop(const std::shared_ptr<Entry>& entry);
     qint64 stillDecodingBytes();
+    void waitForDropped();
+    // Keeps the page last opened and, in the order named, the named files
+    // that fit in what is left of the budget after `taken` and the
+    // decodings of pages let go, dropping every other page; gives the named
+    // files fitting that are not held yet.
+    QList<std::pair<QString, qint64>> fitInBudget(const QStringList& files, qint64 taken);
     qint64 mBudget;
     QHash<QString, std::shared_ptr<Entry>> mEntries;
     // Pages dropped while their decoding ran: their memory is taken until

@@ -75,12 +75,20 @@ SaturationTables saturationTables(int saturation, const Table* tables) {
     return result;
 }
 
+// Loops over a line built for the processor the program runs on (AVX2 where
+// it has it), vectorised: GCC only does that at O3, which it can be asked
+// for per function; clang already does at the build's level.
+#if defined(__clang__)
+#define FOLIVANT_LINE_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define FOLIVANT_LINE_LOOP __attribute__((optimize("O3"), target_clones("avx2", "default")))
+#endif
+
 // The same step as plain arithmetic over a line of opaque or straight-alpha
 // pixels whose channels have been through the tables already: no lookups,
 // so the compiler can work on many pixels at once (eight on a processor
 // that has AVX2, chosen when the program runs).
-__attribute__((optimize("O3"), target_clones("avx2", "default"))) void
-saturateLine(const QRgb* in, QRgb* out, int width, qint32 scale, qint32 s) {
+FOLIVANT_LINE_LOOP void saturateLine(const QRgb* in, QRgb* out, int width, qint32 scale, qint32 s) {
     for (int x = 0; x < width; ++x) {
         const quint32 pixel = in[x];
         const qint32 r = qint32((pixel >> 16) & 0xff);
@@ -117,8 +125,8 @@ PlacedTables placedTables(const Table* tables) {
     return placed;
 }
 
-__attribute__((optimize("O3"), target_clones("avx2", "default"))) void
-tablesLineGathered(const QRgb* in, QRgb* out, int width, const PlacedTables& t) {
+FOLIVANT_LINE_LOOP void tablesLineGathered(const QRgb* in, QRgb* out, int width,
+                                           const PlacedTables& t) {
     for (int x = 0; x < width; ++x) {
         const quint32 pixel = in[x];
         out[x] = (pixel & 0xff000000u) | t.red[(pixel >> 16) & 0xff] |
@@ -163,6 +171,7 @@ FOLIVANT_BYTE_LOOKUP void tablesLineByteLookup(const QRgb* in, QRgb* out, int wi
     }
 }
 #undef FOLIVANT_BYTE_LOOKUP
+#undef FOLIVANT_LINE_LOOP
 
 bool hasByteLookup() {
     static const bool has = __builtin_cpu_supports("avx512f") &&
