@@ -159,11 +159,14 @@ private slots:
                                                       QFile::encodeName(status) +
                                                       "\nprintf %s \"$1\" > \"$0.arg\"\n");
             const PathOf path(dir.path(), true);
+            const int pipes = openPipes();
             QtPlatform().openWithDefaultApp(dir.filePath("p 1.png"), {});
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(status), 20000);
             seen = QString::fromUtf8(bytesOf(status));
             QTRY_COMPARE(bytesOf(dir.filePath("xdg-open.arg")),
                          QFile::encodeName(dir.filePath("p 1.png")));
+            // The opener's report is read before the next test counts pipes.
+            QTRY_COMPARE_WITH_TIMEOUT(openPipes(), pipes, 20000);
         } else {
             writeScript(dir.filePath("script"), "cat /proc/self/status\n");
             seen = runScriptFile(dir.filePath("script"), {}, 20000);
@@ -179,8 +182,10 @@ private slots:
         writeScript(dir.filePath("xdg-open"), "cd /proc/$PPID/fd && echo * > \"$0.$$\"\n"
                                               "mv \"$0.$$\" \"$0.fds\"\n");
         const PathOf path(dir.path(), true);
+        const int pipes = openPipes();
         QtPlatform().openWithDefaultApp(dir.path(), {});
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.filePath("xdg-open.fds")), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(openPipes(), pipes, 20000);
         QStringList beyondStandard;
         for (const QString& fd :
              QString::fromUtf8(bytesOf(dir.filePath("xdg-open.fds"))).split(u' ')) {
