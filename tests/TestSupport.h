@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <filesystem>
 #include <sys/mount.h>
 #include <sys/resource.h>
 
@@ -29,6 +30,38 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Makes a program file holding exactly these bytes.
+inline void writeExecutable(const QString& path, const QByteArray& bytes) {
+    writeBytes(path, bytes);
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+}
+
+// PATH set to one folder while it lives, or the folder before the rest.
+class PathOf {
+public:
+    explicit PathOf(const QString& folder, bool first = false)
+        : mOld(qgetenv("PATH")) {
+        qputenv("PATH", QFile::encodeName(folder) + (first ? ":" + mOld : QByteArray()));
+    }
+    ~PathOf() { qputenv("PATH", mOld); }
+    PathOf(const PathOf&) = delete;
+    PathOf& operator=(const PathOf&) = delete;
+
+private:
+    QByteArray mOld;
+};
+
+// How many pipes this process holds open.
+inline int openPipes() {
+    int pipes = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        if (std::filesystem::read_symlink(entry.path(), error).string().starts_with("pipe:"))
+            ++pipes;
+    }
+    return pipes;
 }
 
 // A picture of random pixels, which no format packs small.

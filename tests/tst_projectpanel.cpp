@@ -209,6 +209,41 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // The desktop's opener finds no application for the page only after a
+    // while: the box comes then, for a failed opening only, and also when
+    // the browser has closed meanwhile.
+    void openingFailsLaterSaysSo_data() {
+        QTest::addColumn<QByteArray>("opener");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("no application") << QByteArray("exit 4") << true << false;
+        QTest::newRow("browser closed first") << QByteArray("sleep 0.3; exit 3") << true << true;
+        QTest::newRow("opened") << QByteArray("sleep 0.3") << false << false;
+    }
+    void openingFailsLaterSaysSo() {
+        QFETCH(QByteArray, opener);
+        QFETCH(bool, fails);
+        QFETCH(bool, closed);
+        QTemporaryDir desktop;
+        writeExecutable(desktop.filePath("xdg-open"), "#!/bin/sh\n" + opener + "\n");
+        const PathOf path(desktop.path(), true);
+        ScriptedPlatform sp;
+        sp.desktopOpens = true;
+        const QString folder = positionedFolder(*mRoot);
+        BrowserWindow* w = browserOn(sp, folder);
+        const int pipes = openPipes();
+        w->LaunchBV->click();
+        if (closed) closeBrowser();
+        const QString page = QDir(folder).filePath("p1.png");
+        QCOMPARE(sp.opened, QStringList{page});
+        VERIFY_PLATFORM(sp);
+        if (fails)
+            sp.expectMessage(QStringLiteral("The page \"%1\" could not be opened.").arg(page));
+        QTRY_COMPARE_WITH_TIMEOUT(openPipes(), pipes, 20000);
+        QCOMPARE(ownChildren(), QSet<pid_t>());
+        VERIFY_PLATFORM(sp);
+    }
+
     // Only a page that is a single name of a regular file inside the folder
     // is handed to the desktop.
     void launchStaysInTheFolder_data() {

@@ -20,24 +20,8 @@ quint64 ignoredSignals(const QString& status) {
     return ~quint64(0);
 }
 
-// PATH set to one folder while it lives, or the folder before the rest.
-class PathOf {
-public:
-    explicit PathOf(const QString& folder, bool first = false)
-        : mOld(qgetenv("PATH")) {
-        qputenv("PATH", QFile::encodeName(folder) + (first ? ":" + mOld : QByteArray()));
-    }
-    ~PathOf() { qputenv("PATH", mOld); }
-    PathOf(const PathOf&) = delete;
-    PathOf& operator=(const PathOf&) = delete;
-
-private:
-    QByteArray mOld;
-};
-
 void writeScript(const QString& path, const QByteArray& text) {
-    writeBytes(path, "#!/bin/sh\n" + text);
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    writeExecutable(path, "#!/bin/sh\n" + text);
 }
 } // namespace
 
@@ -175,11 +159,14 @@ private slots:
                                                       QFile::encodeName(status) +
                                                       "\nprintf %s \"$1\" > \"$0.arg\"\n");
             const PathOf path(dir.path(), true);
-            QVERIFY(QtPlatform().openWithDefaultApp(dir.filePath("p 1.png")));
+            const int pipes = openPipes();
+            QtPlatform().openWithDefaultApp(dir.filePath("p 1.png"), {});
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(status), 20000);
             seen = QString::fromUtf8(bytesOf(status));
             QTRY_COMPARE(bytesOf(dir.filePath("xdg-open.arg")),
                          QFile::encodeName(dir.filePath("p 1.png")));
+            // The opener's report is read before the next test counts pipes.
+            QTRY_COMPARE_WITH_TIMEOUT(openPipes(), pipes, 20000);
         } else {
             writeScript(dir.filePath("script"), "cat /proc/self/status\n");
             seen = runScriptFile(dir.filePath("script"), {}, 20000);
@@ -187,14 +174,64 @@ private slots:
         QCOMPARE(ignoredSignals(seen) & (quint64(1) << (SIGXFSZ - 1)), quint64(0));
     }
 
-    // Without an opener on the desktop, opening answers a failure.
+    // What waits for the opener may wait for hours: it keeps nothing of this
+    // program open (its display connection, its files) but the standard
+    // streams and the pipe it reports on.
+    void openerWaiterHoldsOnlyItsReport() {
+        QTemporaryDir dir;
+        writeScript(dir.filePath("xdg-open"), "cd /proc/$PPID/fd && echo * > \"$0.$$\"\n"
+                                              "mv \"$0.$$\" \"$0.fds\"\n");
+        const PathOf path(dir.path(), true);
+        const int pipes = openPipes();
+        QtPlatform().openWithDefaultApp(dir.path(), {});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.filePath("xdg-open.fds")), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(openPipes(), pipes, 20000);
+        QStringList beyondStandard;
+        for (const QString& fd :
+             QString::fromUtf8(bytesOf(dir.filePath("xdg-open.fds"))).split(u' ')) {
+            if (fd.trimmed().toInt() > 2) beyondStandard << fd.trimmed();
+        }
+        QCOMPARE(beyondStandard.size(), 1);
+    }
+
+    // Without an opener on the desktop, opening fails at once.
     void noOpenerFails() {
         QTemporaryDir dir;
         const QString page = dir.filePath("p1.png");
         writeBytes(page, "page");
         const PathOf path(dir.path());
-        QVERIFY(!QtPlatform().openWithDefaultApp(page));
-        QVERIFY(!QtPlatform().openWithDefaultApp(dir.path()));
+        int failures = 0;
+        QtPlatform().openWithDefaultApp(page, [&failures] { ++failures; });
+        QtPlatform().openWithDefaultApp(dir.path(), [&failures] { ++failures; });
+        QCOMPARE(failures, 2);
+    }
+
+    // The opener's verdict comes when it ends, through the event loop: one
+    // that finds no application, or cannot start, fails the opening; one
+    // that opens, at once or after a while, never does. Nothing is left
+    // behind: no child of this program, not even ended, and no pipe.
+    void openerTellsWhenItEnds_data() {
+        QTest::addColumn<QByteArray>("opener");
+        QTest::addColumn<int>("failures");
+        QTest::newRow("no application") << QByteArray("#!/bin/sh\nexit 3\n") << 1;
+        QTest::newRow("cannot start") << QByteArray("#!/nowhere/sh\n") << 1;
+        QTest::newRow("opened") << QByteArray("#!/bin/sh\nexit 0\n") << 0;
+        QTest::newRow("opened after a while") << QByteArray("#!/bin/sh\nsleep 0.3\n") << 0;
+    }
+    void openerTellsWhenItEnds() {
+        QFETCH(QByteArray, opener);
+        QFETCH(int, failures);
+        QTemporaryDir dir;
+        writeExecutable(dir.filePath("xdg-open"), opener);
+        const PathOf path(dir.path(), true);
+        const int pipes = openPipes();
+        const auto failed = std::make_shared<int>(0);
+        QtPlatform().openWithDefaultApp(dir.path(), [failed] { ++*failed; });
+        QCOMPARE(*failed, 0);
+        QCOMPARE(ownChildren(), QSet<pid_t>());
+        QTRY_COMPARE_WITH_TIMEOUT(openPipes(), pipes, 20000);
+        QCOMPARE(*failed, failures);
+        QCOMPARE(ownChildren(), QSet<pid_t>());
     }
 };
 

@@ -420,6 +420,10 @@ private slots:
         QCOMPARE(sp.openedUrls, opened ? QStringList{link} : QStringList());
         QCOMPARE(v->NotesView->source(), QUrl::fromLocalFile(noteHtml()));
         QCOMPARE(v->NotesView->toPlainText().trimmed(), QString("lien"));
+        // A desktop without a browser or a mail program: the address is named.
+        sp.openAnswer = false;
+        if (opened) sp.expectMessage(QString("The address \"%1\" could not be opened.").arg(link));
+        emit v->NotesView->anchorClicked(QUrl(link));
         VERIFY_PLATFORM(sp);
     }
 

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QWidget>
 #include <algorithm>
 
 namespace mFiMod {
@@ -115,11 +117,13 @@ QString JoinedPath(const QString& folder, const QString& name) {
 }
 
 void OpenWithDefaultApp(QWidget* parent, const QString& path) {
-    if (Platform::current().openWithDefaultApp(path)) return;
     const QString what =
         QFileInfo(path).isDir() ? QStringLiteral("folder") : QStringLiteral("page");
-    Platform::current().message(
-        parent, QStringLiteral("The %1 \"%2\" could not be opened.").arg(what, path));
+    const QString text = QStringLiteral("The %1 \"%2\" could not be opened.").arg(what, path);
+    // The desktop may answer after the window that asked has closed.
+    Platform::current().openWithDefaultApp(path, [window = QPointer<QWidget>(parent), text] {
+        Platform::current().message(window, text);
+    });
 }
 
 } // namespace mFiMod

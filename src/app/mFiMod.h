@@ -42,7 +42,8 @@ QString ChildItem(const QString& folder, const QString& name);
 QString JoinedPath(const QString& folder, const QString& name);
 
 // Shows a page or a folder with the application the desktop has for it;
-// when the desktop cannot (no opener installed, say), a box says so.
+// when the desktop cannot (no opener installed, no application for the
+// kind), a box says so, whenever the desktop tells.
 void OpenWithDefaultApp(QWidget* parent, const QString& path);
 
 } // namespace mFiMod

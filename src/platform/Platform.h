@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <Qt>
+#include <functional>
 
 class QDialog;
 class QUrl;
@@ -42,9 +43,13 @@ public:
     // Shift, Alt (Option) and Ctrl (Command) at the moment asked.
     virtual Qt::KeyboardModifiers modifiers() = 0;
     virtual QRect availableScreenGeometry() = 0;
-    virtual bool openWithDefaultApp(const QString& path) = 0;
-    // Opens a web or mail address in the user's browser or mail program.
-    virtual bool openUrl(const QUrl& url) = 0;
+    // Shows a file or a folder with the application the desktop has for it.
+    // `failed` runs, at once or later from the event loop, when the desktop
+    // could not; the caller must not assume its windows still exist then.
+    virtual void openWithDefaultApp(const QString& path, std::function<void()> failed) = 0;
+    // Opens a web or mail address in the user's browser or mail program;
+    // `failed` as above.
+    virtual void openUrl(const QUrl& url, std::function<void()> failed) = 0;
     // Runs a script of the program's resources; the empty text when it is
     // missing, fails or takes too long.
     virtual QString runScript(const QString& path, const QStringList& params) = 0;

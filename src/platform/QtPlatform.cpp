@@ -113,12 +113,12 @@ QRect QtPlatform::availableScreenGeometry() {
     return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
 }
 
-bool QtPlatform::openWithDefaultApp(const QString& path) {
-    return openWithDesktop(path);
+void QtPlatform::openWithDefaultApp(const QString& path, std::function<void()> failed) {
+    openWithDesktop(path, std::move(failed));
 }
 
-bool QtPlatform::openUrl(const QUrl& url) {
-    return openWithDesktop(url.toString(QUrl::FullyEncoded));
+void QtPlatform::openUrl(const QUrl& url, std::function<void()> failed) {
+    openWithDesktop(url.toString(QUrl::FullyEncoded), std::move(failed));
 }
 
 QString QtPlatform::runScript(const QString& path, const QStringList& params) {

@@ -13,7 +13,7 @@ public:
     int runModal(QDialog& dialog) override;
     Qt::KeyboardModifiers modifiers() override;
     QRect availableScreenGeometry() override;
-    bool openWithDefaultApp(const QString& path) override;
-    bool openUrl(const QUrl& url) override;
+    void openWithDefaultApp(const QString& path, std::function<void()> failed) override;
+    void openUrl(const QUrl& url, std::function<void()> failed) override;
     QString runScript(const QString& path, const QStringList& params) override;
 };

@@ -27,8 +27,8 @@ pid_t parentInStat(const char* stat) {
     if (!close || close[1] == '\0' || close[2] == '\0' || close[3] == '\0') return 0;
     return pid_t(std::strtol(close + 4, nullptr, 10));
 }
+} // namespace
 
-// The processes whose parent is this process, as the system lists them.
 QSet<pid_t> ownChildren() {
     QSet<pid_t> children;
     DIR* proc = ::opendir("/proc");
@@ -52,6 +52,7 @@ QSet<pid_t> ownChildren() {
     return children;
 }
 
+namespace {
 // While a run lasts this process is the subreaper of what the script
 // starts: a process the script left behind, in a session or a group of its
 // own or however deep it was started, comes back to this process as a

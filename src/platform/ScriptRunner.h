@@ -1,7 +1,13 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <sys/types.h>
+
+// The processes whose parent is this process, as the system lists them,
+// those ended and not yet reaped included.
+QSet<pid_t> ownChildren();
 
 // Runs a script of ours as `/bin/sh SCRIPT PARAM...` (an argument list, never
 // a command line) and answers its standard output as UTF-8 without the final

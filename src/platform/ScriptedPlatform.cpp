@@ -1,5 +1,6 @@
 #include "platform/ScriptedPlatform.h"
 
+#include "platform/DesktopOpener.h"
 #include "platform/ScriptRunner.h"
 
 #include <QDialog>
@@ -151,14 +152,21 @@ int ScriptedPlatform::runModal(QDialog& dialog) {
     return result;
 }
 
-bool ScriptedPlatform::openWithDefaultApp(const QString& path) {
+void ScriptedPlatform::openWithDefaultApp(const QString& path, std::function<void()> failed) {
     opened << path;
-    return openAnswer;
+    answerOpening(path, std::move(failed));
 }
 
-bool ScriptedPlatform::openUrl(const QUrl& url) {
+void ScriptedPlatform::openUrl(const QUrl& url, std::function<void()> failed) {
     openedUrls << url.toString();
-    return true;
+    answerOpening(url.toString(QUrl::FullyEncoded), std::move(failed));
+}
+
+void ScriptedPlatform::answerOpening(const QString& target, std::function<void()> failed) {
+    if (desktopOpens)
+        openWithDesktop(target, std::move(failed));
+    else if (!openAnswer && failed)
+        failed();
 }
 
 QString ScriptedPlatform::runScript(const QString& path, const QStringList& params) {

@@ -35,8 +35,11 @@ public:
     QStringList log;
     QStringList failures;
     QStringList opened;
-    // What every opening with the default application answers.
+    // Whether every opening, of a path or an address, succeeds; a failure is
+    // told at once.
     bool openAnswer = true;
+    // Hands every opening to the desktop's real opener instead.
+    bool desktopOpens = false;
     // The folder each open-file chooser was asked to start in, in order.
     QStringList openFileFolders;
     QStringList openedUrls;
@@ -54,8 +57,8 @@ public:
     int runModal(QDialog& dialog) override;
     Qt::KeyboardModifiers modifiers() override { return mods; }
     QRect availableScreenGeometry() override { return screen; }
-    bool openWithDefaultApp(const QString& path) override;
-    bool openUrl(const QUrl& url) override;
+    void openWithDefaultApp(const QString& path, std::function<void()> failed) override;
+    void openUrl(const QUrl& url, std::function<void()> failed) override;
     // Runs the real script (scripts are ours and local) unless scriptAnswer
     // is set.
     QString runScript(const QString& path, const QStringList& params) override;
@@ -73,6 +76,7 @@ private:
     // The next expectation when it is of this kind and text; else records a
     // failure and answers nothing.
     bool take(Kind kind, const QString& text, Expected& out);
+    void answerOpening(const QString& target, std::function<void()> failed);
 
     QList<Expected> mExpected;
     Platform* mBefore;

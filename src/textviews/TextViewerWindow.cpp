@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -351,6 +352,10 @@ void TextViewerWindow::mGetNotes(int verse) {
 
 void TextViewerWindow::openNoteLink(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
-    if (scheme == u"http" || scheme == u"https" || scheme == u"mailto")
-        Platform::current().openUrl(url);
+    if (scheme != u"http" && scheme != u"https" && scheme != u"mailto") return;
+    const QString text =
+        QStringLiteral("The address \"%1\" could not be opened.").arg(url.toString());
+    Platform::current().openUrl(url, [window = QPointer<QWidget>(this), text] {
+        Platform::current().message(window, text);
+    });
 }
