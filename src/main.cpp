@@ -2,7 +2,7 @@
 #include "app/MenuBar1.h"
 #include "app/ProjectFileTypes.h"
 #include "platform/PagePicture.h"
-#include "platform/WholeFile.h"
+#include "platform/SignalDispositions.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -6,7 +6,7 @@
 #include "app/ProjectFileTypes.h"
 #include "platform/PagePicture.h"
 #include "platform/ScriptedPlatform.h"
-#include "platform/WholeFile.h"
+#include "platform/SignalDispositions.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/DesktopOpener.h"
 
-#include "platform/WholeFile.h"
+#include "platform/SignalDispositions.h"
 
 #include <QCoreApplication>
 #include <QFile>

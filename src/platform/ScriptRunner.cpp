@@ -1,6 +1,6 @@
 #include "platform/ScriptRunner.h"
 
-#include "platform/WholeFile.h"
+#include "platform/SignalDispositions.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

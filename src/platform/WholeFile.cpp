@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -192,19 +191,4 @@ bool writeFileWhole(const QString& path, const std::function<bool(QIODevice&)>& 
     if (const std::optional<bool> written = writeUnnamed(folder.get(), place, kept, write, use))
         return *written;
     return writeHidden(folder.get(), place, kept, write, use);
-}
-
-void ignoreFileSizeSignal() {
-    std::signal(SIGXFSZ, SIG_IGN);
-}
-
-void restoreSignalsInChild() {
-    struct sigaction standard = {};
-    standard.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal) {
-        if (signal != SIGKILL && signal != SIGSTOP) ::sigaction(signal, &standard, nullptr);
-    }
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
