@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -14,6 +15,7 @@ unsigned gRefused = 0;
 int gError = 0;
 bool gTracing = false;
 std::string gTrace;
+unsigned gCreatedModes = 0;
 std::mutex gLock;
 
 template <typename Function> Function next(const char* name) {
@@ -37,8 +39,15 @@ int traced(int result, const char* entry) {
     return result;
 }
 
+// Notes the mode a file is made with, whether or not it can be.
+void created(mode_t mode) {
+    const std::lock_guard lock(gLock);
+    if (gTracing) gCreatedModes |= mode & 07777;
+}
+
 int openAt(const char* name, int folder, const char* path, int flags, mode_t mode) {
     const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+    if (unnamed || (flags & O_CREAT)) created(mode);
     if (unnamed && refused(ShimUnnamedFile)) return -1;
     using Open = int (*)(int, const char*, int, ...);
     const int fd = next<Open>(name)(folder, path, flags, mode);
@@ -56,6 +65,7 @@ void fileShimRefuse(unsigned calls, int error) {
 void fileShimStartTrace() {
     const std::lock_guard lock(gLock);
     gTrace.clear();
+    gCreatedModes = 0;
     gTracing = true;
 }
 
@@ -63,6 +73,12 @@ const char* fileShimTrace() {
     const std::lock_guard lock(gLock);
     gTracing = false;
     return gTrace.c_str();
+}
+
+unsigned fileShimCreatedModes() {
+    const std::lock_guard lock(gLock);
+    gTracing = false;
+    return gCreatedModes;
 }
 
 int fchmod(int fd, mode_t mode) {
@@ -91,6 +107,12 @@ int openat64(int folder, const char* path, int flags, ...) {
         (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(rest, mode_t) : 0;
     va_end(rest);
     return openAt("openat64", folder, path, flags, mode);
+}
+
+int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+    if (refused(ShimSetAttribute)) return -1;
+    using Set = int (*)(int, const char*, const void*, size_t, int);
+    return next<Set>("fsetxattr")(fd, name, value, size, flags);
 }
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {

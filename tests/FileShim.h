@@ -5,10 +5,11 @@
 // it stands before the C library for every call the program makes.
 extern "C" {
 enum FileShimCall : unsigned {
-    ShimChangeMode = 1,  // fchmod
-    ShimChangeOwner = 2, // fchown
-    ShimUnnamedFile = 4, // openat with O_TMPFILE
-    ShimLinkIn = 8,      // linkat
+    ShimChangeMode = 1,    // fchmod
+    ShimChangeOwner = 2,   // fchown
+    ShimUnnamedFile = 4,   // openat with O_TMPFILE
+    ShimLinkIn = 8,        // linkat
+    ShimSetAttribute = 16, // fsetxattr
 };
 // From now on the calls named (a set of FileShimCall) fail with `error`.
 void fileShimRefuse(unsigned calls, int error);
@@ -18,4 +19,7 @@ void fileShimRefuse(unsigned calls, int error);
 void fileShimStartTrace();
 // The trace so far; tracing stops.
 const char* fileShimTrace();
+// The permission bits every file made since the trace started was asked
+// for, together; tracing stops.
+unsigned fileShimCreatedModes();
 }

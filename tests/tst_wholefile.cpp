@@ -14,6 +14,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -105,6 +106,63 @@ bool makesUnnamedFiles(const QString& folder) {
 bool writeNew(const QString& path) {
     return writeTextLines(path, {"new"});
 }
+
+// Whether `work` succeeds in a child process that is `user`, in `group` and
+// the `others` groups alone.
+bool asUser(uid_t user, gid_t group, const std::vector<gid_t>& others,
+            const std::function<bool()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool became = ::setgroups(others.size(), others.data()) == 0 &&
+                            ::setresgid(group, group, group) == 0 &&
+                            ::setresuid(user, user, user) == 0;
+        ::_exit(became && work() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+void changeOwner(const QString& path, uid_t owner, gid_t group, mode_t mode) {
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), owner, group), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+// Adds entries to a file's ACL as a user does; false where the tool is
+// missing or the file system keeps no ACLs.
+bool addAclEntries(const QString& path, const QString& entries) {
+    QProcess tool;
+    tool.start("setfacl", {"-m", entries, path});
+    return tool.waitForFinished() && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
+}
+
+// A file's ACL as the tool shows it, one entry a line, the owner's first.
+QStringList aclEntries(const QString& path) {
+    QProcess tool;
+    tool.start("getfacl", {"--omit-header", "--numeric", "--no-effective", path});
+    tool.waitForFinished();
+    return QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QByteArray attributeOf(const QString& path, const char* name) {
+    char value[64] = {};
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return size < 0 ? QByteArray() : QByteArray(value, size);
+}
+
+// The mask of new files' permissions while it lives, as a login sets it.
+class Umask {
+public:
+    explicit Umask(mode_t mask)
+        : mOld(::umask(mask)) {}
+    ~Umask() { ::umask(mOld); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t mOld;
+};
 } // namespace
 
 class WholeFileTest : public QObject {
@@ -302,28 +360,204 @@ private slots:
         writeBytes(path, "old\n");
         QCOMPARE(::chown(QFile::encodeName(path).constData(), 1002, 2000), 0);
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0664), 0);
-        bool written = false;
-        if (asMember) {
-            // The save runs in a child that is user 1001, in group 2000.
-            const pid_t child = ::fork();
-            if (child == 0) {
-                const gid_t groups[] = {2000};
-                const bool user =
-                    ::setgroups(1, groups) == 0 && ::setgid(1001) == 0 && ::setuid(1001) == 0;
-                ::_exit(user && writeNew(path) ? 0 : 1);
-            }
-            int status = 0;
-            QCOMPARE(::waitpid(child, &status, 0), child);
-            written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        } else {
-            written = writeNew(path);
-        }
-        QVERIFY(written);
+        // As a member, the save runs in a child that is user 1001, in group
+        // 2000.
+        QVERIFY(asMember ? asUser(1001, 1001, {2000}, [&] { return writeNew(path); })
+                         : writeNew(path));
         QCOMPARE(bytesOf(path), QByteArray("new\n"));
         const struct stat status = statusOf(path);
         QCOMPARE(uint(status.st_uid), owner);
         QCOMPARE(uint(status.st_gid), 2000u);
         QCOMPARE(status.st_mode & 07777, 0664u);
+        QCOMPARE(entriesOf(dir.path()), QStringList{"ImagePositiondata"});
+    }
+
+    // Whoever opens the new file while it is written reads all written
+    // after, so it is made no more open than the old one, with no name or
+    // a hidden one; where modes cannot be set it ends as it was made.
+    void madeNoMoreOpen_data() {
+        QTest::addColumn<uint>("mode");
+        QTest::addColumn<bool>("unnamed");
+        QTest::addColumn<bool>("modesRefused");
+        for (const uint mode : {0600u, 0640u}) {
+            for (const bool unnamed : {true, false}) {
+                for (const bool modesRefused : {false, true}) {
+                    QTest::newRow(qPrintable(QString::number(mode, 8) +
+                                             (unnamed ? ", unnamed" : ", hidden name") +
+                                             (modesRefused ? ", modes refused" : "")))
+                        << mode << unnamed << modesRefused;
+                }
+            }
+        }
+    }
+    void madeNoMoreOpen() {
+        QFETCH(uint, mode);
+        QFETCH(bool, unnamed);
+        QFETCH(bool, modesRefused);
+        const Umask umask(022);
+        QTemporaryDir dir;
+        if (unnamed && !makesUnnamedFiles(dir.path()))
+            QSKIP("the temporary folder's file system makes no unnamed files");
+        const QString path = dir.filePath("ImagePositiondata");
+        writeBytes(path, "old\n");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        const Refusing refusing((unnamed ? 0u : unsigned(ShimUnnamedFile)) |
+                                    (modesRefused ? unsigned(ShimChangeMode) : 0u),
+                                EPERM);
+        fileShimStartTrace();
+        QVERIFY(writeNew(path));
+        QCOMPARE(fileShimCreatedModes() & ~mode, 0u);
+        QCOMPARE(bytesOf(path), QByteArray("new\n"));
+        QCOMPARE(modeOf(path), mode);
+        QCOMPARE(entriesOf(dir.path()), QStringList{"ImagePositiondata"});
+    }
+
+    // A user saving a file of a group they are not in (1001:2000 0640,
+    // saved by 1001 in group 100 alone) cannot give it that group: the
+    // group bits go with it, or everyone in group 100 would read it. A
+    // folder that gives its files its own group gives them the old group.
+    void groupNotGivenTakesGroupBits_data() {
+        QTest::addColumn<bool>("unnamed");
+        QTest::addColumn<bool>("modesRefused");
+        QTest::addColumn<bool>("folderGivesGroup");
+        QTest::addColumn<uint>("group");
+        QTest::addColumn<uint>("mode");
+        QTest::newRow("unnamed") << true << false << false << 100u << 0600u;
+        QTest::newRow("unnamed, modes refused") << true << true << false << 100u << 0600u;
+        QTest::newRow("hidden name") << false << false << false << 100u << 0600u;
+        QTest::newRow("hidden name, modes refused") << false << true << false << 100u << 0600u;
+        QTest::newRow("folder gives its group") << false << true << true << 2000u << 0640u;
+    }
+    void groupNotGivenTakesGroupBits() {
+        QFETCH(bool, unnamed);
+        QFETCH(bool, modesRefused);
+        QFETCH(bool, folderGivesGroup);
+        QFETCH(uint, group);
+        QFETCH(uint, mode);
+        if (::geteuid() != 0) QSKIP("files of other owners take the superuser");
+        const Umask umask(022);
+        QTemporaryDir dir;
+        if (unnamed && !makesUnnamedFiles(dir.path()))
+            QSKIP("the temporary folder's file system makes no unnamed files");
+        changeOwner(dir.path(), 1001, folderGivesGroup ? 2000 : 1001,
+                    folderGivesGroup ? 02755 : 0755);
+        const QString path = dir.filePath("ImagePositiondata");
+        writeBytes(path, "old\n");
+        changeOwner(path, 1001, 2000, 0640);
+        {
+            const Refusing refusing((unnamed ? 0u : unsigned(ShimUnnamedFile)) |
+                                        (modesRefused ? unsigned(ShimChangeMode) : 0u),
+                                    EPERM);
+            QVERIFY(asUser(1001, 100, {100}, [&] { return writeNew(path); }));
+        }
+        QCOMPARE(bytesOf(path), QByteArray("new\n"));
+        const struct stat status = statusOf(path);
+        QCOMPARE(uint(status.st_uid), 1001u);
+        QCOMPARE(uint(status.st_gid), group);
+        QCOMPARE(status.st_mode & 07777, mode);
+        QCOMPARE(entriesOf(dir.path()), QStringList{"ImagePositiondata"});
+    }
+
+    // Users 1001 and 1002 share a file of 1001's through its ACL: each
+    // save keeps the other's entry and the file's own attributes, so they
+    // can take turns. Saved by 1001 outside the file's group (2000), the
+    // group's entry gives nothing and the mask still lets 1002 in.
+    void aclSurvivesSaves_data() {
+        QTest::addColumn<bool>("unnamed");
+        QTest::addColumn<uint>("group");
+        QTest::addColumn<QString>("groupEntry");
+        QTest::newRow("unnamed") << true << 1001u << "group::r--";
+        QTest::newRow("hidden name") << false << 1001u << "group::r--";
+        QTest::newRow("group not given") << true << 2000u << "group::---";
+        QTest::newRow("group not given, hidden name") << false << 2000u << "group::---";
+    }
+    void aclSurvivesSaves() {
+        QFETCH(bool, unnamed);
+        QFETCH(uint, group);
+        QFETCH(QString, groupEntry);
+        if (::geteuid() != 0) QSKIP("saves by other users take the superuser");
+        QTemporaryDir dir;
+        if (unnamed && !makesUnnamedFiles(dir.path()))
+            QSKIP("the temporary folder's file system makes no unnamed files");
+        changeOwner(dir.path(), 1001, 1001, 0755);
+        if (!addAclEntries(dir.path(), "u:1002:rwx"))
+            QSKIP("the temporary folder's file system keeps no ACLs, or setfacl is missing");
+        const QString path = dir.filePath("ImagePositiondata");
+        writeBytes(path, "old\n");
+        changeOwner(path, 1001, group, 0640);
+        QVERIFY(addAclEntries(path, "u:1002:rw"));
+        QCOMPARE(::setxattr(QFile::encodeName(path).constData(), "user.folivant", "kept", 4, 0), 0);
+        const Refusing refusing(unnamed ? 0u : unsigned(ShimUnnamedFile), EOPNOTSUPP);
+        QVERIFY(asUser(1001, 1001, {}, [&] { return writeNew(path); }));
+        QCOMPARE(bytesOf(path), QByteArray("new\n"));
+        QCOMPARE(aclEntries(path), (QStringList{"user::rw-", "user:1002:rw-", groupEntry,
+                                                "mask::rw-", "other::---"}));
+        QCOMPARE(attributeOf(path, "user.folivant"), QByteArray("kept"));
+        QVERIFY(asUser(1002, 1002, {}, [&] { return writeTextLines(path, {"1002"}); }));
+        QCOMPARE(bytesOf(path), QByteArray("1002\n"));
+        QVERIFY(asUser(1001, 1001, {}, [&] { return writeTextLines(path, {"1001"}); }));
+        QCOMPARE(bytesOf(path), QByteArray("1001\n"));
+        QVERIFY(aclEntries(path).contains("user:1002:rw-"));
+        QCOMPARE(attributeOf(path, "user.folivant"), QByteArray("kept"));
+        QCOMPARE(entriesOf(dir.path()), QStringList{"ImagePositiondata"});
+    }
+
+    // A file system or a user that may not set attributes still saves; the
+    // file loses its ACL's entries and its group keeps only what its own
+    // entry gave it (r--, where the mode's group bits were the mask, rw-).
+    void attributesRefused_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("unnamed");
+        for (const auto& [name, error] :
+             {std::pair{"EPERM", EPERM}, std::pair{"ENOTSUP", ENOTSUP}}) {
+            QTest::newRow(name) << error << true;
+            QTest::newRow(qPrintable(QString(name) + ", hidden name")) << error << false;
+        }
+    }
+    void attributesRefused() {
+        QFETCH(int, error);
+        QFETCH(bool, unnamed);
+        QTemporaryDir dir;
+        if (unnamed && !makesUnnamedFiles(dir.path()))
+            QSKIP("the temporary folder's file system makes no unnamed files");
+        const QString path = dir.filePath("ImagePositiondata");
+        writeBytes(path, "old\n");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        if (!addAclEntries(path, "u:1002:rw"))
+            QSKIP("the temporary folder's file system keeps no ACLs, or setfacl is missing");
+        QCOMPARE(modeOf(path), 0660u);
+        {
+            const Refusing refusing(ShimSetAttribute | (unnamed ? 0u : unsigned(ShimUnnamedFile)),
+                                    error);
+            QVERIFY(writeNew(path));
+        }
+        QCOMPARE(bytesOf(path), QByteArray("new\n"));
+        QCOMPARE(modeOf(path), 0640u);
+        QVERIFY(!aclEntries(path).contains("user:1002:rw-"));
+        QCOMPARE(entriesOf(dir.path()), QStringList{"ImagePositiondata"});
+    }
+
+    // A folder's default ACL gives a new file entries of its own; the file
+    // that replaces one without them gets none, from its first moment on.
+    void folderAclGivesNothing_data() { longestName_data(); }
+    void folderAclGivesNothing() {
+        QFETCH(bool, unnamed);
+        const Umask umask(022);
+        QTemporaryDir dir;
+        if (unnamed && !makesUnnamedFiles(dir.path()))
+            QSKIP("the temporary folder's file system makes no unnamed files");
+        const QString path = dir.filePath("ImagePositiondata");
+        writeBytes(path, "old\n");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        if (!addAclEntries(dir.path(), "d:u:1003:rw"))
+            QSKIP("the temporary folder's file system keeps no ACLs, or setfacl is missing");
+        const Refusing refusing(unnamed ? 0u : unsigned(ShimUnnamedFile), EOPNOTSUPP);
+        fileShimStartTrace();
+        QVERIFY(writeNew(path));
+        QCOMPARE(fileShimCreatedModes() & ~0640u, 0u);
+        QCOMPARE(bytesOf(path), QByteArray("new\n"));
+        QCOMPARE(aclEntries(path), (QStringList{"user::rw-", "group::r--", "other::---"}));
+        QCOMPARE(modeOf(path), 0640u);
         QCOMPARE(entriesOf(dir.path()), QStringList{"ImagePositiondata"});
     }
 

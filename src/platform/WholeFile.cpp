@@ -2,11 +2,15 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 // A file whose writes go straight to the disk, each one checked: after the
@@ -74,13 +78,13 @@ QByteArray hiddenName() {
     return ".~" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
 }
 
-// A new, empty, hidden file in the folder; -1 when none can be made. Its
-// permissions are the ones a new file gets.
-int createHidden(int folder, QByteArray& name) {
+// A new, empty, hidden file in the folder, made with `mode`; -1 when none
+// can be made.
+int createHidden(int folder, mode_t mode, QByteArray& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = hiddenName();
         const int fd = ::openat(folder, name.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -114,18 +118,209 @@ bool fill(int fd, const std::function<bool(QIODevice&)>& write) {
     return written;
 }
 
-// Gives the new file the old one's owner, group and mode, each only where it
-// differs and as far as allowed: a user may give the file a group of theirs
-// but not another owner, and some file systems have no owners or modes at
-// all. None of it is worth failing a save for. The owner goes first, since
-// changing it clears set-id bits of the mode.
-void copyOwnerAndMode(int fd, const struct stat& old) {
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+// The file a save replaces, as far as the new file takes after it.
+struct OldFile {
+    struct stat status = {};
+    // Its access ACL, empty when it has none, and its other extended
+    // attributes, name and value.
+    QByteArray acl;
+    std::vector<std::pair<QByteArray, QByteArray>> attributes;
+};
+
+// What a call answers that fills a buffer of the size it first answers
+// itself (the value may grow in between); nothing when it fails.
+template <typename Call> std::optional<QByteArray> askSized(Call call) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0) return std::nullopt;
+        QByteArray bytes(size, Qt::Uninitialized);
+        const ssize_t got = call(bytes.data(), size_t(bytes.size()));
+        if (got >= 0) return bytes.left(got);
+        if (errno != ERANGE) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The file at `target` with that status; attributes it will not tell are
+// left out.
+OldFile oldFileAt(const QByteArray& target, const struct stat& status) {
+    OldFile old{status, {}, {}};
+    const QByteArray names = askSized([&](char* to, size_t size) {
+                                 return ::llistxattr(target.constData(), to, size);
+                             }).value_or(QByteArray());
+    for (const QByteArray& name : names.split('\0')) {
+        if (name.isEmpty()) continue;
+        const std::optional<QByteArray> value = askSized([&](char* to, size_t size) {
+            return ::lgetxattr(target.constData(), name.constData(), to, size);
+        });
+        if (!value) continue;
+        if (name == kAccessAcl)
+            old.acl = *value;
+        else
+            old.attributes.emplace_back(name, *value);
+    }
+    return old;
+}
+
+QByteArray aclOf(int fd) {
+    return askSized([&](char* to, size_t size) { return ::fgetxattr(fd, kAccessAcl, to, size); })
+        .value_or(QByteArray());
+}
+
+// An access ACL as the kernel hands it over: a 4-byte version, then 8-byte
+// entries of a tag, the permissions (the three bits of a mode's triple) and
+// an id, little-endian, in the order of their tags and ids.
+constexpr quint16 kAclOwner = 0x01;
+constexpr quint16 kAclUser = 0x02;
+constexpr quint16 kAclOwningGroup = 0x04;
+constexpr quint16 kAclMask = 0x10;
+
+std::optional<qsizetype> aclEntry(const QByteArray& acl, quint16 tag) {
+    for (qsizetype at = 4; at + 8 <= acl.size(); at += 8) {
+        if (qFromLittleEndian<quint16>(acl.constData() + at) == tag) return at;
+    }
+    return std::nullopt;
+}
+
+mode_t aclPermissions(const QByteArray& acl, quint16 tag, mode_t absent) {
+    const std::optional<qsizetype> at = aclEntry(acl, tag);
+    return at ? qFromLittleEndian<quint16>(acl.constData() + *at + 2) & 7 : absent;
+}
+
+// The ACL with an entry of its own for `user`, giving `permissions`.
+QByteArray withUser(QByteArray acl, uid_t user, mode_t permissions) {
+    qsizetype at = 4;
+    for (; at + 8 <= acl.size(); at += 8) {
+        const quint16 tag = qFromLittleEndian<quint16>(acl.constData() + at);
+        const quint32 id = qFromLittleEndian<quint32>(acl.constData() + at + 4);
+        if (tag == kAclUser && id == user) {
+            qToLittleEndian<quint16>(quint16(permissions), acl.data() + at + 2);
+            return acl;
+        }
+        if (tag > kAclUser || (tag == kAclUser && id > user)) break;
+    }
+    char entry[8];
+    qToLittleEndian<quint16>(kAclUser, entry);
+    qToLittleEndian<quint16>(quint16(permissions), entry + 2);
+    qToLittleEndian<quint32>(quint32(user), entry + 4);
+    return acl.insert(at, entry, 8);
+}
+
+// What the old file gives its own group, as a mode's group bits: under an
+// ACL those bits are the mask, and the group has what both its entry and
+// the mask allow.
+mode_t owningGroupBits(const OldFile& old) {
+    if (old.acl.isEmpty()) return old.status.st_mode & 070;
+    return (aclPermissions(old.acl, kAclOwningGroup, 0) & aclPermissions(old.acl, kAclMask, 7))
+           << 3;
+}
+
+// Whether a file just made with `mode` is open to nobody the old one was
+// not: its group bits reach the old file's group, and no default ACL of the
+// folder gave it entries of its own. Without group bits even an ACL's
+// entries give nothing.
+bool bornNoMoreOpen(int fd, const OldFile& old, mode_t mode) {
+    if (!(mode & 070)) return true;
     struct stat now = {};
-    if (::fstat(fd, &now) != 0) return;
+    if (::fstat(fd, &now) != 0 || now.st_gid != old.status.st_gid) return false;
+    const QByteArray acl = aclOf(fd);
+    return acl.isEmpty() || acl == old.acl;
+}
+
+// The new file, made by `make(mode)` no more open than the old one from its
+// first moment on, since whoever opens a file then reads all written after;
+// a file where modes cannot be set ends so. One born open to others is let
+// go before anything is written in it and made again without group bits.
+// A new file gets what any new file gets.
+template <typename Make, typename LetGo>
+int makeNoMoreOpen(const OldFile* old, Make make, LetGo letGo) {
+    if (!old) return make(0666);
+    const mode_t mode = (old->status.st_mode & 0707) | owningGroupBits(*old);
+    const int fd = make(mode);
+    if (fd < 0 || bornNoMoreOpen(fd, *old, mode)) return fd;
+    letGo(fd);
+    return make(mode & ~mode_t(070));
+}
+
+// Which of the old file's owner and group the new file has.
+struct Given {
+    bool owner = false;
+    bool group = false;
+};
+
+// Gives the new file the old one's owner and group, each only where it
+// differs and as far as allowed: a user may give the file a group of theirs
+// but not another owner, and some file systems have no owners at all.
+Given giveOwner(int fd, const struct stat& old) {
+    struct stat now = {};
+    if (::fstat(fd, &now) != 0) return {};
     if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
         ::fchown(fd, old.st_uid, old.st_gid) != 0 && now.st_gid != old.st_gid)
         (void)!::fchown(fd, uid_t(-1), old.st_gid);
-    if ((now.st_mode & 07777) != (old.st_mode & 07777)) (void)!::fchmod(fd, old.st_mode & 07777);
+    if (::fstat(fd, &now) != 0) return {};
+    return {now.st_uid == old.st_uid, now.st_gid == old.st_gid};
+}
+
+// The old file's ACL as the new file's. Outside the old group, the entry
+// for the owning group gives nothing; under another owner, the old owner
+// keeps an entry of its own with the rights it had (within the mask), so
+// that users who share a file through its ACL can each go on saving it.
+QByteArray aclFor(const OldFile& old, Given given) {
+    QByteArray acl = old.acl;
+    if (!given.group) {
+        if (const std::optional<qsizetype> at = aclEntry(acl, kAclOwningGroup))
+            qToLittleEndian<quint16>(0, acl.data() + *at + 2);
+    }
+    if (!given.owner) {
+        const mode_t owner = aclPermissions(acl, kAclOwner, (old.status.st_mode >> 6) & 7);
+        acl = withUser(acl, old.status.st_uid, owner & aclPermissions(acl, kAclMask, 7));
+    }
+    return acl;
+}
+
+// The ACL the new file ends with: the old file's, none, or one it was born
+// with that could not be taken away.
+enum class Acl { Old, None, Other };
+
+// Copies the old file's extended attributes, as far as the file system and
+// the user allow. Outside the old group the other system attributes (a
+// network file system's own ACL), which could give that group rights, are
+// left behind.
+Acl copyAttributes(int fd, const OldFile& old, Given given) {
+    for (const auto& [name, value] : old.attributes) {
+        if (given.group || !name.startsWith("system."))
+            (void)::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0);
+    }
+    if (!old.acl.isEmpty()) {
+        const QByteArray acl = aclFor(old, given);
+        if (::fsetxattr(fd, kAccessAcl, acl.constData(), size_t(acl.size()), 0) == 0)
+            return Acl::Old;
+    }
+    return aclOf(fd).isEmpty() || ::fremovexattr(fd, kAccessAcl) == 0 ? Acl::None : Acl::Other;
+}
+
+// Gives the new file the old one's mode as far as that opens it to nobody
+// else. Outside the old group the group bits go, unless they are the mask
+// of the old file's ACL (whose named entries keep their rights); under an
+// ACL the file was born with they go too.
+void giveMode(int fd, const OldFile& old, bool groupGiven, Acl acl) {
+    mode_t mode = old.status.st_mode & 07777;
+    if (acl != Acl::Old)
+        mode = (mode & ~mode_t(070)) | (groupGiven && acl == Acl::None ? owningGroupBits(old) : 0);
+    if (!groupGiven) mode &= ~mode_t(S_ISGID);
+    struct stat now = {};
+    if (::fstat(fd, &now) == 0 && (now.st_mode & 07777) != mode) (void)!::fchmod(fd, mode);
+}
+
+// The new file takes after the old one before anything is written in it.
+// None of it is worth failing a save for. The owner goes first, since
+// changing it clears set-id bits of the mode, and the mode last, since an
+// ACL sets the mode's bits.
+void takeOver(int fd, const OldFile& old) {
+    const Given given = giveOwner(fd, old.status);
+    giveMode(fd, old, given.group, copyAttributes(fd, old, given));
 }
 
 // The new file, written and complete, takes the target's name; the folder
@@ -144,11 +339,14 @@ bool putInPlace(int folder, const Place& place, const QByteArray& name, FileUse 
 // crash then leaves nothing behind. Nothing when it does not (some network
 // and FUSE file systems) or the file cannot be given a name after, and the
 // caller writes under a hidden name.
-std::optional<bool> writeUnnamed(int folder, const Place& place, const struct stat* old,
+std::optional<bool> writeUnnamed(int folder, const Place& place, const OldFile* old,
                                  const std::function<bool(QIODevice&)>& write, FileUse use) {
-    Fd fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    Fd fd(makeNoMoreOpen(
+        old,
+        [&](mode_t mode) { return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); },
+        [](int unnamed) { ::close(unnamed); }));
     if (fd.get() < 0) return std::nullopt;
-    if (old) copyOwnerAndMode(fd.get(), *old);
+    if (old) takeOver(fd.get(), *old);
     if (!fill(fd.get(), write)) return false;
     if (use == FileUse::Kept && ::fsync(fd.get()) != 0) return false;
     QByteArray name;
@@ -160,13 +358,17 @@ std::optional<bool> writeUnnamed(int folder, const Place& place, const struct st
     return putInPlace(folder, place, name, use);
 }
 
-bool writeHidden(int folder, const Place& place, const struct stat* old,
+bool writeHidden(int folder, const Place& place, const OldFile* old,
                  const std::function<bool(QIODevice&)>& write, FileUse use) {
     QByteArray name;
-    Fd fd(createHidden(folder, name));
+    Fd fd(makeNoMoreOpen(
+        old, [&](mode_t mode) { return createHidden(folder, mode, name); },
+        [&](int hidden) {
+            ::unlinkat(folder, name.constData(), 0);
+            ::close(hidden);
+        }));
     if (fd.get() < 0) return false;
-    // A private file's new text is never readable by others, even part way.
-    if (old) copyOwnerAndMode(fd.get(), *old);
+    if (old) takeOver(fd.get(), *old);
     const bool written =
         fill(fd.get(), write) && (use == FileUse::Scratch || ::fsync(fd.get()) == 0);
     if (fd.close() && written) return putInPlace(folder, place, name, use);
@@ -181,13 +383,15 @@ bool writeFileWhole(const QString& path, const std::function<bool(QIODevice&)>& 
     const QByteArray target = QFile::encodeName(path);
     const Place place = placeOf(target);
     if (place.name.isEmpty()) return false;
-    struct stat old = {};
-    const bool replacesFile = ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    struct stat status = {};
+    const bool replacesFile = ::lstat(target.constData(), &status) == 0 && S_ISREG(status.st_mode);
     if (replacesFile && ::access(target.constData(), W_OK) != 0) return false;
 
     const Fd folder(openFolder(place.folder));
     if (folder.get() < 0) return false;
-    const struct stat* kept = replacesFile ? &old : nullptr;
+    const std::optional<OldFile> old =
+        replacesFile ? std::optional(oldFileAt(target, status)) : std::nullopt;
+    const OldFile* kept = old ? &*old : nullptr;
     if (const std::optional<bool> written = writeUnnamed(folder.get(), place, kept, write, use))
         return *written;
     return writeHidden(folder.get(), place, kept, write, use);

@@ -18,9 +18,12 @@ enum class FileUse { Kept, Scratch };
 // was, and a crash part way leaves no half file under a name anyone uses. A
 // name that is a link is replaced by the new file, never written through:
 // what the link pointed to is left alone. An existing file keeps its mode,
-// group and owner as far as the file system and the user allow, and one the
-// user may not write is not replaced. `write` is called again, on a new
-// file, where a file written with no name cannot be given one (no /proc):
-// it must write the same each time. False when the file was not written.
+// group, owner and extended attributes (its ACL among them) as far as the
+// file system and the user allow, and one the user may not write is not
+// replaced. The new file is never, at any moment, open to anyone the old one
+// was not: where its group or mode cannot be kept it is less open instead.
+// `write` is called again, on a new file, where a file written with no name
+// cannot be given one (no /proc): it must write the same each time. False
+// when the file was not written.
 bool writeFileWhole(const QString& path, const std::function<bool(QIODevice&)>& write,
                     FileUse use = FileUse::Kept);
