@@ -1,42 +1,108 @@
 # The program installed as a packager installs it: staged under DESTDIR at a
 # prefix of its own, with every resource file where the installed program
-# looks for it from its own place, and starting from there until told to
-# quit. Run with -DBUILD_DIR=<the build> -DSOURCE_DIR=<the tree>.
-set(stage ${BUILD_DIR}/install-stage)
+# looks for it from its own place, starting from there, reading its
+# resources, until told to quit. Run with -DBUILD_DIR=<the build>
+# -DSOURCE_DIR=<the tree> -DGENERATOR=<the build's generator>.
+#
+# The stage lies outside the build tree: a program inside it takes itself for
+# the one built there and looks for its resources beside its folder.
+execute_process(COMMAND mktemp -d -t folivant-install.XXXXXX
+  OUTPUT_VARIABLE stage OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR stage STREQUAL "")
+  message(FATAL_ERROR "no staging folder: ${result}")
+endif()
+macro(fail text)
+  file(REMOVE_RECURSE ${stage})
+  message(FATAL_ERROR "${text}")
+endmacro()
+
 set(prefix /opt/folivant-check)
-file(REMOVE_RECURSE ${stage})
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${stage}
+  COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${stage}/root
           ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
   RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${result}")
+  fail("cmake --install failed: ${result}")
 endif()
-set(program ${stage}${prefix}/bin/folivant)
+set(installed_root ${stage}/root)
+set(program ${installed_root}${prefix}/bin/folivant)
+set(installed_resources ${installed_root}${prefix}/share/folivant/Resources)
 if(NOT EXISTS ${program})
-  message(FATAL_ERROR "no program at ${program}")
+  fail("no program at ${program}")
 endif()
 file(GLOB resources RELATIVE ${SOURCE_DIR}/resources ${SOURCE_DIR}/resources/*)
 foreach(resource ${resources})
-  if(NOT EXISTS ${stage}${prefix}/bin/../share/folivant/Resources/${resource})
-    message(FATAL_ERROR "resource ${resource} not installed beside the program's data")
+  file(SHA256 ${SOURCE_DIR}/resources/${resource} expected)
+  if(EXISTS ${installed_resources}/${resource})
+    file(SHA256 ${installed_resources}/${resource} found)
+  else()
+    set(found "")
+  endif()
+  if(NOT found STREQUAL expected)
+    fail("resource ${resource} not installed whole beside the program's data")
   endif()
 endforeach()
 # Nothing installed outside the staging folder, nothing left of the build.
-file(GLOB_RECURSE installed RELATIVE ${stage} ${stage}/*)
+file(GLOB_RECURSE installed RELATIVE ${installed_root} ${installed_root}/*)
 foreach(file ${installed})
   if(NOT file MATCHES "^opt/folivant-check/(bin/folivant|share/folivant/Resources/[^/]+)$")
-    message(FATAL_ERROR "unexpected file installed: ${file}")
+    fail("unexpected file installed: ${file}")
   endif()
 endforeach()
-# Started with a home of its own, then asked to quit as a session's end does.
-file(MAKE_DIRECTORY ${stage}/home)
+
+# Starts the installed program for the first time with a home of its own and
+# asks it to quit as a session's end does; `name` is what its first start
+# wrote as "LocalUserName", through the script among its resources (empty
+# when it wrote nothing).
+function(first_start home name)
+  file(MAKE_DIRECTORY ${home})
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen HOME=${home}
+            XDG_CONFIG_HOME=${home}/.config XDG_DATA_HOME=${home}/.local/share
+            timeout --preserve-status -k 10 -s TERM 3 ${program}
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    fail("the installed program did not start and quit cleanly: ${result}")
+  endif()
+  set(written ${home}/.config/Tamsel_SoftWare/LocalUserName)
+  set(${name} "" PARENT_SCOPE)
+  if(EXISTS ${written})
+    file(READ ${written} text)
+    set(${name} "${text}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+execute_process(COMMAND id -un OUTPUT_VARIABLE user RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR user STREQUAL "")
+  fail("the user running the test has no name: ${result}")
+endif()
+first_start(${stage}/home written)
+if(NOT written STREQUAL user)
+  fail("the installed program did not read its resources: \"LocalUserName\" holds \"${written}\", not \"${user}\"")
+endif()
+# Without its installed resources it finds none elsewhere, the build's among
+# them, and writes nothing.
+file(RENAME ${installed_resources} ${installed_resources}.away)
+first_start(${stage}/home-without written)
+if(NOT written STREQUAL "")
+  fail("the installed program read resources it was not installed with: \"LocalUserName\" holds \"${written}\"")
+endif()
+
+# A data folder given as an absolute path, outside the prefix: the program
+# looks for its resources there from its own folder.
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen HOME=${stage}/home
-          XDG_CONFIG_HOME=${stage}/home/.config XDG_DATA_HOME=${stage}/home/.local/share
-          timeout --preserve-status -s TERM 3 ${program}
-  RESULT_VARIABLE result)
+  COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${stage}/absolute-data -G ${GENERATOR}
+          -DBUILD_TESTING=OFF
+          -DCMAKE_INSTALL_PREFIX=${prefix} -DCMAKE_INSTALL_DATADIR=/srv/folivant-data
+  RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the installed program did not start and quit cleanly: ${result}")
+  fail("configuring with an absolute data folder failed: ${result}")
+endif()
+file(READ ${stage}/absolute-data/compile_commands.json commands)
+string(REGEX MATCH "FOLIVANT_RESOURCES_FROM_PROGRAM=[^ ]*" from_program "${commands}")
+string(REGEX REPLACE "[\\\\\"]" "" from_program "${from_program}")
+set(expected FOLIVANT_RESOURCES_FROM_PROGRAM=../../../srv/folivant-data/folivant/Resources)
+if(NOT from_program STREQUAL expected)
+  fail("with an absolute data folder the program looks for its resources at ${from_program}")
 endif()
 file(REMOVE_RECURSE ${stage})

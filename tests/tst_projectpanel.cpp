@@ -20,8 +20,10 @@ class ProjectPanelTest : public QObject {
     TestPrefs mPrefs;
     QTemporaryDir* mRoot = nullptr;
 
-    void removeMarker() {
-        const QString marker = BrowserWindow::SuperiorMarker();
+    // The per-user marker goes with the per-user folder of each test; the
+    // one beside this program's own folder is taken away here.
+    void removeMarkerBesideProgram() {
+        const QString marker = BrowserWindow::SuperiorMarkerBesideProgram();
         QFile::remove(marker);
         QDir(marker).removeRecursively();
     }
@@ -32,32 +34,35 @@ private slots:
     void init() {
         mPrefs.renew();
         mRoot = new QTemporaryDir;
-        removeMarker();
+        removeMarkerBesideProgram();
     }
 
     void cleanup() {
         closeTextViewWindows();
-        removeMarker();
+        removeMarkerBesideProgram();
         mPrefs.remove();
         delete mRoot;
     }
 
-    void markerBesideTheProgram() {
-        QCOMPARE(QFileInfo(BrowserWindow::SuperiorMarker()).absolutePath(),
-                 QFileInfo(QCoreApplication::applicationDirPath()).absolutePath());
-    }
-
+    // A marker in the per-user folder or beside the program's folder, file
+    // or folder, shows the panel.
     void panelAtOpen_data() {
+        QTest::addColumn<bool>("besideProgram");
         QTest::addColumn<int>("marker");
-        QTest::newRow("none") << 0;
-        QTest::newRow("file") << 1;
-        QTest::newRow("folder") << 2;
+        QTest::newRow("none") << false << 0;
+        QTest::newRow("per-user file") << false << 1;
+        QTest::newRow("per-user folder") << false << 2;
+        QTest::newRow("file beside the program") << true << 1;
+        QTest::newRow("folder beside the program") << true << 2;
     }
     void panelAtOpen() {
+        QFETCH(bool, besideProgram);
         QFETCH(int, marker);
         ScriptedPlatform sp;
-        if (marker == 1) writeBytes(BrowserWindow::SuperiorMarker(), "anything");
-        if (marker == 2) QVERIFY(QDir().mkdir(BrowserWindow::SuperiorMarker()));
+        const QString path = besideProgram ? BrowserWindow::SuperiorMarkerBesideProgram()
+                                           : mPrefs.filePath("superior");
+        if (marker == 1) writeBytes(path, "anything");
+        if (marker == 2) QVERIFY(QDir().mkdir(path));
         BrowserWindow* w = shownBrowser();
         QCOMPARE(w->ProjetMorvelPL->isVisible(), marker != 0);
         QCOMPARE(w->ProjetMorvelPL->geometry().top(), 855);
@@ -80,20 +85,50 @@ private slots:
         QFETCH(bool, chord);
         ScriptedPlatform sp;
         BrowserWindow* w = shownBrowser();
-        if (chord) writeBytes(BrowserWindow::SuperiorMarker(), "old");
+        const QString marker = mPrefs.filePath("superior");
+        if (chord) writeBytes(marker, "old");
         sp.mods = Qt::KeyboardModifiers(mods);
         w->AboutBV->click();
         QCOMPARE(w->ProjetMorvelPL->isVisible(), chord);
         QCOMPARE(AboutDialog::OpenInstance() != nullptr, !chord);
-        QCOMPARE(QFileInfo::exists(BrowserWindow::SuperiorMarker()), chord);
+        QCOMPARE(QFileInfo::exists(marker), chord);
+        // Never beside the program, which is not the user's to write.
+        QVERIFY(!QFileInfo::exists(BrowserWindow::SuperiorMarkerBesideProgram()));
         if (chord) {
-            QCOMPARE(bytesOf(BrowserWindow::SuperiorMarker()), QByteArray());
+            QCOMPARE(bytesOf(marker), QByteArray());
             // The panel comes back with the next window.
             w->Close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             w = BrowserWindow::ImplicitInstance();
             QVERIFY(w->ProjetMorvelPL->isVisibleTo(w));
         }
+        VERIFY_PLATFORM(sp);
+    }
+
+    // The chord's marker cannot be written (a folder of that name, no
+    // per-user folder at all, or one the marker cannot go into): the panel
+    // shows for this window all the same, without a word, and nothing is
+    // written elsewhere.
+    void chordWithoutMarkerWritten_data() {
+        QTest::addColumn<QString>("prefFol");
+        QTest::newRow("folder named like the marker") << QString("prefs");
+        QTest::newRow("no per-user folder") << QString();
+        QTest::newRow("per-user folder under a file") << QString("file/prefs");
+    }
+    void chordWithoutMarkerWritten() {
+        QFETCH(QString, prefFol);
+        const QString root = mRoot->path();
+        QVERIFY(QDir(root).mkpath("prefs/superior"));
+        writeBytes(QDir(root).filePath("file"), "");
+        App::ImplicitInstance()->pPrefFol = prefFol.isEmpty() ? prefFol : root + '/' + prefFol;
+        ScriptedPlatform sp;
+        BrowserWindow* w = shownBrowser();
+        sp.mods = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+        w->AboutBV->click();
+        QVERIFY(w->ProjetMorvelPL->isVisibleTo(w));
+        QVERIFY(QFileInfo(QDir(root).filePath("prefs/superior")).isDir());
+        QCOMPARE(bytesOf(QDir(root).filePath("file")), QByteArray());
+        QVERIFY(!QFileInfo::exists(BrowserWindow::SuperiorMarkerBesideProgram()));
         VERIFY_PLATFORM(sp);
     }
 

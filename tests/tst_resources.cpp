@@ -23,6 +23,58 @@ private slots:
                  QFileInfo(QCoreApplication::applicationDirPath()).absolutePath());
     }
 
+    // Folders made under a temporary root; "build" is the build tree, named
+    // to the lookup through the link "link" to it. The program lies in
+    // programFolder; installed, its resources lie at installedFromProgram
+    // from there.
+    void resourcesFolderOf_data() {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<QString>("installedFromProgram");
+        QTest::addColumn<QString>("found");
+        const QString installed = "../share/folivant/Resources";
+        QTest::newRow("build tree") << QStringList{"build/bin", "build/Resources"} << "build/bin"
+                                    << installed << "build/Resources";
+        QTest::newRow("a test's own folder in the build tree")
+            << QStringList{"build/restest/bin", "build/restest/Resources", "build/Resources"}
+            << "build/restest/bin" << installed << "build/restest/Resources";
+        QTest::newRow("build tree reached through a link")
+            << QStringList{"build/bin", "build/Resources"} << "link/bin" << installed
+            << "link/Resources";
+        QTest::newRow("build tree without its resources: nothing else looked at")
+            << QStringList{"build/bin", "build/share/folivant/Resources"} << "build/bin"
+            << installed << "";
+        QTest::newRow("installed") << QStringList{"usr/bin", "usr/share/folivant/Resources"}
+                                   << "usr/bin" << installed << "usr/share/folivant/Resources";
+        QTest::newRow("installed, a stray Resources beside the program's folder")
+            << QStringList{"usr/bin", "usr/Resources", "usr/share/folivant/Resources"} << "usr/bin"
+            << installed << "usr/share/folivant/Resources";
+        QTest::newRow("a stray Resources alone")
+            << QStringList{"usr/bin", "usr/Resources"} << "usr/bin" << installed << "";
+        QTest::newRow("installed in a folder whose name starts as the build tree's")
+            << QStringList{"build-old/bin", "build-old/Resources"} << "build-old/bin" << installed
+            << "";
+        QTest::newRow("data folder outside the prefix")
+            << QStringList{"usr/local/bin", "usr/local/share/folivant/Resources",
+                           "usr/share/folivant/Resources"}
+            << "usr/local/bin"
+            << "../../share/folivant/Resources"
+            << "usr/share/folivant/Resources";
+    }
+    void resourcesFolderOf() {
+        QFETCH(QStringList, folders);
+        QFETCH(QString, programFolder);
+        QFETCH(QString, installedFromProgram);
+        QFETCH(QString, found);
+        QTemporaryDir root;
+        for (const QString& folder : folders)
+            QVERIFY(QDir(root.path()).mkpath(folder));
+        QVERIFY(QFile::link(root.filePath("build"), root.filePath("link")));
+        QCOMPARE(ResourcesFolderOf(root.filePath(programFolder), root.filePath("link"),
+                                   installedFromProgram),
+                 found.isEmpty() ? found : root.filePath(found));
+    }
+
     void htmlPartsDeclareUtf8AndStyleParagraphs() {
         const QString head = htmlhead();
         QVERIFY(head.contains("charset=\"UTF-8\""));

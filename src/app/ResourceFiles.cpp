@@ -37,15 +37,23 @@ QImage cachedPicture(QImage& cache, const QString& fileName) {
 } // namespace
 
 QString ResourcesFolder() {
-    // Beside the program's folder where it was built; in the data folder
-    // where it was installed.
-    for (const QString& fromProgram :
-         {QStringLiteral("../Resources"), QStringLiteral(FOLIVANT_RESOURCES_FROM_PROGRAM)}) {
-        const QString folder =
-            QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' + fromProgram);
-        if (QFileInfo(folder).isDir()) return folder;
-    }
-    return QString();
+    return ResourcesFolderOf(QCoreApplication::applicationDirPath(),
+                             QStringLiteral(FOLIVANT_BUILD_TREE),
+                             QStringLiteral(FOLIVANT_RESOURCES_FROM_PROGRAM));
+}
+
+QString ResourcesFolderOf(const QString& programFolder, const QString& buildTree,
+                          const QString& installedFromProgram) {
+    // Both compared as the system reaches them, so a build tree named
+    // through a link is still known.
+    const QString program = QFileInfo(programFolder).canonicalFilePath();
+    const QString build = QFileInfo(buildTree).canonicalFilePath();
+    const bool inBuildTree =
+        !build.isEmpty() && (program == build || program.startsWith(build + u'/'));
+    const QString folder =
+        QDir::cleanPath(programFolder + u'/' +
+                        (inBuildTree ? QStringLiteral("../Resources") : installedFromProgram));
+    return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 std::optional<QString> GetLoaclUserName(const QStringList& params) {

@@ -8,10 +8,15 @@
 // The six files delivered beside the program in its resources folder, each
 // reached through the accessor named after it.
 
-// "Resources" beside the folder of the program's executable, or where the
-// program was installed, its data folder's "folivant/Resources"; located anew
-// at every call; empty when neither exists.
+// The program's resources folder, located anew at every call; empty when it
+// is not there.
 QString ResourcesFolder();
+// The resources folder of a program whose executable lies in programFolder:
+// "Resources" beside programFolder while the program runs inside its build
+// tree buildTree, elsewhere installedFromProgram (relative to programFolder),
+// where the install put them. Only that one place is looked at.
+QString ResourcesFolderOf(const QString& programFolder, const QString& buildTree,
+                          const QString& installedFromProgram);
 
 // The scripts run anew at every call. Nothing when the resources folder is
 // not there; otherwise the script's output (empty when it failed).

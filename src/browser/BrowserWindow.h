@@ -159,9 +159,11 @@ public:
     void JeditCB_Action();
     void Timer1_Action();
     void LinNUmListWinBT_Action();
-    // The marker item "superior" in the program's own folder, whose presence
-    // shows the project panel.
+    // The marker item "superior", whose presence shows the project panel:
+    // the one the chord writes, in the per-user folder (empty without one),
+    // and one beside the program's folder, which counts for every user.
     static QString SuperiorMarker();
+    static QString SuperiorMarkerBesideProgram();
 
     bool _EtcDataUpDown_Action(int index);
     bool _EtcPictPrevNext_Action(int index);

@@ -60,24 +60,33 @@ void BrowserWindow::logoGivesWay() {
                         !Canvas1->geometry().intersects(ProjetMorvelPL->geometry()));
 }
 
-// The marker lies in the program's own folder: the one above its bin/,
-// where its resources folder lies.
+// Each user keeps the panel in their own folder: the program's folder is
+// not theirs to write once the program is installed.
 QString BrowserWindow::SuperiorMarker() {
+    const QString prefFol = App::ImplicitInstance()->pPrefFol;
+    return prefFol.isEmpty() ? QString() : QDir(prefFol).filePath(QStringLiteral("superior"));
+}
+
+// A marker beside the program's folder (the folder above its bin/) shows the
+// panel to every user of the program; the program never writes it.
+QString BrowserWindow::SuperiorMarkerBesideProgram() {
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../superior"));
 }
 
 void BrowserWindow::ProjetMorvelPL_Open() {
-    if (QFileInfo::exists(SuperiorMarker())) ProjetMorvelPL->setVisible(true);
+    if (QFileInfo::exists(SuperiorMarker()) || QFileInfo::exists(SuperiorMarkerBesideProgram()))
+        ProjetMorvelPL->setVisible(true);
 }
 
 // Ctrl+Alt+Shift held while the button is pressed shows the panel, now and
-// in every later window; a folder that cannot be written keeps the panel
-// for this window only.
+// in every later window; a marker that cannot be written, as a preference
+// file that cannot, is skipped without a word and keeps the panel for this
+// window only.
 void BrowserWindow::AboutBV_Action() {
     const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
     if ((Platform::current().modifiers() & chord) == chord) {
         ProjetMorvelPL->setVisible(true);
-        writeTextWhole(SuperiorMarker(), QString());
+        if (!SuperiorMarker().isEmpty()) writeTextWhole(SuperiorMarker(), QString());
         return;
     }
     AboutDialog::ImplicitInstance()->Show();
