@@ -46,10 +46,9 @@ public:
     void Quit();
 
     // Marks a task that keeps the windows painting while it runs (an
-    // export) for as long as it lives: a quit asked meanwhile is not run
-    // inside the task, whose windows it would close under it; the task
-    // sees it through QuitRequested and ends early, and the quit runs from
-    // the event loop once the task is over.
+    // export, closing steps asking questions) for as long as it lives: a quit asked meanwhile is
+    // not run inside the task, whose windows it would close under it; the task sees it through
+    // QuitRequested and ends early, and the quit runs from the event loop once the task is over.
     class LongTask {
     public:
         LongTask();
