@@ -24,6 +24,17 @@ public:
     void Event_Close() override { gClosed << QStringLiteral("noting"); }
 };
 
+// A window whose closing steps ask it to close again, as a quit coming
+// while they ask a question does.
+bool gClosedAgain = true;
+class ReclosingWindow : public AppWindow<ReclosingWindow, QMainWindow> {
+public:
+    bool Event_CancelClose() override {
+        gClosedAgain = Close();
+        return false;
+    }
+};
+
 QAction* itemOf(QWidget* window, const QString& name, int index = -1) {
     return MenuBar1::ImplicitInstance()->Item(window, name, index);
 }
@@ -159,6 +170,15 @@ private slots:
         QVERIFY(handlers.Dispatch("etcdataupdown", 1));
         QCOMPARE(got, 1);
         QVERIFY(!handlers.Dispatch("EtcPictUpDown", 0));
+    }
+
+    // A window whose close is under way is still open: closing it again
+    // says so.
+    void closeUnderWayIsNoClose() {
+        ReclosingWindow* window = ReclosingWindow::ImplicitInstance();
+        QVERIFY(window->Close());
+        QVERIFY(!gClosedAgain);
+        QVERIFY(!ReclosingWindow::OpenInstance());
     }
 
     void modeSwitchFromTheFileMenu() {

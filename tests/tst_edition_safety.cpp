@@ -24,6 +24,22 @@ QString writeFailed(const QString& path) {
     return QString("The file \"%1\" could not be written.").arg(path);
 }
 
+// Asks the program to quit while the first question about an unsaved list
+// is up, as a quit signal or the session's end can.
+class QuitMidQuestion : public ScriptedPlatform {
+public:
+    Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon) override {
+        if (text == kCloseUnsaved && !mAsked) {
+            mAsked = true;
+            App::ImplicitInstance()->Quit();
+        }
+        return ScriptedPlatform::message(parent, text, buttons, icon);
+    }
+
+private:
+    bool mAsked = false;
+};
+
 // A folder nothing can be written into, as a read-only folder of scans is;
 // the superuser writes through permissions, so for it every file write of
 // the process fails instead, for as long as this lives.
@@ -230,6 +246,29 @@ private slots:
         tool->mSave();
         QCOMPARE(bytesOf(folder.filePath("ImagePositiondata")),
                  QByteArray("1\n1\tf001r.jpg\t400=600\n2\t\t\n"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A quit asked while the tool window's closing asks its questions waits
+    // for their answers and then runs: the editor who kept the list is
+    // asked once more, and the program quits when the list is let go.
+    void quitWaitsForClosingQuestions() {
+        QTemporaryDir folder;
+        makePage(folder.filePath("f001r.jpg"), 800, 1200);
+        QuitMidQuestion sp;
+        ToolWindow* tool = openNewList(sp, folder.path(), 2);
+        QTest::mouseClick(CanvasWin::OpenInstance()->CV, Qt::LeftButton, {}, QPoint(400, 600));
+        QVERIFY(QDir(folder.path()).mkdir("ImagePositiondata"));
+        for (const Platform::Answer answer : {Platform::Answer::No, Platform::Answer::Yes}) {
+            sp.expectMessage(writeFailed(tool->pDataFi));
+            sp.expectSaveFile(QString());
+            sp.expectMessage(kCloseUnsaved, answer);
+        }
+        App::ImplicitInstance()->_FileMode_Action(1);
+        QCOMPARE(ToolWindow::OpenInstance(), tool);
+        QCoreApplication::sendPostedEvents(App::ImplicitInstance(), QEvent::MetaCall);
+        QVERIFY(!ToolWindow::OpenInstance());
+        QVERIFY(!CanvasWin::OpenInstance());
         VERIFY_PLATFORM(sp);
     }
 

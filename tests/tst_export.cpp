@@ -2,13 +2,21 @@
 #include "app/App.h"
 #include "edition/PageExport.h"
 #include "platform/InputBlocker.h"
+#include "platform/PictureWriters.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QPdfDocument>
 #include <QProcess>
+#include <QShortcut>
 #include <QSignalSpy>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 const QString kFirst = QStringLiteral("Please create a new folder, to put the new images in. ");
@@ -215,6 +223,14 @@ private slots:
             << QStringList{"A.png", "b.png"}
             << QStringList{"1|a.PNG|1=1", "2|b.png|2=2", "3|A.png|3=3"} << false << -1
             << QStringList{"a.PNG:1=1=1,3=3=3", "b.png:2=2=2"} << QStringList{"A.png", "b.png"};
+        const QStringList linked{"1|a.png|1=1", "2|b.png|2=2", "3|c.png|3=3", "4|A.png|4=4"};
+        QTest::newRow("names reaching one file are one page")
+            << QStringList{"a.png", "b.png>a.png", "c.png"} << linked << false << -1
+            << QStringList{"a.png:1=1=1,2=2=2,4=4=4", "c.png:3=3=3"}
+            << QStringList{"a.png", "c.png"};
+        QTest::newRow("current: the run reaching the selected row's file")
+            << QStringList{"a.png", "b.png>a.png", "c.png"} << linked << true << 1
+            << QStringList{"a.png:1=1=1,2=2=2"} << QStringList{"a.png"};
         QTest::newRow("missing pages by their exact names")
             << QStringList() << QStringList{"1|x.png|1=1", "2|X.png|2=2", "3|x.png|3=3"} << false
             << -1 << QStringList{"x.png:1=1=1,3=3=3", "X.png:2=2=2"} << QStringList{"", ""};
@@ -232,8 +248,14 @@ private slots:
         QFETCH(QStringList, groups);
         QFETCH(QStringList, items);
         QTemporaryDir folder;
-        for (const QString& file : files)
-            writeBytes(folder.filePath(file), "page\n");
+        // "b>a" is a link b to a.
+        for (const QString& file : files) {
+            if (file.contains(u'>'))
+                QVERIFY(
+                    QFile::link(file.section(u'>', 1), folder.filePath(file.section(u'>', 0, 0))));
+            else
+                writeBytes(folder.filePath(file), "page\n");
+        }
         QCOMPARE(exportGroups(exportRows(rowsOf(rows), currentOnly, selected, folder.path()),
                               folder.path()),
                  groupsOf(groups, folder.path(), items));
@@ -675,6 +697,207 @@ private slots:
             QCOMPARE(QImage(QDir(target).filePath(page)).size(), QSize(200, 150));
     }
 
+    // The scan a page reaches through a relative link, in an image folder
+    // itself reached through a link, is a page: that folder is refused as a
+    // target whichever way the image folder was opened.
+    void linkedFolderLayoutKeepsScan_data() {
+        QTest::addColumn<bool>("throughShortcut");
+        QTest::newRow("opened through the linked folder") << true;
+        QTest::newRow("opened by its real path") << false;
+    }
+
+    void linkedFolderLayoutKeepsScan() {
+        QFETCH(bool, throughShortcut);
+        QTemporaryDir root;
+        const QString scans = root.filePath("data/ms/Scans");
+        const QString img = root.filePath("data/ms/img");
+        QVERIFY(QDir().mkpath(scans));
+        QVERIFY(QDir().mkpath(img));
+        makePage(scans + "/p1.png", 400, 300);
+        makePage(img + "/p2.png", 400, 300);
+        QCOMPARE(::symlink("../Scans/p1.png", QFile::encodeName(img + "/p1.png").constData()), 0);
+        QCOMPARE(::symlink("data/ms/img", QFile::encodeName(root.filePath("shortcut")).constData()),
+                 0);
+        writePositionData(img + "/ImagePositiondata",
+                          rowsOf({"1|p1.png|300=100", "2|p2.png|300=100"}));
+        const QByteArray scan = bytesOf(scans + "/p1.png");
+        ScriptedPlatform sp;
+        ToolWindow* tool = toolOnFolder(sp, throughShortcut ? root.filePath("shortcut") : img);
+        exportTo(sp, tool, 0, scans, {kRefused});
+        QCOMPARE(bytesOf(scans + "/p1.png"), scan);
+        QCOMPARE(filesIn(scans), QStringList{"p1.png"});
+        VERIFY_PLATFORM(sp);
+    }
+
+    // On a case-insensitive disk rows naming "A.png" and "a.png" reach one
+    // file: one page, carrying the verses of both, for every page as for
+    // the current one.
+    void spellingsOfOneFileAreOnePage_data() {
+        QTest::addColumn<int>("index");
+        QTest::newRow("every page") << 0;
+        QTest::newRow("current page") << 1;
+    }
+
+    void spellingsOfOneFileAreOnePage() {
+        QFETCH(int, index);
+        Mount disk;
+        disk.caseFolding();
+        if (!disk.mounted()) QSKIP(qPrintable(disk.reason()));
+        const QString folder = QDir(disk.path()).filePath("img");
+        QVERIFY(QDir(disk.path()).mkdir("img"));
+        makePage(folder + "/A.png", 400, 300);
+        writePositionData(folder + "/ImagePositiondata",
+                          rowsOf({"1|A.png|300=50", "2|a.png|300=150", "3||"}));
+        ScriptedPlatform sp;
+        ToolWindow* tool = toolOnFolder(sp, folder);
+        tool->LB->setSelectedRow(1);
+        QTemporaryDir target;
+        exportTo(sp, tool, index, target.path(), {kFinished});
+        QCOMPARE(filesIn(target.path()), QStringList{"A.png"});
+        const QImage marked(target.filePath("A.png"));
+        QVERIFY(!inkIn(marked, QRect(0, 30, 400, 40)).isEmpty());
+        QVERIFY(!inkIn(marked, QRect(0, 130, 400, 40)).isEmpty());
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A PDF page is exported as a PDF of one page of the page's size, which
+    // the program's own page reader opens with the labels on it.
+    void pdfPageExportedAsPdf_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("portrait") << QSize(300, 400);
+        QTest::newRow("landscape") << QSize(400, 300);
+    }
+
+    void pdfPageExportedAsPdf() {
+        QFETCH(QSize, size);
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        QImage white(size, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QVERIFY(SavePictureAsPdf(white, folder.filePath("scan.pdf")));
+        writePositionData(folder.filePath("ImagePositiondata"), rowsOf({"1|scan.pdf|250=100"}));
+        ScriptedPlatform sp;
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
+        exportTo(sp, tool, 0, target.path(), {kFinished});
+        const QString exported = target.filePath("scan.pdf");
+        QVERIFY(bytesOf(exported).startsWith("%PDF-"));
+        QPdfDocument document;
+        QCOMPARE(document.load(exported), QPdfDocument::Error::None);
+        QCOMPARE(document.pageCount(), 1);
+        const OpenedPicture opened = OpenPagePicture(exported);
+        QCOMPARE(opened.outcome, OpenedPicture::Outcome::Opened);
+        QCOMPARE(opened.image.size(), size);
+        const QRect label = inkIn(opened.image, opened.image.rect());
+        QVERIFY(label.intersects(QRect(150, 80, 101, 40)));
+        QVERIFY(label.right() <= 252);
+        VERIFY_PLATFORM(sp);
+    }
+
+    // The program run by quitDuringExport: a folder of 40 pages with their
+    // positions, one more verse recorded and not saved, "Export images"
+    // running. With ten pages in hand it says so and takes the quit asked
+    // meanwhile (a signal from outside, or the quit keys it presses).
+    void exportingChild() {
+        const QString folder = qEnvironmentVariable("FOLIVANT_EXPORT_FOLDER");
+        if (folder.isEmpty()) QSKIP("runs only as the program a quit ends during an export");
+        const bool byKeys = qEnvironmentVariable("FOLIVANT_QUIT_BY") == u"keys";
+        App* app = App::ImplicitInstance();
+        app->pPrefFol = QDir(folder).filePath("prefs");
+        app->AddMenuHandlers();
+        app->RouteQuitRequests();
+        ScriptedPlatform sp;
+        ToolWindow* tool = toolOnFolder(sp, QDir(folder).filePath("img"));
+        tool->RatioPU->setCurrentIndex(19);
+        QCOMPARE(tool->LB->selectedRow(), 40);
+        QTest::mouseClick(CanvasWin::OpenInstance()->CV, Qt::LeftButton, {}, QPoint(120, 200));
+        QCOMPARE(tool->LB->cell(40, 2), QString("120=200"));
+        tool->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tool));
+        connect(tool->PB, &QProgressBar::valueChanged, tool, [&](int value) {
+            if (value != 10) return;
+            if (byKeys) {
+                QTest::keyClick(tool, Qt::Key_Q, Qt::ControlModifier);
+            } else {
+                std::fputs("exporting\n", stdout);
+                std::fflush(stdout);
+            }
+            QDeadlineTimer deadline(60000);
+            while (!app->QuitRequested() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        });
+        sp.expectMessage(kFirst);
+        sp.expectFolder(QDir(folder).filePath("out"));
+        QTimer::singleShot(0, tool, [tool] { tool->mExportImages(false, 1); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!ToolWindow::OpenInstance());
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A quit asked while "Export images" runs ends the export, saves the
+    // verse recorded and not saved, and ends the program.
+    void quitDuringExport_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("quit keys") << 0;
+    }
+
+    void quitDuringExport() {
+        QFETCH(int, signal);
+        QTemporaryDir folder;
+        const QString img = folder.filePath("img");
+        QVERIFY(QDir().mkpath(img));
+        QVERIFY(QDir(folder.path()).mkdir("prefs"));
+        QVERIFY(QDir(folder.path()).mkdir("out"));
+        QStringList pages;
+        QStringList rows;
+        for (int k = 1; k <= 40; ++k) {
+            pages << QStringLiteral("p%1.png").arg(k, 2, 10, QChar(u'0'));
+            rows << QStringLiteral("%1|%2|150=100").arg(k).arg(pages.constLast());
+            makePage(QDir(img).filePath(pages.constLast()), 400, 600);
+        }
+        rows << "41||";
+        writePositionData(QDir(img).filePath("ImagePositiondata"), rowsOf(rows));
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("FOLIVANT_EXPORT_FOLDER", folder.path());
+        environment.insert("FOLIVANT_QUIT_BY", signal ? "signal" : "keys");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {"exportingChild"});
+        QVERIFY(child.waitForStarted());
+        QByteArray output;
+        if (signal) {
+            QDeadlineTimer deadline(60000);
+            while (!output.contains("exporting\n") && child.state() == QProcess::Running &&
+                   !deadline.hasExpired()) {
+                child.waitForReadyRead(500);
+                output += child.readAllStandardOutput();
+            }
+            QVERIFY2(output.contains("exporting\n"), output.constData());
+            QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
+        }
+        QVERIFY(child.waitForFinished(60000));
+        output += child.readAllStandardOutput();
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, output.constData());
+        const auto saved = readTextLines(QDir(img).filePath("ImagePositiondata"));
+        QVERIFY(saved.has_value());
+        QCOMPARE(saved->size(), 42);
+        QCOMPARE(saved->constLast(), QString("41\tp40.png\t120=200"));
+        QVERIFY(QFile::exists(folder.filePath("prefs/ToolWinPosition.txt")));
+        // What was exported is whole, under the pages' own names.
+        const QStringList exported = filesIn(folder.filePath("out"));
+        QVERIFY(!exported.isEmpty());
+        for (const QString& page : exported) {
+            QVERIFY2(pages.contains(page), qPrintable(page));
+            QCOMPARE(QImage(QDir(folder.filePath("out")).filePath(page)).size(), QSize(400, 600));
+        }
+    }
+
     void cancelledChooserWritesNothing() {
         ScriptedPlatform sp;
         QTemporaryDir folder;
@@ -761,17 +984,37 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // Keys, clicks and closes are dropped while blocked, but for the keys
+    // let through; a window asked to close says it stays open.
     void inputIsDroppedWhileBlocked() {
-        QLineEdit field;
-        field.show();
+        QMainWindow window;
+        auto* field = new QLineEdit(&window);
+        window.setCentralWidget(field);
+        int quits = 0;
+        int saves = 0;
+        connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &window), &QShortcut::activated,
+                this, [&] { ++quits; });
+        connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &window), &QShortcut::activated,
+                this, [&] { ++saves; });
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
         {
-            const InputBlocker blocker;
-            QTest::keyClicks(&field, "12");
-            QTest::mouseClick(&field, Qt::LeftButton);
+            const InputBlocker blocker({QKeySequence(Qt::CTRL | Qt::Key_Q)});
+            QTest::keyClicks(field, "12");
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_Q, Qt::ControlModifier);
+            QVERIFY(!window.close());
+            QVERIFY(window.isVisible());
         }
-        QCOMPARE(field.text(), QString());
-        QTest::keyClicks(&field, "34");
-        QCOMPARE(field.text(), QString("34"));
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(quits, 1);
+        QCOMPARE(saves, 0);
+        QTest::keyClicks(field, "34");
+        QCOMPARE(field->text(), QString("34"));
+        QVERIFY(window.close());
     }
 };
 

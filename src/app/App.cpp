@@ -87,10 +87,27 @@ void App::AddMenuHandlers() {
 void App::Quit() {
     // A second request while the first is asking a question waits for it.
     if (pQuitting) return;
+    if (mLongTasks > 0) {
+        mQuitRequested = true;
+        return;
+    }
+    mQuitRequested = false;
     pQuitting = true;
     const bool closed = !Event_CancelClose() && closeOpenWindows();
     pQuitting = false;
     if (closed) QCoreApplication::quit();
+}
+
+App::LongTask::LongTask() {
+    ++ImplicitInstance()->mLongTasks;
+}
+
+App::LongTask::~LongTask() {
+    App* app = ImplicitInstance();
+    // Queued, so that the task's own steps are over before its windows
+    // close.
+    if (--app->mLongTasks == 0 && app->mQuitRequested)
+        QMetaObject::invokeMethod(app, &App::Quit, Qt::QueuedConnection);
 }
 
 bool App::closeOpenWindows() {

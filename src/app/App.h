@@ -42,8 +42,22 @@ public:
 
     // Quits through every open window's own closing steps; stops when a
     // window refuses to close (its work could not be saved and the user
-    // keeps it).
+    // keeps it). Asked while a long task runs, it waits for the task's end.
     void Quit();
+
+    // Marks a task that keeps the windows painting while it runs (an
+    // export, closing steps asking questions) for as long as it lives: a quit asked meanwhile is
+    // not run inside the task, whose windows it would close under it; the task sees it through
+    // QuitRequested and ends early, and the quit runs from the event loop once the task is over.
+    class LongTask {
+    public:
+        LongTask();
+        ~LongTask();
+        LongTask(const LongTask&) = delete;
+        LongTask& operator=(const LongTask&) = delete;
+    };
+    // Whether a quit waits for the running task to end.
+    bool QuitRequested() const { return mQuitRequested; }
     // Makes every other road out of the program go the way of Quit: the
     // quit signals run Quit; the session's commit request saves what the
     // windows' closing steps save, without ending the program inside it;
@@ -58,4 +72,7 @@ private:
     // Closes every open window through its own steps, the tool window
     // first since only it can refuse; false when one refused.
     bool closeOpenWindows();
+
+    int mLongTasks = 0;
+    bool mQuitRequested = false;
 };

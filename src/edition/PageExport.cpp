@@ -1,7 +1,7 @@
 #include "edition/PageExport.h"
 
-#include "app/mFiMod.h"
 #include "edition/PageDrawing.h"
+#include "platform/FolderProbe.h"
 
 #include <QDir>
 #include <QFont>
@@ -17,28 +17,48 @@ constexpr int kMaxPagesAtOnce = 4;
 // How many names a message lists before it only counts the others.
 constexpr qsizetype kNamesListed = 10;
 
-// The pages rows name, each name looked up in the image folder once.
+// The pages rows name, each name looked up once. A name is the item the
+// image folder lists under it, else the first it lists under a name that
+// differs only by case: a folder on a case-insensitive disk answers for any
+// spelling but lists only the one it holds.
 class PageItems {
 public:
-    explicit PageItems(const QString& imageFolder)
-        : mFolder(imageFolder) {}
+    explicit PageItems(const QString& imageFolder) {
+        if (imageFolder.isEmpty()) return;
+        const QDir folder(imageFolder);
+        for (const QString& item : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                    QDir::NoDotAndDotDot)) {
+            const QString path = folder.filePath(item);
+            mListed.insert(item, path);
+            if (!mByFoldedName.contains(item.toCaseFolded()))
+                mByFoldedName.insert(item.toCaseFolded(), path);
+        }
+    }
 
-    QString source(const QString& page) {
-        auto found = mSources.constFind(page);
-        if (found == mSources.constEnd())
-            found = mSources.insert(page, mFiMod::ChildItem(mFolder, page));
+    QString source(const QString& page) const {
+        const QString exact = mListed.value(page);
+        return exact.isEmpty() ? mByFoldedName.value(page.toCaseFolded()) : exact;
+    }
+
+    // What tells the page of one row from another's: the file its item
+    // reaches, links followed; a row whose page is missing keeps its name.
+    QString key(const QString& page) {
+        auto found = mKeys.constFind(page);
+        if (found == mKeys.constEnd()) found = mKeys.insert(page, keyOf(page));
         return *found;
     }
 
-    // What tells the page of one row from another's.
-    QString key(const QString& page) {
+private:
+    QString keyOf(const QString& page) const {
         const QString item = source(page);
-        return item.isEmpty() ? u'\n' + page : item;
+        if (item.isEmpty()) return u'\n' + page;
+        const std::optional<EntryId> file = reachedEntryOf(item);
+        return file ? QStringLiteral("%1:%2").arg(file->device).arg(file->inode) : u'\n' + item;
     }
 
-private:
-    const QString mFolder;
-    QHash<QString, QString> mSources;
+    QHash<QString, QString> mListed;
+    QHash<QString, QString> mByFoldedName;
+    QHash<QString, QString> mKeys;
 };
 
 // The names quoted and joined: "a", "a" and "b", "a", "b" and "c"; past

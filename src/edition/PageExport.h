@@ -15,8 +15,10 @@ class QImage;
 // they are gathered by page, and how a label is drawn on a page.
 
 // A row's page is the item of the image folder its name reaches: the item
-// of that exact name, else one whose name differs only by case (a list
-// recorded on a case-insensitive disk), so "A.png" and "a.png" in one folder
+// listed under that exact name, else one listed under a name differing only
+// by case (a list recorded on a case-insensitive disk). Rows are one page
+// when their items reach one file (links followed, a case-insensitive disk
+// answering for any spelling), so "A.png" and "a.png" that are two files
 // stay two pages. Rows whose names reach no item are the same page only
 // when their names are the same.
 

@@ -245,6 +245,8 @@ void ToolWindow::Event_Open() {
 }
 
 bool ToolWindow::Event_CancelClose() {
+    // A quit asked while this asks its questions waits for their answers.
+    const App::LongTask closing;
     // The rows exist nowhere else: a save that failed gets one more chance
     // in another place (without a file the save has already asked where),
     // and the window goes without them only when the editor says so.

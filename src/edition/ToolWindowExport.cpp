@@ -4,7 +4,7 @@
 // written and what is said, in what order, is what a page-by-page export
 // would give.
 
-#include "app/mFiMod.h"
+#include "app/App.h"
 #include "edition/ToolWindow.h"
 #include "platform/FileNames.h"
 #include "platform/FolderProbe.h"
@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "platform/TextFile.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -38,11 +40,11 @@ struct PageJob {
 enum class PageOutcome { Pending, Written, Skipped, NotWritten, Refused };
 
 // The names a page is reached by: its own in the image folder, then, while
-// the name is a link, the name the link points to.
+// the name is a link, the name the link leads to as the system follows it.
 QList<QFileInfo> namesOfPage(const QString& page) {
-    QList<QFileInfo> names{QFileInfo(page)};
-    while (names.constLast().isSymLink() && names.size() < 40)
-        names.append(QFileInfo(names.constLast().symLinkTarget()));
+    QList<QFileInfo> names;
+    for (const QString& name : linkChainOf(page))
+        names.append(QFileInfo(name));
     return names;
 }
 
@@ -85,43 +87,54 @@ PageOutcome exportPage(const PageJob& job, const ExportLabelStyle& style,
 
 // Works through the pages on worker threads, each taking the next page not
 // yet taken, and hands the outcomes to the calling thread in page order.
+// Once `stopAsked` answers true, no page is taken any more: the pages in
+// hand are finished, and the others stay Pending.
 class PageExporter {
 public:
     PageExporter(const QList<PageJob>& jobs, const ExportLabelStyle& style,
-                 const QSet<EntryId>& pages, int workers)
+                 const QSet<EntryId>& pages, int workers, std::function<bool()> stopAsked)
         : mJobs(jobs)
         , mStyle(style)
         , mPages(pages)
+        , mStopAsked(std::move(stopAsked))
         , mOutcomes(size_t(jobs.size()), PageOutcome::Pending) {
         for (int i = 0; i < workers; ++i)
             mWorkers.emplace_back([this] { work(); });
     }
 
     ~PageExporter() {
+        stop();
         for (std::thread& worker : mWorkers)
             worker.join();
     }
 
-    // The outcome of page k, once known; meanwhile this thread goes on
-    // painting its windows.
+    // The outcome of page k, once known, or Pending when the export stopped
+    // before page k was taken; meanwhile this thread goes on painting its
+    // windows.
     PageOutcome outcome(qsizetype k) {
         std::unique_lock lock(mMutex);
-        while (mOutcomes[size_t(k)] == PageOutcome::Pending) {
+        while (mOutcomes[size_t(k)] == PageOutcome::Pending && !(mStopped && k >= mNext)) {
             mDone.wait_for(lock, std::chrono::milliseconds(20));
             lock.unlock();
             QCoreApplication::processEvents();
+            if (mStopAsked()) stop();
             lock.lock();
         }
         return mOutcomes[size_t(k)];
     }
 
 private:
+    void stop() {
+        const std::lock_guard lock(mMutex);
+        mStopped = true;
+    }
+
     void work() {
         for (;;) {
             qsizetype k;
             {
                 const std::lock_guard lock(mMutex);
-                if (mNext >= mJobs.size()) return;
+                if (mStopped || mNext >= mJobs.size()) return;
                 k = mNext++;
             }
             const PageOutcome done = exportPage(mJobs.at(k), mStyle, mPages);
@@ -136,12 +149,21 @@ private:
     const QList<PageJob> mJobs;
     const ExportLabelStyle mStyle;
     const QSet<EntryId> mPages;
+    const std::function<bool()> mStopAsked;
     std::mutex mMutex;
     std::condition_variable mDone;
     std::vector<PageOutcome> mOutcomes;
     qsizetype mNext = 0;
+    bool mStopped = false;
     std::vector<std::thread> mWorkers;
 };
+
+// The keys of the quit item, which reach it while an export blocks the
+// others.
+QList<QKeySequence> quitKeys() {
+    const QList<QAction*> items = MenuBar1::ImplicitInstance()->Items(QStringLiteral("FileQuit"));
+    return items.isEmpty() ? QList<QKeySequence>() : QList<QKeySequence>{items.first()->shortcut()};
+}
 
 // The target folder, and whether a folder is it: the same folder through
 // links, or seen through another mount (a FUSE view, a share mounted
@@ -221,6 +243,7 @@ bool ToolWindow::mImageSave(const QImage& pict, const QString& file) {
     if (ext == u"png") return SavePictureAsPng(pict, file);
     if (ext == u"jpg" || ext == u"jpeg") return SavePictureAsJpeg(pict, file, -1);
     if (ext == u"tif" || ext == u"tiff") return SavePictureAsTiff(pict, file);
+    if (ext == u"pdf") return SavePictureAsPdf(pict, file);
     return SavePictureByExtension(pict, file);
 }
 
@@ -260,21 +283,27 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce) {
     QStringList notWritten;
     PB->setVisible(true);
     PB->setMaximum(int(groups.size()) - 1);
+    App* app = App::ImplicitInstance();
     {
-        const InputBlocker blocker;
-        PageExporter exporter(jobs, style, entriesOf(pageNames), workers);
+        const App::LongTask task;
+        const InputBlocker blocker(quitKeys());
+        PageExporter exporter(jobs, style, entriesOf(pageNames), workers,
+                              [app] { return app->QuitRequested(); });
         for (qsizetype k = 0; k < jobs.size(); ++k) {
             if (k % 10 == 0) {
                 PB->setValue(int(k));
                 PB->repaint();
             }
             const PageOutcome outcome = exporter.outcome(k);
+            if (outcome == PageOutcome::Pending) break;
             const QString name = QFileInfo(jobs.at(k).target).fileName();
             if (outcome == PageOutcome::Refused) refused.append(name);
             if (outcome == PageOutcome::NotWritten) notWritten.append(name);
         }
     }
     PB->setVisible(false);
+    // The program is ending: no box may hold it up.
+    if (app->QuitRequested()) return;
     if (!refused.isEmpty()) platform.message(this, pagesRefusedMessage(target, refused));
     if (!notWritten.isEmpty()) platform.message(this, pagesNotWrittenMessage(target, notWritten));
     platform.message(this, QStringLiteral("The Exportation is finished!"));

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QList>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 // The windows that are open now, in the order they were made; a hidden
@@ -38,8 +39,9 @@ public:
     }
 
     // Closes by code through the same steps as the close box; false when
-    // the window refused.
-    bool Close() { return this->close(); }
+    // the window refused, and while its closing steps are under way (one
+    // of them asking a question), since it is still open.
+    bool Close() { return !mClosing && this->close(); }
 
     virtual void Event_Open() {}
     virtual bool Event_CancelClose() { return false; }
@@ -54,6 +56,7 @@ protected:
     ~AppWindow() override { forget(); }
 
     void closeEvent(QCloseEvent* event) override {
+        const QScopedValueRollback closing(mClosing, true);
         if (Event_CancelClose()) {
             event->ignore();
             return;
@@ -71,5 +74,6 @@ private:
         if (sInstance == this) sInstance = nullptr;
     }
 
+    bool mClosing = false;
     inline static Derived* sInstance = nullptr;
 };

@@ -2,13 +2,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+// How many links the system follows in one lookup before it gives up.
+constexpr qsizetype kMostLinks = 40;
+
 // The status of the entry the path names, a link not followed.
 std::optional<struct stat> statusOf(const QString& path) {
     struct stat status {};
@@ -37,6 +43,39 @@ bool withProbeFile(const QString& folder, const std::function<bool(const QString
     }
     return false;
 }
+
+// What the link holds, as it stands; none when the name is not a link.
+std::optional<QString> linkText(const QString& link) {
+    QByteArray text(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length =
+        ::readlink(QFile::encodeName(link).constData(), text.data(), size_t(text.size()));
+    if (length < 0 || length >= text.size()) return std::nullopt;
+    text.truncate(length);
+    return QFile::decodeName(text);
+}
+
+// The folder the system finds for a path, links and ".." resolved in the
+// order they come; empty when it finds none.
+QString realFolder(const QString& path) {
+    char* real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!real) return {};
+    const QString folder = QFile::decodeName(real);
+    std::free(real);
+    return folder;
+}
+
+// The name a link holding `text` leads to: the folder part resolved as the
+// system resolves it (from the link's own folder when relative), then the
+// last part; empty when that folder is not there.
+QString nameLinkLeadsTo(const QString& link, const QString& text) {
+    const QString joined = text.startsWith(u'/') ? text : QFileInfo(link).path() + u'/' + text;
+    const qsizetype slash = joined.lastIndexOf(u'/');
+    const QString last = joined.mid(slash + 1);
+    if (last.isEmpty() || last == u"." || last == u"..") return realFolder(joined);
+    const QString folder = realFolder(slash == 0 ? QStringLiteral("/") : joined.left(slash));
+    if (folder.isEmpty()) return {};
+    return folder.endsWith(u'/') ? folder + last : folder + u'/' + last;
+}
 } // namespace
 
 std::optional<EntryId> entryIdOf(const QString& path) {
@@ -45,12 +84,27 @@ std::optional<EntryId> entryIdOf(const QString& path) {
     return EntryId{quint64(status->st_dev), quint64(status->st_ino)};
 }
 
+std::optional<EntryId> reachedEntryOf(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return std::nullopt;
+    return EntryId{quint64(status.st_dev), quint64(status.st_ino)};
+}
+
 bool sameEntry(const QString& a, const QString& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const std::optional<EntryId> first = reachedEntryOf(a);
+    return first && first == reachedEntryOf(b);
+}
+
+QStringList linkChainOf(const QString& path) {
+    QStringList names{path};
+    while (names.size() < kMostLinks) {
+        const std::optional<QString> text = linkText(names.constLast());
+        if (!text) break;
+        const QString next = nameLinkLeadsTo(names.constLast(), *text);
+        if (next.isEmpty()) break;
+        names.append(next);
+    }
+    return names;
 }
 
 bool showsInOther(const QString& folder, const QString& other) {

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Which file-system entry a name reaches, and what a folder really is,
@@ -24,9 +25,19 @@ inline size_t qHash(const EntryId& id, size_t seed = 0) {
 // is there.
 std::optional<EntryId> entryIdOf(const QString& path);
 
+// The entry the path reaches, links followed as the system follows them;
+// none when nothing is there.
+std::optional<EntryId> reachedEntryOf(const QString& path);
+
 // Whether two paths reach the same file or folder through links or other
 // spellings of the same path.
 bool sameEntry(const QString& a, const QString& b);
+
+// The names a path is reached by: the path itself, then, while the name is
+// a link, the name it holds, read as the system reads it: a relative one
+// from the folder the link really lies in, whatever links led there. Each
+// name after the first lies in a folder given without links.
+QStringList linkChainOf(const QString& path);
 
 // Whether the folder `other` is the folder `folder` seen through any
 // mount: a new file made in `folder` shows in `other`. The file has a

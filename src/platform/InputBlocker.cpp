@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QShortcutEvent>
 
-InputBlocker::InputBlocker() {
+InputBlocker::InputBlocker(const QList<QKeySequence>& passing)
+    : mPassing(passing) {
     qApp->installEventFilter(this);
 }
 
@@ -25,7 +27,6 @@ bool InputBlocker::eventFilter(QObject*, QEvent* event) {
     case QEvent::KeyRelease:
     case QEvent::InputMethod:
     case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
     case QEvent::ContextMenu:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
@@ -36,9 +37,16 @@ bool InputBlocker::eventFilter(QObject*, QEvent* event) {
     case QEvent::Drop:
         // A modal box keeps every other window out by itself.
         return QApplication::activeModalWidget() == nullptr;
+    case QEvent::Shortcut:
+        if (mPassing.contains(static_cast<QShortcutEvent*>(event)->key())) return false;
+        return QApplication::activeModalWidget() == nullptr;
     case QEvent::Close:
-        // A window manager's close box; closing by code still goes.
-        return event->spontaneous() && QApplication::activeModalWidget() == nullptr;
+        // Qt brings a close asked by code through the window system as it
+        // brings the close box's, so neither can be told apart: each is
+        // refused, so that no window goes without its closing steps.
+        if (QApplication::activeModalWidget()) return false;
+        event->ignore();
+        return true;
     default:
         return false;
     }

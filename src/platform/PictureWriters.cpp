@@ -4,6 +4,9 @@
 
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
 
 namespace {
 bool writeWith(const QImage& picture, const QString& path, const QByteArray& format,
@@ -35,6 +38,21 @@ bool SavePictureAsBlackAndWhiteTiff(const QImage& picture, const QString& path) 
     const QImage mono =
         picture.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither | Qt::AvoidDither);
     return writeWith(mono, path, "tiff");
+}
+
+bool SavePictureAsPdf(const QImage& picture, const QString& path) {
+    if (picture.isNull()) return false;
+    return writeFileWhole(path, [&](QIODevice& file) {
+        QPdfWriter writer(&file);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(
+            QPageSize(QSizeF(picture.size()), QPageSize::Point, QString(), QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF()));
+        QPainter painter;
+        if (!painter.begin(&writer)) return false;
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(picture.size())), picture);
+        return painter.end();
+    });
 }
 
 bool SavePictureByExtension(const QImage& picture, const QString& path) {

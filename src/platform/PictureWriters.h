@@ -13,6 +13,9 @@ bool SavePictureAsPng(const QImage& picture, const QString& path);
 bool SavePictureAsTiff(const QImage& picture, const QString& path);
 // A black-and-white (1 bit per pixel) TIFF, dark pixels black.
 bool SavePictureAsBlackAndWhiteTiff(const QImage& picture, const QString& path);
+// A one-page PDF whose page is the picture at 72 dpi, as the page reader
+// opens a PDF page: a point of the page is a pixel of the picture.
+bool SavePictureAsPdf(const QImage& picture, const QString& path);
 // The general writer: the format the file's extension names, PNG when it
 // names none that can be written.
 bool SavePictureByExtension(const QImage& picture, const QString& path);
