@@ -243,7 +243,6 @@ bool ToolWindow::mImageSave(const QImage& pict, const QString& file) {
     if (ext == u"png") return SavePictureAsPng(pict, file);
     if (ext == u"jpg" || ext == u"jpeg") return SavePictureAsJpeg(pict, file, -1);
     if (ext == u"tif" || ext == u"tiff") return SavePictureAsTiff(pict, file);
-    if (ext == u"pdf") return SavePictureAsPdf(pict, file);
     return SavePictureByExtension(pict, file);
 }
 

@@ -57,6 +57,8 @@ bool SavePictureAsPdf(const QImage& picture, const QString& path) {
 
 bool SavePictureByExtension(const QImage& picture, const QString& path) {
     const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    // Qt writes no PDF as a picture format: a page that is a PDF stays one.
+    if (suffix == "pdf") return SavePictureAsPdf(picture, path);
     const QByteArray format =
         QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("png");
     return writeWith(picture, path, format);

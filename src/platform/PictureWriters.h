@@ -16,6 +16,6 @@ bool SavePictureAsBlackAndWhiteTiff(const QImage& picture, const QString& path);
 // A one-page PDF whose page is the picture at 72 dpi, as the page reader
 // opens a PDF page: a point of the page is a pixel of the picture.
 bool SavePictureAsPdf(const QImage& picture, const QString& path);
-// The general writer: the format the file's extension names, PNG when it
-// names none that can be written.
+// The general writer: the format the file's extension names (a PDF among
+// them), PNG when it names none that can be written.
 bool SavePictureByExtension(const QImage& picture, const QString& path);
