@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowBox.h"
+
 #include <QCloseEvent>
 #include <QList>
 #include <QWidget>
@@ -50,6 +52,7 @@ protected:
         : Base(parent) {
         this->setAttribute(Qt::WA_DeleteOnClose);
         OpenWindows::add(this);
+        new WholeOnScreen(this);
     }
     ~AppWindow() override { forget(); }
 
