@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 #include <filesystem>
 #include <sys/mount.h>
@@ -114,31 +115,48 @@ private:
     bool mMounted;
 };
 
+// A window's frame box, title bar and borders included, as the platform
+// frames it, shown or not (Qt's frameGeometry() counts the frame only while
+// the window is shown).
+inline QRect frameOf(QWidget* window) {
+    window->winId();
+    return window->geometry().marginsAdded(window->windowHandle()->frameMargins());
+}
+
 // Fails the test when the platform saw a call it did not expect, or an
 // expected call never came.
 #define VERIFY_PLATFORM(platform)                                                                  \
     QVERIFY2((platform).problems().isEmpty(), qPrintable((platform).problems().join(u'\n')))
 
+// What every test program sets up before its application object: a home of
+// its own, Qt's test paths, the offscreen platform unless another is named.
+inline void prepareTestProcess(const QTemporaryDir& home) {
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    // Without one, Qt makes a runtime folder of its own in /tmp.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") &&
+        QDir(home.path()).mkdir(".runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        qputenv("XDG_RUNTIME_DIR", (home.path() + "/.runtime").toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    ignoreFileSizeSignal();
+}
+
+// ... and once it exists.
+inline void prepareTestApplication() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    preparePictureReaders();
+    ProjectFileTypes::Init();
+}
+
 #define FOLIVANT_TEST_MAIN(TestClass)                                                              \
     int main(int argc, char** argv) {                                                              \
         QTemporaryDir home;                                                                        \
-        qputenv("HOME", home.path().toUtf8());                                                     \
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());                           \
-        qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());                             \
-        qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());                        \
-        /* Without one, Qt makes a runtime folder of its own in /tmp. */                           \
-        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") &&                                      \
-            QDir(home.path())                                                                      \
-                .mkdir(".runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))        \
-            qputenv("XDG_RUNTIME_DIR", (home.path() + "/.runtime").toUtf8());                      \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
-        QStandardPaths::setTestModeEnabled(true);                                                  \
-        ignoreFileSizeSignal();                                                                    \
+        prepareTestProcess(home);                                                                  \
         QApplication app(argc, argv);                                                              \
-        QApplication::setQuitOnLastWindowClosed(false);                                            \
-        preparePictureReaders();                                                                   \
-        ProjectFileTypes::Init();                                                                  \
+        prepareTestApplication();                                                                  \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

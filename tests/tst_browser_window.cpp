@@ -13,8 +13,8 @@
 #include "platform/ColorSwatch.h"
 #include "platform/PictureAdjust.h"
 #include "platform/Placard.h"
-#include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
+#include "platform/WindowBox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -177,7 +177,7 @@ private slots:
                             "True\nSystem\n24\n0,0,255,0\n255,0,0,0\n"));
         QCOMPARE(w->SelFolPU->count(), 2);
         QCOMPARE(w->SelFolPU->currentText(), QString("A"));
-        setFormBox(*w, QRect(40, 60, 900, 700), sp.screen);
+        setFormBox(*w, QRect(40, 60, 900, 700));
         closeBrowser();
         QCOMPARE(bytesOf(prefFile("SelFolPU.txt")),
                  (QString("True\n%1\n%2\n0\n").arg(a, b).toUtf8()));

@@ -3,8 +3,8 @@
 #include "edition/AskTotalLinesDlg.h"
 #include "edition/CanvasWin.h"
 #include "edition/ToolWindow.h"
-#include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
+#include "platform/WindowBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,7 +108,7 @@ private slots:
         ScriptedPlatform sp;
         sp.screen = QRect(0, 0, 1600, 900);
         ToolWindow* tool = ToolWindow::ImplicitInstance();
-        setFormBox(*tool, QRect(30, 50, 350, 700), sp.screen);
+        setFormBox(*tool, QRect(30, 50, 350, 700));
         sp.expectColor(true, QColor(10, 20, 30));
         QTest::mouseClick(tool->ColorRect[1], Qt::LeftButton);
         QCOMPARE(tool->ColorRect[1]->color(), QColor(10, 20, 30));
@@ -145,7 +145,10 @@ private slots:
         sp.screen = QRect(0, 0, 1600, 900);
         QVERIFY(writeTextLines(prefFile(), {"3000", "-200", "309"}));
         ToolWindow* tool = ToolWindow::ImplicitInstance();
-        QCOMPARE(tool->geometry(), QRect(1600 - 309, 0, 309, 500));
+        // At the screen's top right corner, frame and all, and no smaller
+        // than the window's least height.
+        QCOMPARE(frameOf(tool).topRight(), QPoint(1599, 0));
+        QCOMPARE(tool->size(), QSize(309, 500));
         QCOMPARE(tool->LineNUmSizePU->currentText(), QString("10"));
         QCOMPARE(tool->ColorRect[0]->color(), QColor(0, 0, 0));
         QCOMPARE(tool->ColorRect[1]->color(), QColor(0, 0, 0));
@@ -156,20 +159,25 @@ private slots:
         ScriptedPlatform sp;
         sp.screen = QRect(0, 0, 1600, 900);
         ToolWindow* tool = ToolWindow::ImplicitInstance();
-        setFormBox(*tool, QRect(10, 40, 309, 770), sp.screen);
+        setFormBox(*tool, QRect(10, 40, 309, 770));
         tool->RatioPU->setCurrentIndex(3);
         CanvasWin* canvas = CanvasWin::ImplicitInstance();
-        // Form beside form, down to the screen's bottom, each menu bar above
-        // its form.
-        QCOMPARE(formBoxOf(*canvas), QRect(319, 40, 737, 860));
-        QCOMPARE(canvas->geometry().top(), tool->geometry().top());
+        // Frame beside frame, down to the screen's bottom, each menu bar
+        // above its form; the form six sevenths as wide as it is high.
+        const QRect frame = frameOf(canvas);
+        QCOMPARE(frame.topLeft(), QPoint(frameOf(tool).right() + 1, frameOf(tool).top()));
+        QCOMPARE(frame.bottom(), 899);
+        const QRect form = formBoxOf(*canvas);
+        QCOMPARE(form.top(), 40);
+        QCOMPARE(form.width(), form.height() * 6 / 7);
         QCOMPARE(canvas->pRatio, 0.2);
         QVERIFY(tool->pCanvasWinshow);
         QCOMPARE(canvas->ST[3]->text(),
                  QString("Avec Alt + clic, vous pouvez refaire le positionnement qui vient "
                          "d'être fait.\nAvec Ctrl + clic, vous pouvez changer la position "
                          "horrizontale."));
-        QCOMPARE(tool->pCanvasWinSetting, (std::array<int, 4>{319, 40, 737, 860}));
+        QCOMPARE(tool->pCanvasWinSetting,
+                 (std::array<int, 4>{form.x(), form.y(), form.width(), form.height()}));
         // From now on the ratio popup reaches the page window.
         tool->RatioPU->setCurrentIndex(9);
         QCOMPARE(canvas->pRatio, 0.5);

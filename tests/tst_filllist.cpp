@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(fill->windowTitle(), QString("名称未設定"));
         QCOMPARE(fill->size(), QSize(307, 726));
         QVERIFY(fill->isVisible());
-        QCOMPARE(fill->geometry().x(), tool->geometry().right() + 1 + 10);
+        QCOMPARE(frameOf(fill).x(), frameOf(tool).right() + 1 + 10);
         QCOMPARE(fill->VersNUMTF[0]->text(), QString("12"));
         QCOMPARE(fill->pListRange[0], 11);
         QVERIFY(fill->ListRB[1]->isChecked());
@@ -429,14 +429,14 @@ private slots:
         ToolWindow* tool = openFolder(sp, 10);
         tool->setGeometry(QRect(1700, 40, 309, 770));
         FillListDlg* fill = openDialog(tool, 0);
-        QVERIFY(sp.screen.contains(fill->geometry()));
+        QVERIFY(sp.screen.contains(frameOf(fill)));
         fill->DontCloseCB->click();
         typeText(fill->IntervalTF, "2");
         fill->IntervalBT->click();
         markRun(fill, {220, 100}, {220, 120});
         fill->OKBT->click();
-        QVERIFY(sp.screen.contains(fill->geometry()));
-        QCOMPARE(fill->geometry().top(), tool->geometry().top());
+        QVERIFY(sp.screen.contains(frameOf(fill)));
+        QCOMPARE(frameOf(fill).top(), frameOf(tool).top());
         VERIFY_PLATFORM(sp);
     }
 
@@ -453,7 +453,7 @@ private slots:
         QVERIFY(fill->ImageGB->isEnabled());
         QVERIFY(tool->isHidden());
         QVERIFY(CanvasWin::OpenInstance()->isVisible());
-        QCOMPARE(fill->geometry().x(), tool->geometry().x());
+        QCOMPARE(frameOf(fill).x(), frameOf(tool).x());
 
         // Clicks on the page fill the lines, and record nothing.
         clickPage({220, 150});
@@ -528,8 +528,7 @@ private slots:
         QVERIFY(fill->pBackUpArray.isEmpty());
         QVERIFY(tool->isVisible());
         QVERIFY(CanvasWin::OpenInstance()->isHidden());
-        QCOMPARE(fill->geometry().topLeft(),
-                 QPoint(tool->geometry().right() + 1, tool->geometry().y()));
+        QCOMPARE(frameOf(fill).topLeft(), QPoint(frameOf(tool).right() + 1, frameOf(tool).y()));
 
         // Cancelling now reverts nothing already confirmed.
         const QList<PositionEntry> confirmed = rowsOf(tool);
@@ -655,8 +654,8 @@ private slots:
         sp.expectOpenFile(list, "text/plain");
         fill->UseListTextCB->click();
         QCOMPARE(fill->width(), 660);
-        QCOMPARE(fill->geometry().topLeft(), tool->geometry().topLeft());
-        QCOMPARE(CanvasWin::OpenInstance()->geometry().x(), fill->geometry().x() + 660 + 10);
+        QCOMPARE(frameOf(fill).topLeft(), frameOf(tool).topLeft());
+        QCOMPARE(frameOf(CanvasWin::OpenInstance()).x(), frameOf(fill).right() + 1 + 10);
         QVERIFY(fill->DontCloseCB->isChecked());
         QVERIFY(!fill->DontCloseCB->isEnabled());
         for (QWidget* panel : std::initializer_list<QWidget*>{fill->ListLB, fill->ExportBV,
@@ -873,8 +872,8 @@ private slots:
         fill->ReloadBT->click();
         QCOMPARE(CanvasWin::OpenInstance(), canvas);
         QVERIFY(canvas->isVisible());
-        QCOMPARE(canvas->geometry().x(), fill->geometry().x() + 660 + 10);
-        QVERIFY(!canvas->geometry().intersects(fill->frameGeometry()));
+        QCOMPARE(frameOf(canvas).x(), frameOf(fill).right() + 1 + 10);
+        QVERIFY(!frameOf(canvas).intersects(frameOf(fill)));
         QCOMPARE(canvas->windowTitle(), QString("f001v.png"));
         QCOMPARE(canvas->VersST->text(), QString("second page"));
         clickPage({220, 100});
@@ -893,7 +892,7 @@ private slots:
         sp.expectOpenFile(list, "text/plain");
         fill->UseListTextCB->click();
         QVERIFY(canvas->isVisible());
-        QCOMPARE(canvas->geometry().x(), fill->geometry().x() + 660 + 10);
+        QCOMPARE(frameOf(canvas).x(), frameOf(fill).right() + 1 + 10);
         QCOMPARE(canvas->windowTitle(), QString("f002r.png"));
         VERIFY_PLATFORM(sp);
     }

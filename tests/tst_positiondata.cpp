@@ -263,6 +263,46 @@ private slots:
         QCOMPARE(::clampOntoScreen(box, QRect(0, 0, 1920, 1080), QSize(64, 500)), clamped);
     }
 
+    // Frame boxes on a screen of 1280 x 800 whose available part starts
+    // below a panel 30 pixels high.
+    void boxBeside_data() {
+        QTest::addColumn<QRect>("other");
+        QTest::addColumn<QRect>("beside");
+        QTest::newRow("room on the right") << QRect(0, 30, 640, 700) << QRect(640, 30, 602, 725);
+        QTest::newRow("room on the left only")
+            << QRect(650, 30, 630, 700) << QRect(48, 30, 602, 725);
+        QTest::newRow("no room: on the screen's right edge")
+            << QRect(200, 100, 900, 700) << QRect(678, 75, 602, 725);
+        QTest::newRow("other above the screen")
+            << QRect(0, 0, 300, 700) << QRect(300, 30, 602, 725);
+    }
+    void boxBeside() {
+        QFETCH(QRect, other);
+        QFETCH(QRect, beside);
+        QCOMPARE(::boxBeside(other, QSize(602, 725), QRect(0, 30, 1280, 770), QSize(66, 89)),
+                 beside);
+    }
+
+    void boxRightOf_data() {
+        QTest::addColumn<QRect>("other");
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("room") << QRect(0, 30, 400, 700) << QRect(5, 40, 600, 760)
+                              << QRect(410, 40, 600, 760);
+        QTest::newRow("narrowed to the screen's edge")
+            << QRect(0, 30, 662, 700) << QRect(900, 40, 739, 760) << QRect(672, 40, 608, 760);
+        QTest::newRow("no narrower than the minimum: moved onto the screen")
+            << QRect(0, 30, 1250, 700) << QRect(5, 40, 600, 760) << QRect(1180, 40, 100, 760);
+        QTest::newRow("too tall: moved up and cut")
+            << QRect(0, 30, 400, 700) << QRect(5, 300, 600, 900) << QRect(410, 30, 600, 770);
+    }
+    void boxRightOf() {
+        QFETCH(QRect, other);
+        QFETCH(QRect, box);
+        QFETCH(QRect, placed);
+        QCOMPARE(::boxRightOf(other, 10, box, QRect(0, 30, 1280, 770), QSize(100, 89)), placed);
+    }
+
     void offsetsMoveOneAxis_data() {
         QTest::addColumn<QString>("position");
         QTest::addColumn<int>("axis");

@@ -170,38 +170,46 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
-    // "TextWin" stands the viewer beside the browser, top edges aligned,
-    // where the screen has room, and always on the screen; it fills it from
-    // what the browser holds.
+    // "TextWin" stands the viewer beside the browser, the tops of the frames
+    // aligned, where the screen has room, and always on the screen, frame
+    // and all; it fills it from what the browser holds.
     void textWin_data() {
         QTest::addColumn<QRect>("browser");
-        QTest::addColumn<QPoint>("viewer");
-        // The screen is 1920 x 1080, the viewer 600 x 700.
-        QTest::newRow("room on the right") << QRect(100, 80, 918, 834) << QPoint(1018, 80);
-        QTest::newRow("at the right edge: on the left")
-            << QRect(620, 80, 1300, 834) << QPoint(20, 80);
+        QTest::addColumn<QString>("where");
+        // The browser's frame on a screen of 1920 x 1080; the viewer's form
+        // is 600 x 700.
+        QTest::newRow("room on the right") << QRect(100, 80, 918, 834) << "right";
+        QTest::newRow("at the right edge: on the left") << QRect(620, 80, 1300, 834) << "left";
         QTest::newRow("no room either side: moved left onto the screen")
-            << QRect(400, 80, 1300, 834) << QPoint(1320, 80);
+            << QRect(400, 80, 1300, 834) << "at the screen's right edge";
         QTest::newRow("low on the screen: moved up")
-            << QRect(100, 500, 918, 500) << QPoint(1018, 380);
+            << QRect(100, 500, 918, 500) << "right, up to the screen's bottom";
     }
     void textWin() {
         QFETCH(QRect, browser);
-        QFETCH(QPoint, viewer);
+        QFETCH(QString, where);
         ScriptedPlatform sp;
         BrowserWindow* w = browserOn(sp, positionedFolder(*mRoot));
-        w->setGeometry(browser);
-        QCOMPARE(w->geometry(), browser);
+        w->setGeometry(browser.marginsRemoved(w->windowHandle()->frameMargins()));
+        QCOMPARE(frameOf(w), browser);
         w->TextWinBV->click();
         TextViewerWindow* v = TextViewerWindow::OpenInstance();
         QVERIFY(v && v->isVisible());
-        QCOMPARE(v->geometry(), QRect(viewer, QSize(600, 700)));
-        QVERIFY(sp.screen.contains(v->geometry()));
+        QCOMPARE(v->size(), QSize(600, 700));
+        const QRect frame = frameOf(v);
+        QVERIFY(sp.screen.contains(frame));
+        if (where.startsWith("right")) QCOMPARE(frame.left(), browser.right() + 1);
+        if (where == "left") QCOMPARE(frame.right() + 1, browser.left());
+        if (where == "at the screen's right edge") QCOMPARE(frame.right(), 1919);
+        if (where.endsWith("bottom"))
+            QCOMPARE(frame.bottom(), 1079);
+        else
+            QCOMPARE(frame.top(), browser.top());
         QCOMPARE(v->LB->model()->rowCount(), 6);
         v->move(0, 0);
         w->TextWinBV->click();
         QCOMPARE(TextViewerWindow::OpenInstance(), v);
-        QCOMPARE(v->geometry().topLeft(), viewer);
+        QCOMPARE(frameOf(v), frame);
         VERIFY_PLATFORM(sp);
     }
 
@@ -305,15 +313,17 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // The list stands right of the browser at its top, or over the
+    // browser's right-hand part where the screen ends before its width.
     void listWindowPlacement_data() {
         QTest::addColumn<int>("left");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("room on the right") << 100 << 1018;
-        QTest::newRow("screen too narrow") << 300 << 948;
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("room on the right") << 100 << true;
+        QTest::newRow("screen too narrow") << 300 << false;
     }
     void listWindowPlacement() {
         QFETCH(int, left);
-        QFETCH(int, expected);
+        QFETCH(bool, beside);
         ScriptedPlatform sp;
         sp.screen = QRect(0, 0, 1440, 900);
         BrowserWindow* w = browserOn(sp, positionedFolder(*mRoot));
@@ -321,7 +331,11 @@ private slots:
         w->LinNUmListWinBT->click();
         LineNumListWin* l = LineNumListWin::OpenInstance();
         QVERIFY(l && l->isVisible());
-        QCOMPARE(l->geometry().left(), expected);
+        const QRect browser = frameOf(w);
+        const QRect list = frameOf(l);
+        QCOMPARE(beside ? list.left() : list.right(), browser.right() + (beside ? 1 : 0));
+        QCOMPARE(list.top(), browser.top());
+        QVERIFY(sp.screen.contains(list));
         // Pressed again: the same window, its rows kept.
         l->AddBT->click();
         w->LinNUmListWinBT->click();

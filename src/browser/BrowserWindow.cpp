@@ -6,9 +6,10 @@
 #include "platform/BevelButton.h"
 #include "platform/ColorSwatch.h"
 #include "platform/FormFont.h"
+#include "platform/FormScroller.h"
 #include "platform/KeyDown.h"
 #include "platform/Placard.h"
-#include "platform/ScreenBox.h"
+#include "platform/WindowBox.h"
 #include "platform/WrapCheckBox.h"
 
 #include <QCheckBox>
@@ -27,6 +28,10 @@
 
 namespace {
 constexpr QSize contentSize(918, 834);
+constexpr QRect cvBox(3, 4, 659, 824);
+// Below this size the form scrolls: narrower, the column of controls would
+// cover the canvas; lower, the logo would rise over the sliders.
+constexpr QSize leastFormSize(contentSize.width() - cvBox.width(), contentSize.height());
 constexpr QRect plBox(666, 104, 252, 420);
 constexpr QRect projetBox(666, 855, 247, 115);
 
@@ -99,6 +104,8 @@ BrowserWindow::BrowserWindow() {
     BindProjectPanel();
     BindAppearanceHandlers();
     AddMenuHandlers();
+    fitFormToScreen();
+    WholeOnScreen::of(*this).framed = [this] { fitFormToScreen(); };
 }
 
 void BrowserWindow::Layout() {
@@ -109,8 +116,9 @@ void BrowserWindow::Layout() {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
-    mContent = new QWidget(this);
-    setCentralWidget(mContent);
+    mContent = new QWidget;
+    mContent->setMinimumSize(leastFormSize);
+    setCentralWidget(new FormScroller(mContent, this));
     resizeForm(*this, contentSize);
     // The form's size from the start: a remembered folder opens before the
     // window is first shown, and its page is fitted to the canvas then.
@@ -119,6 +127,14 @@ void BrowserWindow::Layout() {
     // last, once the placer has moved the logo.
     mContent->installEventFilter(this);
     mSurfaces.insert(mContent, {new AnchorPlacer(mContent, contentSize), QPoint(0, 0)});
+}
+
+void BrowserWindow::fitFormToScreen() {
+    const int panelBottom = projetBox.y() + projetBox.height();
+    const bool panelOutOfReach =
+        ProjetMorvelPL && !ProjetMorvelPL->isHidden() && mostFormSize(*this).height() < panelBottom;
+    mContent->setMinimumSize(leastFormSize.width(),
+                             panelOutOfReach ? panelBottom : leastFormSize.height());
 }
 
 void BrowserWindow::placeOn(QWidget* parent, QWidget* control, const QRect& box, int anchors) {
@@ -223,7 +239,7 @@ void BrowserWindow::_CreateControls0() {
 
 void BrowserWindow::_CreateControls1() {
     CV = new SmartCanvas;
-    placeOn(mContent, CV, {3, 4, 659, 824}, L | T | R | B);
+    placeOn(mContent, CV, cvBox, L | T | R | B);
     CV->lower();
     mST[3] = label(QStringLiteral("F. Image"), true);
     placeOn(mContent, mST[3], {675, 529, 218, 20}, T | R);

@@ -185,6 +185,10 @@ private:
     // panel in a window tall enough to show it: it is hidden there, and
     // shows again where the window leaves it room below the panel.
     void logoGivesWay();
+    // The project panel lies below the form's design height: where the
+    // screen cannot hold the window tall enough to show it, the form scrolls
+    // down to it.
+    void fitFormToScreen();
     // Binds the handlers of the verse text box, the appearance controls,
     // the sliders and the display size.
     void BindAppearanceHandlers();

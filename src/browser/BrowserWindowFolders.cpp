@@ -12,8 +12,8 @@
 #include "platform/ColorSwatch.h"
 #include "platform/Placard.h"
 #include "platform/Platform.h"
-#include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
+#include "platform/WindowBox.h"
 #include "textviews/TextViewerWindow.h"
 
 #include <QCheckBox>
@@ -292,7 +292,7 @@ void BrowserWindow::mReadPref() {
     if (!lines) return;
     const std::optional<QRect> box =
         ParseWinPosition(*lines, Platform::current().availableScreenGeometry());
-    if (box) setFormBox(*this, *box, Platform::current().availableScreenGeometry());
+    if (box) setFormBox(*this, *box);
 }
 
 void BrowserWindow::mWritePref() {

@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
+#include "platform/WindowBox.h"
 #include "textviews/AboutDialog.h"
 #include "textviews/LineNumListWin.h"
 #include "textviews/NotesDialog.h"
@@ -24,11 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
-
-namespace {
-// The form width of the verse-number list window, which cannot be resized.
-constexpr int listWinWidth = 270;
-} // namespace
 
 void BrowserWindow::BindProjectPanel() {
     connect(TextWinBV, &BevelButton::action, this, &BrowserWindow::TextWinBV_Action);
@@ -47,10 +43,10 @@ void BrowserWindow::BindProjectPanel() {
 
 bool BrowserWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if ((watched == mContent && type == QEvent::Resize) ||
-        (watched == ProjetMorvelPL &&
-         (type == QEvent::ShowToParent || type == QEvent::HideToParent)))
-        logoGivesWay();
+    const bool panelShownOrHidden =
+        watched == ProjetMorvelPL && (type == QEvent::ShowToParent || type == QEvent::HideToParent);
+    if (panelShownOrHidden) fitFormToScreen();
+    if (panelShownOrHidden || (watched == mContent && type == QEvent::Resize)) logoGivesWay();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -95,9 +91,12 @@ void BrowserWindow::AboutBV_Action() {
 void BrowserWindow::TextWinBV_Action() {
     TextViewerWindow* viewer = TextViewerWindow::ImplicitInstance();
     // Beside the browser, never off the screen where nothing would show.
-    viewer->setGeometry(boxBeside(geometry(), viewer->size(),
-                                  Platform::current().availableScreenGeometry(),
-                                  viewer->minimumSize()));
+    placeFrame(*viewer, [browser = FrameBoxOf(*this), form = formBoxOf(*viewer).size(),
+                         minimum = viewer->minimumSize()](const QMargins& aroundForm) {
+        return boxBeside(browser(), form.grownBy(aroundForm),
+                         Platform::current().availableScreenGeometry(),
+                         minimum.grownBy(aroundForm));
+    });
     viewer->MakeHtmlFile();
     viewer->mMakeTextList();
     viewer->mMakeNotesArray();
@@ -143,13 +142,20 @@ void BrowserWindow::Timer1_Action() {
     if (JeditCB->isChecked()) Timer1->start();
 }
 
+// The list stands right of the browser at its top, or over the browser's
+// right-hand part where the screen has no room for it there.
 void BrowserWindow::LinNUmListWinBT_Action() {
-    const int screenWidth = Platform::current().availableScreenGeometry().width();
     LineNumListWin* list = LineNumListWin::ImplicitInstance();
     list->hide();
-    const QRect box = geometry();
-    const int edge = box.left() + box.width();
-    const int left = screenWidth < edge + listWinWidth ? edge - listWinWidth : edge;
-    list->setGeometry(QRect(QPoint(left, list->geometry().top()), list->size()));
+    placeFrame(*list, [browser = FrameBoxOf(*this),
+                       form = formBoxOf(*list).size()](const QMargins& aroundForm) {
+        const QRect screen = Platform::current().availableScreenGeometry();
+        const QRect box = browser();
+        const QSize size = form.grownBy(aroundForm);
+        const int edge = box.x() + box.width();
+        const int left =
+            screen.x() + screen.width() < edge + size.width() ? edge - size.width() : edge;
+        return QRect(QPoint(left, box.y()), size);
+    });
     list->Show();
 }

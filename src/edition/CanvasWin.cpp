@@ -8,8 +8,8 @@
 #include "platform/FormFont.h"
 #include "platform/PagePicture.h"
 #include "platform/Platform.h"
-#include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
+#include "platform/WindowBox.h"
 
 #include <QFileInfo>
 #include <QPaintEvent>
@@ -145,16 +145,19 @@ CanvasWin::CanvasWin() {
 
 void CanvasWin::Event_Open() {
     ToolWindow* tool = ToolWindow::ImplicitInstance();
-    // Boxes are form areas: this form's top meets the tool form's top, its
-    // left edge the tool form's right edge, and it reaches the screen's
-    // bottom, with each menu bar above its form.
-    const QRect toolBox = formBoxOf(*tool);
-    const QRect screen = Platform::current().availableScreenGeometry();
-    const int top = toolBox.y();
-    const int left = toolBox.x() + toolBox.width();
-    const int height = std::max(screen.y() + screen.height() - top, kMinimumSize.height());
-    const int width = std::max(height * 6 / 7, kMinimumSize.width());
-    setFormBox(*this, QRect(left, top, width, height), screen);
+    // The frames meet: this frame's top is the tool window's, its left edge
+    // the tool window's right edge, and it reaches the screen's bottom; the
+    // form is six sevenths as wide as it is high.
+    placeFrame(*this, [toolFrame = FrameBoxOf(*tool)](const QMargins& aroundForm) {
+        const QRect tool = toolFrame();
+        const QRect screen = Platform::current().availableScreenGeometry();
+        const int height = std::max(screen.y() + screen.height() - tool.y(),
+                                    kMinimumSize.height() + aroundForm.top() + aroundForm.bottom());
+        const int formHeight = height - aroundForm.top() - aroundForm.bottom();
+        const int width = std::max(formHeight * 6 / 7, kMinimumSize.width()) + aroundForm.left() +
+                          aroundForm.right();
+        return QRect(tool.x() + tool.width(), tool.y(), width, height);
+    });
     pDrawColor = QColor(255, 0, 0);
     pRatio = tool->RatioPU->currentData().toDouble();
     tool->pCanvasWinshow = true;

@@ -13,8 +13,8 @@
 #include "platform/KeyDown.h"
 #include "platform/NoWheel.h"
 #include "platform/Platform.h"
-#include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
+#include "platform/WindowBox.h"
 
 #include <QDir>
 #include <QEvent>
@@ -529,7 +529,7 @@ void ToolWindow::mReadPref() {
     const std::optional<QStringList> lines = readTextLines(pPrefFi);
     if (!lines) return;
     const ToolWinPref pref = toolWinPrefFrom(*lines);
-    setFormBox(*this, pref.toolBox, Platform::current().availableScreenGeometry());
+    setFormBox(*this, pref.toolBox);
     pCanvasWinSetting = pref.canvasBox;
     LineNUmSizePU->setCurrentIndex(pref.sizeRow);
     ColorRect[0]->setColor(pref.color0);

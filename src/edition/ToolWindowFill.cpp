@@ -14,8 +14,9 @@ void ToolWindow::mAutoFill() {
     if (CanvasWin* canvas = CanvasWin::OpenInstance()) canvas->hide();
     FillListDlg* fill = FillListDlg::ImplicitInstance();
     fill->Show();
-    const QRect box = geometry();
-    fill->placeBox(QRect(box.x() + box.width(), box.y(), fill->width(), fill->height()));
+    fill->placeBox(fill->width(), [](const QRect& toolFrame, const QRect&) {
+        return QPoint(toolFrame.x() + toolFrame.width(), toolFrame.y());
+    });
     fill->ListGB->setEnabled(true);
     fill->ListRB[0]->setChecked(true);
     const int row = LB->selectedRow();

@@ -9,7 +9,7 @@
 #include "editiondialogs/FillList.h"
 #include "platform/FormFont.h"
 #include "platform/Platform.h"
-#include "platform/ScreenBox.h"
+#include "platform/WindowBox.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -228,10 +228,9 @@ void FillListDlg::keyPressEvent(QKeyEvent* event) {
 
 void FillListDlg::Event_Open() {
     ToolWindow* tool = ToolWindow::ImplicitInstance();
-    const QRect toolBox = tool->geometry();
-    QRect box = geometry();
-    box.moveLeft(toolBox.x() + toolBox.width() + 10);
-    placeBox(box);
+    placeBox(width(), [](const QRect& toolFrame, const QRect& ownFrame) {
+        return QPoint(toolFrame.x() + toolFrame.width() + 10, ownFrame.y());
+    });
 
     ListRB[0]->setChecked(true);
     if (tool->LB->selectedCount() == 1) {
@@ -243,8 +242,11 @@ void FillListDlg::Event_Open() {
     App::ImplicitInstance()->pFillListWinShown = true;
 }
 
-void FillListDlg::placeBox(const QRect& box) {
-    setGeometry(clampOntoScreen(box, Platform::current().availableScreenGeometry(), kMinimumSize));
+void FillListDlg::placeBox(int width, const Corner& corner) {
+    placeFrame(*this, [this, width, corner, tool = FrameBoxOf(*ToolWindow::ImplicitInstance())](
+                          const QMargins& aroundForm) {
+        return QRect(corner(tool(), frameBoxOf(*this)), QSize(width, height()).grownBy(aroundForm));
+    });
 }
 
 void FillListDlg::Event_Close() {

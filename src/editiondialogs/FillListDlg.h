@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class CanvasWin;
 class ToolWindow;
@@ -98,9 +99,13 @@ public:
     void mSetListPosByListText(const QString& first, const QString& last);
     void mListOK();
 
-    // Puts the dialog's box there, moved onto the screen when it would
-    // stand off it, so a tool window at the screen's edge cannot lose it.
-    void placeBox(const QRect& box);
+    // Where the dialog's frame has its top left corner, worked out from the
+    // tool window's frame and the dialog's own.
+    using Corner = std::function<QPoint(const QRect& toolFrame, const QRect& ownFrame)>;
+    // Puts the dialog there with its form this wide, its whole frame moved
+    // onto the screen when it would stand off it, so a tool window at the
+    // screen's edge cannot lose it.
+    void placeBox(int width, const Corner& corner);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -116,6 +121,6 @@ private:
     // Lays the dialog out for list mode on or off.
     void showListPanel(bool on);
     // Moves the page window to 10 pixels right of the dialog, where list
-    // mode keeps it.
+    // mode keeps it, narrower where the screen ends before it.
     void placePageWindow();
 };

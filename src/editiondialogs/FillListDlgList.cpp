@@ -5,7 +5,9 @@
 #include "editiondialogs/FillList.h"
 #include "editiondialogs/FillListDlg.h"
 #include "platform/Platform.h"
+#include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
+#include "platform/WindowBox.h"
 
 #include <QFileInfo>
 
@@ -49,8 +51,6 @@ QList<ListFileRow> panelRows(const QTableWidget* panel) {
 } // namespace
 
 void FillListDlg::UseListTextCB_Action() {
-    ToolWindow* tool = ToolWindow::ImplicitInstance();
-    const QRect toolBox = tool->geometry();
     const bool on = UseListTextCB->isChecked();
     if (on) {
         const QString file = Platform::current().chooseOpenFile(this, QStringLiteral("text/plain"));
@@ -61,12 +61,15 @@ void FillListDlg::UseListTextCB_Action() {
         }
         DontCloseCB->setChecked(true);
         mMakeListLB(file);
-        placeBox(QRect(toolBox.x(), toolBox.y(), kListWidth, height()));
+        placeBox(kListWidth,
+                 [](const QRect& toolFrame, const QRect&) { return toolFrame.topLeft(); });
         placePageWindow();
         ListGB->setEnabled(true);
         IntervalBT->setEnabled(true);
     } else {
-        placeBox(QRect(toolBox.x() + toolBox.width() + 10, geometry().y(), kNarrowWidth, height()));
+        placeBox(kNarrowWidth, [](const QRect& toolFrame, const QRect& ownFrame) {
+            return QPoint(toolFrame.x() + toolFrame.width() + 10, ownFrame.y());
+        });
     }
     showListPanel(on);
     if (on) mListNext();
@@ -74,9 +77,11 @@ void FillListDlg::UseListTextCB_Action() {
 
 void FillListDlg::placePageWindow() {
     CanvasWin* canvas = CanvasWin::ImplicitInstance();
-    QRect box = canvas->geometry();
-    box.moveLeft(geometry().x() + width() + 10);
-    canvas->setGeometry(box);
+    placeFrame(*canvas, [dialog = FrameBoxOf(*this), canvas](const QMargins& aroundForm) {
+        return boxRightOf(dialog(), 10, formBoxOf(*canvas).marginsAdded(aroundForm),
+                          Platform::current().availableScreenGeometry(),
+                          canvas->minimumSize().grownBy(aroundForm));
+    });
 }
 
 void FillListDlg::showListPanel(bool on) {

@@ -60,9 +60,9 @@ void FillListDlg::mListOK() {
 void FillListDlg::ListOKBT_Action() {
     mListOK();
     ToolWindow* tool = ToolWindow::ImplicitInstance();
-    QRect box = geometry();
-    box.moveLeft(tool->geometry().x());
-    placeBox(box);
+    placeBox(width(), [](const QRect& toolFrame, const QRect& ownFrame) {
+        return QPoint(toolFrame.x(), ownFrame.y());
+    });
     tool->hide();
     CanvasWin::ImplicitInstance()->Show();
     Show();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WindowBox.h"
+
 #include <QCloseEvent>
 #include <QList>
 #include <QScopedValueRollback>
@@ -52,6 +54,7 @@ protected:
         : Base(parent) {
         this->setAttribute(Qt::WA_DeleteOnClose);
         OpenWindows::add(this);
+        new WholeOnScreen(this);
     }
     ~AppWindow() override { forget(); }
 

@@ -1,6 +1,5 @@
 #include "platform/ScreenBox.h"
 
-#include <QMainWindow>
 #include <QWidget>
 #include <algorithm>
 
@@ -25,37 +24,11 @@ QRect boxBeside(const QRect& other, const QSize& size, const QRect& screen, cons
     return clampOntoScreen(!roomRight && roomLeft ? left : right, screen, minimum);
 }
 
-namespace {
-// Where the form lies in the window: its top-left corner and what the
-// window adds to its size (the menu bar's height).
-struct FormInWindow {
-    QPoint offset;
-    QSize extra;
-};
-
-FormInWindow formInWindow(QMainWindow& window) {
-    // The form lies under the menu bar. A window not shown yet has not laid
-    // its form out (the form keeps whatever size it was made with), so the
-    // bar's height is taken from the bar itself.
-    const QWidget* bar = window.menuWidget();
-    if (!bar || bar->isHidden()) return {};
-    const int height = window.isVisible() ? bar->height() : bar->sizeHint().height();
-    return {QPoint(0, height), QSize(0, height)};
-}
-} // namespace
-
-QRect formBoxOf(QMainWindow& window) {
-    const FormInWindow form = formInWindow(window);
-    const QRect box = window.geometry();
-    return QRect(box.topLeft() + form.offset, box.size() - form.extra);
-}
-
-void setFormBox(QMainWindow& window, const QRect& box, const QRect& screen) {
-    const FormInWindow form = formInWindow(window);
-    const QRect whole(box.topLeft() - form.offset, box.size() + form.extra);
-    window.setGeometry(clampOntoScreen(whole, screen, window.minimumSize()));
-}
-
-void resizeForm(QMainWindow& window, const QSize& size) {
-    window.resize(size + formInWindow(window).extra);
+QRect boxRightOf(const QRect& other, int gap, const QRect& box, const QRect& screen,
+                 const QSize& minimum) {
+    const int left = other.x() + other.width() + gap;
+    const int room = screen.x() + screen.width() - left;
+    const QRect moved(left, box.y(), std::max(std::min(box.width(), room), minimum.width()),
+                      box.height());
+    return clampOntoScreen(moved, screen, minimum);
 }

@@ -3,7 +3,8 @@
 #include <QRect>
 #include <QSize>
 
-class QMainWindow;
+// The arithmetic of window boxes on the screen: frame boxes, which must lie
+// on the available screen whole.
 
 // A window box from numbers read in a file, each kept within what a window
 // can be, so that a damaged file cannot overflow the box's arithmetic.
@@ -18,12 +19,8 @@ QRect clampOntoScreen(const QRect& box, const QRect& screen, const QSize& minimu
 // room there, else right of it moved left and up onto the screen.
 QRect boxBeside(const QRect& other, const QSize& size, const QRect& screen, const QSize& minimum);
 
-// A window's box as its box files and placements speak of it: its form area,
-// the client area below its menu bar where the form's controls lie at their
-// design coordinates, in screen coordinates.
-QRect formBoxOf(QMainWindow& window);
-// Places the window so that its form area is the box, the whole window (its
-// menu bar included) no smaller than its minimum and moved onto the screen.
-void setFormBox(QMainWindow& window, const QRect& box, const QRect& screen);
-// Sizes the window so that its form area is this size.
-void resizeForm(QMainWindow& window, const QSize& size);
+// The box moved to stand `gap` pixels right of another window's box, made
+// narrower where the screen ends before it (no narrower than the minimum),
+// and moved onto the screen.
+QRect boxRightOf(const QRect& other, int gap, const QRect& box, const QRect& screen,
+                 const QSize& minimum);

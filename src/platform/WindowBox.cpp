@@ -1,0 +1,131 @@
+#include "platform/WindowBox.h"
+
+#include "platform/Platform.h"
+#include "platform/ScreenBox.h"
+
+#include <QEvent>
+#include <QMainWindow>
+#include <QWidget>
+#include <QWindow>
+#include <utility>
+
+namespace {
+// The height of the window's menu bar above its form: none without one.
+int barHeight(QWidget& window) {
+    // A window not shown yet has not laid its form out (the form keeps
+    // whatever size it was made with), so the bar's height is taken from
+    // the bar itself.
+    const auto* main = qobject_cast<QMainWindow*>(&window);
+    const QWidget* bar = main ? main->menuWidget() : nullptr;
+    if (!bar || bar->isHidden()) return 0;
+    return window.isVisible() ? bar->height() : bar->sizeHint().height();
+}
+
+QRect availableScreen() {
+    return Platform::current().availableScreenGeometry();
+}
+} // namespace
+
+WholeOnScreen::WholeOnScreen(QWidget* window)
+    : QObject(window)
+    , mWindow(window) {
+    window->installEventFilter(this);
+}
+
+WholeOnScreen& WholeOnScreen::of(QWidget& window) {
+    auto* keeper = window.findChild<WholeOnScreen*>(QString(), Qt::FindDirectChildrenOnly);
+    return keeper ? *keeper : *new WholeOnScreen(&window);
+}
+
+QMargins WholeOnScreen::frame() {
+    // A window the window manager no longer frames (hidden) reads no
+    // margins: it gets the same frame when shown again.
+    const QWindow* handle = mWindow->windowHandle();
+    const QMargins margins = handle ? handle->frameMargins() : QMargins();
+    if (!margins.isNull()) mFrame = margins;
+    return mFrame;
+}
+
+QMargins WholeOnScreen::aroundForm() {
+    return frame() + QMargins(0, barHeight(*mWindow), 0, 0);
+}
+
+void WholeOnScreen::place(const FrameBox& box) {
+    if (!mFramed) mPending = box;
+    setFrameBox(box(aroundForm()), false);
+}
+
+void WholeOnScreen::setFrameBox(const QRect& box, bool sizeOnly) {
+    const QMargins margins = frame();
+    const QRect client =
+        clampOntoScreen(box, availableScreen(), mWindow->minimumSize().grownBy(margins))
+            .marginsRemoved(margins);
+    if (sizeOnly)
+        mWindow->resize(client.size());
+    else if (client != mWindow->geometry())
+        mWindow->setGeometry(client);
+}
+
+bool WholeOnScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mWindow && event->type() == QEvent::Show) {
+        // Placed again with the margins known now (a platform may give them
+        // before the window is framed), before the window appears.
+        if (mPending)
+            setFrameBox(mPending(aroundForm()), false);
+        else
+            setFrameBox(mWindow->geometry().marginsAdded(frame()),
+                        !mWindow->testAttribute(Qt::WA_Moved));
+        QWindow* handle = mWindow->windowHandle();
+        if (!mFramed && handle && !mWatched) {
+            mWatched = handle;
+            handle->installEventFilter(this);
+        }
+    } else if (watched == mWatched && event->type() == QEvent::Expose && mWatched->isExposed()) {
+        // A window manager frames a window before it shows it: its margins
+        // are known from the first exposure on.
+        mWatched->removeEventFilter(this);
+        mWatched = nullptr;
+        QMetaObject::invokeMethod(this, &WholeOnScreen::whenFramed, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WholeOnScreen::whenFramed() {
+    mFramed = true;
+    const FrameBox pending = std::exchange(mPending, FrameBox());
+    setFrameBox(pending ? pending(aroundForm()) : mWindow->geometry().marginsAdded(frame()), false);
+    if (framed) framed();
+}
+
+FrameBoxOf::FrameBoxOf(QWidget& window)
+    : mWindow(&window)
+    , mLast(frameBoxOf(window)) {
+}
+
+QRect FrameBoxOf::operator()() const {
+    return mWindow ? frameBoxOf(*mWindow) : mLast;
+}
+
+QRect formBoxOf(QWidget& window) {
+    return window.geometry().marginsRemoved(QMargins(0, barHeight(window), 0, 0));
+}
+
+QRect frameBoxOf(QWidget& window) {
+    return window.geometry().marginsAdded(WholeOnScreen::of(window).frame());
+}
+
+void placeFrame(QWidget& window, const WholeOnScreen::FrameBox& box) {
+    WholeOnScreen::of(window).place(box);
+}
+
+void setFormBox(QWidget& window, const QRect& box) {
+    placeFrame(window, [box](const QMargins& aroundForm) { return box.marginsAdded(aroundForm); });
+}
+
+void resizeForm(QMainWindow& window, const QSize& size) {
+    window.resize(size + QSize(0, barHeight(window)));
+}
+
+QSize mostFormSize(QWidget& window) {
+    return availableScreen().marginsRemoved(WholeOnScreen::of(window).aroundForm()).size();
+}
