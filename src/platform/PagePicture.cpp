@@ -8,31 +8,72 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 namespace {
-// The picture in that format, converted a band of lines at a time on this
-// thread: converting a whole page, Qt hands its bands to its pool of
-// threads and waits for them, for ever when memory is too short for a
-// thread to start. A null picture when the copy cannot have its memory.
+// The bands of lines of a page being copied into another format, taken one
+// at a time by whichever thread comes first.
+struct Bands {
+    const QImage* from = nullptr;
+    QImage::Format format = QImage::Format_Invalid;
+    uchar* to = nullptr;
+    qsizetype toBytesPerLine = 0;
+    int lines = 1;
+    int count = 0;
+    std::atomic<int> next = 0;
+    std::atomic<bool> failed = false;
+    QSemaphore done;
+
+    // Copies bands until none is left to take.
+    void work() {
+        for (int k = next++; k < count; k = next++) {
+            const int y = k * lines;
+            QImage band(from->constScanLine(y), from->width(), std::min(lines, from->height() - y),
+                        from->bytesPerLine(), from->format());
+            band.setColorTable(from->colorTable());
+            band = band.convertToFormat(format);
+            if (band.isNull())
+                failed = true;
+            else
+                for (int line = 0; line < band.height(); ++line)
+                    memcpy(to + (y + line) * toBytesPerLine, band.constScanLine(line),
+                           size_t(toBytesPerLine));
+            done.release();
+        }
+    }
+};
+
+// The picture in that format, copied a band of lines at a time by this
+// thread and by the pool's threads that start while it runs. Qt's own
+// conversion of a whole page waits for the bands it hands to the pool, for
+// ever when memory is too short for a thread to start; here a band is only
+// waited for once a running thread has taken it. A null picture when the
+// copy cannot have its memory.
 QImage copyIn(const QImage& image, QImage::Format format) {
     QImage copy(image.size(), format);
     if (copy.isNull()) return copy;
-    // Small enough for Qt to convert it on the calling thread.
-    const int lines = std::max(1, 65536 / image.width());
-    const size_t lineBytes = size_t(copy.bytesPerLine());
-    for (int y = 0; y < image.height(); y += lines) {
-        QImage band(image.constScanLine(y), image.width(), std::min(lines, image.height() - y),
-                    image.bytesPerLine(), image.format());
-        band.setColorTable(image.colorTable());
-        band = band.convertToFormat(format);
-        if (band.isNull()) return QImage();
-        for (int k = 0; k < band.height(); ++k)
-            memcpy(copy.scanLine(y + k), band.constScanLine(k), lineBytes);
-    }
-    return copy;
+    auto bands = std::make_shared<Bands>();
+    bands->from = &image;
+    bands->format = format;
+    bands->to = copy.bits();
+    bands->toBytesPerLine = copy.bytesPerLine();
+    // Small enough for Qt to convert each on the thread that takes it.
+    bands->lines = std::max(1, 65536 / image.width());
+    bands->count = (image.height() + bands->lines - 1) / bands->lines;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool->contains(QThread::currentThread()))
+        for (int helper = 1; helper < pool->maxThreadCount(); ++helper)
+            pool->start([bands] { bands->work(); });
+    bands->work();
+    bands->done.acquire(bands->count);
+    return bands->failed ? QImage() : copy;
 }
 } // namespace
 

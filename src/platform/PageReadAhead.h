@@ -15,8 +15,8 @@
 // last named are held, nothing else, and those named only while what they
 // take stays within a budget. A decoding is counted at its peak (as
 // decodingPeakBytes tells it) for as long as it runs, also when its page was
-// dropped meanwhile. A page whose file changed since it was
-// decoded is read again.
+// dropped meanwhile. A page whose file changed since it was decoded is read
+// again.
 class PageReadAhead {
 public:
     // What the pages held ahead may take beyond the page last opened: 1 GiB,
@@ -33,8 +33,8 @@ public:
     // Holds the pages of these files besides the page last opened, starting
     // to decode those not held yet, and drops every other page. The files
     // come in the order they are wanted: each is taken while its page, at
-    // the size its header gives, still fits in the budget, and a page whose
-    // size cannot be told is not read ahead. The page last opened stays even
+    // the peak its header tells, still fits in the budget, and a page whose
+    // peak cannot be told is not read ahead. The page last opened stays even
     // when no other is named (a folder of one page): showing it again never
     // decodes it again.
     void keep(const QStringList& files);
