@@ -20,14 +20,13 @@ QImage pageImage(const QSize& size, QImage::Format format) {
     return image;
 }
 
-qint64 MemoryLimits::least() const {
-    qint64 least = -1;
-    for (const qint64 limit : {physical, controlGroup, addressSpace})
-        if (limit > 0 && (least < 0 || limit < least)) least = limit;
-    return least;
+namespace {
+// The lesser of two limits, -1 standing for none.
+qint64 lesserLimit(qint64 a, qint64 b) {
+    if (a <= 0) return b > 0 ? b : -1;
+    return b > 0 ? std::min(a, b) : a;
 }
 
-namespace {
 qint64 physicalMemoryBytes() {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
@@ -57,8 +56,7 @@ qint64 limitIn(const QString& file) {
 qint64 leastLimitUpFrom(const QString& mount, QString group, const QString& fileName) {
     qint64 least = -1;
     while (true) {
-        const qint64 limit = limitIn(mount + group + u'/' + fileName);
-        if (limit > 0 && (least < 0 || limit < least)) least = limit;
+        least = lesserLimit(least, limitIn(mount + group + u'/' + fileName));
         if (group.isEmpty() || group == u"/") break;
         group.truncate(std::max<qsizetype>(0, group.lastIndexOf(u'/')));
     }
@@ -66,11 +64,12 @@ qint64 leastLimitUpFrom(const QString& mount, QString group, const QString& file
 }
 } // namespace
 
+qint64 MemoryLimits::least() const {
+    return lesserLimit(lesserLimit(physical, controlGroup), addressSpace);
+}
+
 qint64 controlGroupMemoryLimit(const QString& procSelfCgroup, const QString& cgroupRoot) {
     qint64 least = -1;
-    const auto take = [&least](qint64 limit) {
-        if (limit > 0 && (least < 0 || limit < least)) least = limit;
-    };
     for (const QString& line : procSelfCgroup.split(u'\n', Qt::SkipEmptyParts)) {
         // hierarchy-id:controllers:path
         const QStringList fields = line.split(u':');
@@ -78,10 +77,12 @@ qint64 controlGroupMemoryLimit(const QString& procSelfCgroup, const QString& cgr
         const QString group = fields.mid(2).join(u':');
         if (fields[0] == u"0" && fields[1].isEmpty()) {
             for (const QString& mount : {cgroupRoot, cgroupRoot + QStringLiteral("/unified")})
-                take(leastLimitUpFrom(mount, group, QStringLiteral("memory.max")));
+                least = lesserLimit(least,
+                                    leastLimitUpFrom(mount, group, QStringLiteral("memory.max")));
         } else if (fields[1].split(u',').contains(QStringLiteral("memory"))) {
-            take(leastLimitUpFrom(cgroupRoot + QStringLiteral("/memory"), group,
-                                  QStringLiteral("memory.limit_in_bytes")));
+            least =
+                lesserLimit(least, leastLimitUpFrom(cgroupRoot + QStringLiteral("/memory"), group,
+                                                    QStringLiteral("memory.limit_in_bytes")));
         }
     }
     return least;
