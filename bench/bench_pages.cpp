@@ -1,11 +1,15 @@
 // The browser turning pages of 6000 x 8000 JPEG scans: a decoded page drawn
 // again with its verse numbers against the page alone, and a step to the next
 // page (decoded ahead) or back to the page before against opening a page
-// cold. Memory, each figure the whole peak of a fresh process stepping to the
-// middle of a folder: at 6000 x 8000 against the page's own bytes, and for
-// 10000 x 14000 JPEG scans (forward and back) and 16-bit PNG scans above
-// what showing one such page alone takes. Prints "figure: value" lines;
-// exits non-zero when what was measured is not what was asked for.
+// cold. Memory, each figure measured in a fresh process: the whole peak of
+// stepping to the middle of a folder at 6000 x 8000 against the page's own
+// bytes; and, above what a process showing one such page alone settles at,
+// the peak of stepping through 10000 x 14000 JPEG scans (forward and back),
+// of choosing a page in a 16-bit PNG folder, and of a step followed by a
+// jump before what the step reads ahead is read, in a 16-bit PNG folder and
+// in a folder of 9000 x 14000 progressive JPEG scans. Prints
+// "figure: value" lines; exits non-zero when what was measured is not what
+// was asked for.
 #include "BenchApp.h"
 #include "BenchSupport.h"
 #include "app/App.h"
@@ -23,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageWriter>
 #include <QProcess>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -36,6 +41,7 @@
 namespace {
 const QSize kPage(6000, 8000);
 const QSize kLargePage(10000, 14000);
+const QSize kProgressivePage(9000, 14000);
 constexpr int kVerses = 40;
 constexpr double kMiB = 1024.0 * 1024.0;
 
@@ -69,23 +75,27 @@ QString pageName(int page, const char* format) {
     return QStringLiteral("f%1r.%2").arg(page + 1).arg(QLatin1String(format));
 }
 
+enum class Kind { Jpeg, ProgressiveJpeg, Png };
+
 // A folder of `pages` pages, verse positions on every page and numbering
-// stored on. JPEG pages at quality 90; PNG pages packed lightly, as a
-// scanner writes them.
+// stored on. JPEG pages at quality 90, in one scan or progressive; PNG
+// pages packed lightly, as a scanner writes them.
 QString makeFolder(const QString& root, const QString& name, int pages, const QImage& scan,
-                   const char* format = "jpg") {
+                   Kind kind = Kind::Jpeg) {
     QDir(root).mkdir(name);
     const QString folder = QDir(root).filePath(name);
+    const bool png = kind == Kind::Png;
+    const char* format = png ? "png" : "jpg";
     QStringList positions{QString::number(pages * kVerses - 1)};
     for (int p = 0; p < pages; ++p) {
         QImage page = scan;
         for (int y = 0; y < 400; ++y)
             for (int x = 0; x < 400; ++x)
                 page.setPixel(x, y, markOf(p).rgb());
-        const bool png = qstrcmp(format, "png") == 0;
-        if (!page.save(QDir(folder).filePath(pageName(p, format)), png ? "png" : "jpeg",
-                       png ? 80 : 90))
-            std::exit(2);
+        QImageWriter writer(QDir(folder).filePath(pageName(p, format)), png ? "png" : "jpeg");
+        writer.setQuality(png ? 80 : 90);
+        writer.setProgressiveScanWrite(kind == Kind::ProgressiveJpeg);
+        if (!writer.write(page)) std::exit(2);
         for (int k = 0; k < kVerses; ++k)
             positions << QStringLiteral("%1\t%2\t%3=%4")
                              .arg(p * kVerses + k + 1, 5, 10, QChar(u'0'))
@@ -133,11 +143,22 @@ QImage showAgain(BrowserWindow* w) {
     return w->CV->grab().toImage();
 }
 
-// In a process of its own, so nothing measured before counts: the whole
-// peak memory of the process, in KiB, after going from the folder's first
-// page to the page of `from`, then stepping page by page to the page of
-// `row` as a reader does, each page looked at until what it reads ahead is
-// read.
+void settle() {
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents();
+}
+
+// Prints the whole peak memory of the process and what it settles at, in
+// KiB, once every page it reads ahead is read.
+void printMemory() {
+    settle();
+    std::printf("%lld %lld\n", statusBytes("VmHWM:") / 1024, statusBytes("VmRSS:") / 1024);
+}
+
+// In a process of its own, so nothing measured before counts: going from
+// the folder's first page to the page of `from`, then stepping page by page
+// to the page of `row` as a reader does, each page looked at until what it
+// reads ahead is read.
 int measureMemory(const QString& folder, int from, int row, QSize size) {
     ScriptedPlatform platform;
     BrowserWindow* w = BrowserWindow::ImplicitInstance();
@@ -147,26 +168,84 @@ int measureMemory(const QString& folder, int from, int row, QSize size) {
     for (int page = from;; page += row < from ? -1 : 1) {
         w->SelPagePU->setCurrentIndex(page);
         w->CV->repaint();
-        QThreadPool::globalInstance()->waitForDone();
-        QApplication::processEvents();
+        settle();
         if (!showsPage(w, page, size) || !w->LineNumberCB->isChecked())
             fail("the page with numbers");
         if (page == row) break;
     }
-    std::printf("%lld\n", statusBytes("VmHWM:") / 1024);
+    printMemory();
     return 0;
 }
 
-// The peak of a fresh process stepping from `from` to `row`, in MiB.
-double peakMiB(const QString& folder, int from, int row, QSize size) {
+// In a process of its own: the folder opened on its first page, looked at
+// until what it reads ahead is read, then the reader's moves one after the
+// other with no wait between them, as a reader holding a key or jumping
+// does: "n" the next page and "p" the page before (the keys of "Folio
+// prochain" and "Folio précedent"), a number the page of that row chosen
+// from the popup, "." a look at the page until what it reads ahead is read.
+int measureUse(const QString& folder, const QString& moves, QSize size) {
+    ScriptedPlatform platform;
+    BrowserWindow* w = BrowserWindow::ImplicitInstance();
+    w->Show();
+    platform.expectFolder(folder);
+    w->SelFolBT->click();
+    settle();
+    for (const QString& move : moves.split(u',')) {
+        if (move == u"n" || move == u"p")
+            w->_EtcPictPrevNext_Action(move == u"n" ? 1 : 0);
+        else if (move == u".")
+            settle();
+        else
+            w->SelPagePU->setCurrentIndex(move.toInt());
+        w->CV->repaint();
+    }
+    settle();
+    if (!showsPage(w, w->SelPagePU->currentIndex(), size) || !platform.problems().isEmpty())
+        fail("the page reached");
+    printMemory();
+    return 0;
+}
+
+struct Memory {
+    double peak = 0.0;
+    double settled = 0.0;
+};
+
+// The peak and settled memory of a fresh process run with these arguments,
+// in MiB.
+Memory memoryOf(const QStringList& arguments, QSize size) {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--memory"), folder, QString::number(from), QString::number(row),
-                 QString::number(size.width()), QString::number(size.height())});
+    child.start(QCoreApplication::applicationFilePath(), arguments);
     if (!child.waitForFinished(600000) || child.exitCode() != 0) fail("the memory measure");
-    const double peak = child.readAllStandardOutput().trimmed().toDouble() / 1024.0;
-    if (!(peak * kMiB > double(size.width()) * size.height() * 4)) fail("less than a page");
-    return peak;
+    const QList<QByteArray> kib = child.readAllStandardOutput().trimmed().split(' ');
+    if (kib.size() != 2) fail("the memory measure");
+    const Memory memory{kib[0].toDouble() / 1024.0, kib[1].toDouble() / 1024.0};
+    if (!(memory.settled * kMiB > double(size.width()) * size.height() * 4) ||
+        memory.peak < memory.settled)
+        fail("less than a page");
+    return memory;
+}
+
+// Stepping from `from` to `row`.
+Memory stepMemory(const QString& folder, int from, int row, QSize size) {
+    return memoryOf({QStringLiteral("--memory"), folder, QString::number(from),
+                     QString::number(row), QString::number(size.width()),
+                     QString::number(size.height())},
+                    size);
+}
+
+// The moves of measureUse.
+Memory useMemory(const QString& folder, const QString& moves, QSize size) {
+    return memoryOf({QStringLiteral("--use"), folder, moves, QString::number(size.width()),
+                     QString::number(size.height())},
+                    size);
+}
+
+// A figure above the page shown that must stay within the budget of what
+// is held ahead.
+void printAbove(const char* name, double above) {
+    std::printf("%s: %.0f\n", name, above);
+    if (above > 1024.0) fail(name);
 }
 } // namespace
 
@@ -177,6 +256,9 @@ int main(int argc, char** argv) {
     if (argc == 7 && qstrcmp(argv[1], "--memory") == 0)
         return measureMemory(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]),
                              std::atoi(argv[4]), QSize(std::atoi(argv[5]), std::atoi(argv[6])));
+    if (argc == 6 && qstrcmp(argv[1], "--use") == 0)
+        return measureUse(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                          QSize(std::atoi(argv[4]), std::atoi(argv[5])));
 
     QTemporaryDir root;
     const QImage scan = scanLikePage(kPage);
@@ -240,10 +322,6 @@ int main(int argc, char** argv) {
         runs, [&](int) { showRow(4); }, onFirstPage);
     // A step back to the page before, after a step forward from it, each
     // page looked at until what it reads ahead is read.
-    const auto settle = [] {
-        QThreadPool::globalInstance()->waitForDone();
-        QApplication::processEvents();
-    };
     const ColdAndWarm back = coldAndWarmMs(
         runs, [&](int) { showRow(1); },
         [&](int) {
@@ -259,7 +337,7 @@ int main(int argc, char** argv) {
     // Memory, each in a fresh process. The large scans take long to make:
     // few of them, made once for the run; the page alone is the folder's
     // first page in a folder of its own.
-    const double middle = peakMiB(book, 0, 3, kPage);
+    const Memory middle = stepMemory(book, 0, 3, kPage);
     QString large;
     QString largeAlone;
     {
@@ -267,22 +345,41 @@ int main(int argc, char** argv) {
         large = makeFolder(root.path(), "large", 5, largeScan);
         largeAlone = makeFolder(root.path(), "large-alone", 1, largeScan);
     }
-    const double largeMiddle = peakMiB(large, 0, 2, kLargePage);
-    const double largeBack = peakMiB(large, 4, 1, kLargePage);
-    const double largeAlonePeak = peakMiB(largeAlone, 0, 0, kLargePage);
+    const Memory largeMiddle = stepMemory(large, 0, 2, kLargePage);
+    const Memory largeBack = stepMemory(large, 4, 1, kLargePage);
+    const Memory largeAlonePage = stepMemory(largeAlone, 0, 0, kLargePage);
     for (const QString& folder : {large, largeAlone})
         QDir(folder).removeRecursively();
     QString deep;
     QString deepAlone;
     {
         const QImage deepScan = scan.convertToFormat(QImage::Format_RGBA64);
-        deep = makeFolder(root.path(), "deep", 5, deepScan, "png");
-        deepAlone = makeFolder(root.path(), "deep-alone", 1, deepScan, "png");
+        deep = makeFolder(root.path(), "deep", 8, deepScan, Kind::Png);
+        deepAlone = makeFolder(root.path(), "deep-alone", 1, deepScan, Kind::Png);
     }
     // A page chosen from the popup in the middle of the folder: neither
     // neighbour is held yet, so both would be decoded at once.
-    const double deepMiddle = peakMiB(deep, 3, 3, kPage);
-    const double deepAlonePeak = peakMiB(deepAlone, 0, 0, kPage);
+    const Memory deepMiddle = stepMemory(deep, 3, 3, kPage);
+    // A step to the next page, then the last page chosen while the page
+    // after the next is still being read ahead.
+    const Memory deepJump = useMemory(deep, QStringLiteral("n,7"), kPage);
+    const Memory deepAlonePage = stepMemory(deepAlone, 0, 0, kPage);
+    for (const QString& folder : {deep, deepAlone})
+        QDir(folder).removeRecursively();
+    QString progressive;
+    QString progressiveAlone;
+    {
+        const QImage progressiveScan = scanLikePage(kProgressivePage);
+        progressive =
+            makeFolder(root.path(), "progressive", 6, progressiveScan, Kind::ProgressiveJpeg);
+        progressiveAlone =
+            makeFolder(root.path(), "progressive-alone", 1, progressiveScan, Kind::ProgressiveJpeg);
+    }
+    // Steps forward, a jump to the last page and steps back, each move made
+    // before what the one before it reads ahead is read, then a look.
+    const Memory progressiveUse =
+        useMemory(progressive, QStringLiteral("n,.,n,5,p,.,p,1,n"), kProgressivePage);
+    const Memory progressiveAlonePage = stepMemory(progressiveAlone, 0, 0, kProgressivePage);
     const double pageMiB = double(kPage.width()) * kPage.height() * 4 / kMiB;
 
     std::printf("next page ms: cold %.1f, warm %.1f\n", next.cold, next.warm);
@@ -290,25 +387,46 @@ int main(int argc, char** argv) {
     std::printf("next page warm / cold open: %.3f\n", next.warm / open.warm);
     std::printf("step back ms: cold %.1f, warm %.1f\n", back.cold, back.warm);
     std::printf("step back warm / cold open: %.3f\n", back.warm / open.warm);
-    std::printf("browser peak memory, middle of a 6000x8000 folder (MiB): %.0f\n", middle);
+    std::printf("browser peak memory, middle of a 6000x8000 folder (MiB): %.0f\n", middle.peak);
     std::printf("browser peak memory, middle of a 6000x8000 folder / page bytes: %.3f\n",
-                middle / pageMiB);
-    std::printf("browser peak memory, a 10000x14000 page alone (MiB): %.0f\n", largeAlonePeak);
-    std::printf("browser peak memory, middle of a 10000x14000 folder (MiB): %.0f\n", largeMiddle);
-    std::printf("read-ahead peak memory above the page shown (MiB), 10000x14000 folder: %.0f\n",
-                largeMiddle - largeAlonePeak);
+                middle.peak / pageMiB);
+    std::printf("browser peak memory, a 10000x14000 page alone (MiB): %.0f\n", largeAlonePage.peak);
+    std::printf("browser settled memory, a 10000x14000 page alone (MiB): %.0f\n",
+                largeAlonePage.settled);
+    std::printf("browser peak memory, middle of a 10000x14000 folder (MiB): %.0f\n",
+                largeMiddle.peak);
+    printAbove("read-ahead peak memory above the page shown (MiB), 10000x14000 folder",
+               largeMiddle.peak - largeAlonePage.settled);
     std::printf("browser peak memory, middle of a 10000x14000 folder, stepping back (MiB): %.0f\n",
-                largeBack);
-    std::printf("read-ahead peak memory above the page shown (MiB), 10000x14000 folder, stepping "
-                "back: %.0f\n",
-                largeBack - largeAlonePeak);
+                largeBack.peak);
+    printAbove("read-ahead peak memory above the page shown (MiB), 10000x14000 folder, stepping "
+               "back",
+               largeBack.peak - largeAlonePage.settled);
     std::printf("page of the 16-bit PNG folder: %d x %d, 16-bit RGBA\n", kPage.width(),
                 kPage.height());
-    std::printf("browser peak memory, a 16-bit PNG page alone (MiB): %.0f\n", deepAlonePeak);
+    std::printf("browser peak memory, a 16-bit PNG page alone (MiB): %.0f\n", deepAlonePage.peak);
+    std::printf("browser settled memory, a 16-bit PNG page alone (MiB): %.0f\n",
+                deepAlonePage.settled);
     std::printf(
         "browser peak memory, a page chosen in the middle of a 16-bit PNG folder (MiB): %.0f\n",
-        deepMiddle);
-    std::printf("read-ahead peak memory above the page shown (MiB), 16-bit PNG folder: %.0f\n",
-                deepMiddle - deepAlonePeak);
+        deepMiddle.peak);
+    printAbove("read-ahead peak memory above the page shown (MiB), 16-bit PNG folder",
+               deepMiddle.peak - deepAlonePage.settled);
+    std::printf("browser peak memory, a step then a jump in a 16-bit PNG folder (MiB): %.0f\n",
+                deepJump.peak);
+    printAbove("read-ahead peak memory above the page shown (MiB), 16-bit PNG folder, step then "
+               "jump",
+               deepJump.peak - deepAlonePage.settled);
+    std::printf("page of the progressive JPEG folder: %d x %d, progressive JPEG at quality 90\n",
+                kProgressivePage.width(), kProgressivePage.height());
+    std::printf("browser peak memory, a progressive JPEG page alone (MiB): %.0f\n",
+                progressiveAlonePage.peak);
+    std::printf("browser settled memory, a progressive JPEG page alone (MiB): %.0f\n",
+                progressiveAlonePage.settled);
+    std::printf("browser peak memory, stepping and jumping in a progressive JPEG folder (MiB): "
+                "%.0f\n",
+                progressiveUse.peak);
+    printAbove("read-ahead peak memory above the page shown (MiB), progressive JPEG folder",
+               progressiveUse.peak - progressiveAlonePage.settled);
     return 0;
 }

@@ -16,9 +16,15 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 // The bytes of a file; empty when it cannot be read.
 inline QByteArray bytesOf(const QString& path) {
@@ -94,6 +100,38 @@ public:
 private:
     rlimit mOld{};
 };
+
+// Runs `body` in a child process whose address space may grow by no more
+// than `room` bytes beyond what it holds when it starts, and answers the
+// child's exit code (what `body` answers); -1 when the limit could not be
+// set or the child did not end by itself within a minute. The child ends
+// without running anything of the test's own ending.
+inline int inChildWithAddressRoom(qint64 room, const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        qint64 used = -1;
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    used = line.mid(7).trimmed().split(' ')[0].toLongLong() * 1024;
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = rlim_t(used + room);
+        if (used < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(255);
+        ::_exit(body());
+    }
+    int status = 0;
+    for (int waited = 0; waited < 600; ++waited) {
+        if (::waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+}
 
 // A disk of that many KiB of its own, for as long as this lives; only the
 // superuser can have one.

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QThreadPool>
 
 namespace {
 const QString kRefused = QStringLiteral(
@@ -327,6 +328,35 @@ private slots:
     // it was read ahead) shows as no page: nothing of the page before, its
     // numbers or its verses stays under its name, whether it is stepped to
     // or reached by a verse jump.
+    // A page chosen from the popup that cannot have the memory its decoding
+    // takes: the user is told there is not enough memory (not that the file
+    // is damaged), no page is shown, and the browser goes on: the first page
+    // opens again.
+    void aPageWithoutItsMemoryIsSaid() {
+        ScriptedPlatform sp;
+        QTemporaryDir root;
+        const QString folder = pageFolder(root, "f", {"p1.png", "p2.png", "p3.png"});
+        // 8000 x 8000 pixels: 244 MiB decoded.
+        QImage scan(8000, 8000, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        QVERIFY(scan.save(QDir(folder).filePath("p4.png")));
+        scan = QImage();
+        BrowserWindow* w = browserOnFolder(sp, folder);
+        QThreadPool::globalInstance()->waitForDone();
+        VERIFY_PLATFORM(sp);
+        const int child = inChildWithAddressRoom(qint64(100) << 20, [&] {
+            sp.expectMessage(
+                QStringLiteral("There is not enough memory to open the page \"p4.png\"."));
+            sp.expectMessage(QStringLiteral("Error: SelPagePU, cv.SetPicture = False"));
+            w->SelPagePU->setCurrentIndex(3);
+            if (!w->CV->Image.isNull() || !sp.problems().isEmpty()) return 1;
+            w->SelPagePU->setCurrentIndex(0);
+            return w->CV->Image.size() == QSize(600, 2000) && sp.problems().isEmpty() ? 0 : 2;
+        });
+        QCOMPARE(child, 0);
+        closeBrowser();
+    }
+
     void pageThatDoesNotOpen_data() {
         QTest::addColumn<bool>("damaged");
         QTest::newRow("missing") << false;

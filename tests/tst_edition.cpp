@@ -691,6 +691,32 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // A page that cannot have the memory its decoding takes: the user is
+    // told there is not enough memory, the page window keeps no page, and
+    // the first page opens again.
+    void aPageWithoutItsMemoryIsSaid() {
+        QTemporaryDir folder;
+        makePage(folder.filePath("a.jpg"));
+        // 8000 x 8000 pixels: 244 MiB decoded.
+        makePage(folder.filePath("b.png"), 8000, 8000);
+        writeBytes(folder.filePath("ImageIndex"), "1\na.jpg\nb.png\n");
+        writeBytes(folder.filePath("ImagePositiondata"), "0\n1\ta.jpg\t40=50\n");
+        ScriptedPlatform sp;
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
+        VERIFY_PLATFORM(sp);
+        const int child = inChildWithAddressRoom(qint64(100) << 20, [&] {
+            sp.expectMessage(
+                QStringLiteral("There is not enough memory to open the page \"b.png\"."));
+            sp.expectMessage("ImagePU something wrong.");
+            tool->ImagePU->setCurrentIndex(1);
+            CanvasWin* canvas = CanvasWin::OpenInstance();
+            if (!canvas || !canvas->pImage.isNull() || !sp.problems().isEmpty()) return 1;
+            tool->ImagePU->setCurrentIndex(0);
+            return canvas->pImage.size() == QSize(200, 300) && sp.problems().isEmpty() ? 0 : 2;
+        });
+        QCOMPARE(child, 0);
+    }
+
     void rememberedPageNotAmongThePages() {
         // The last positioned verse names a page the folder no longer lists:
         // the first page stays shown, its (missing) numbers are reported.

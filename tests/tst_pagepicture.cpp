@@ -2,6 +2,7 @@
 #include "platform/PagePicture.h"
 
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -81,6 +82,55 @@ private slots:
         const OpenedPicture opened = OpenPagePicture(dir.filePath(name));
         QCOMPARE(int(opened.outcome), outcome);
         QVERIFY(opened.image.isNull());
+    }
+
+    // An 8000 x 8000 page opened where the memory it takes cannot all be
+    // had: wanting it for the reader's picture, for the 32-bit copy of a
+    // 16-bit picture, or for the coefficients a progressive JPEG's decoder
+    // holds, it is said to want memory; a damaged file under the same
+    // limit is still a damaged file, and each page opens with room enough.
+    void aPageWithoutItsMemoryIsNotADamagedFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<int>("outcome");
+        constexpr qint64 mib = qint64(1) << 20;
+        // 244 MiB at 32 bits, 488 MiB at 16 bits a channel; a progressive
+        // JPEG's decoder holds 183 MiB of coefficients beside its picture.
+        QTest::newRow("the reader's picture")
+            << "a.png" << QImage::Format_RGB32 << false << 100 * mib << int(Outcome::NoMemory);
+        QTest::newRow("the 32-bit copy")
+            << "b.png" << QImage::Format_RGBA64 << false << 600 * mib << int(Outcome::NoMemory);
+        QTest::newRow("the progressive JPEG's coefficients")
+            << "c.jpg" << QImage::Format_RGB32 << true << 320 * mib << int(Outcome::NoMemory);
+        QTest::newRow("a damaged JPEG")
+            << "d.jpg" << QImage::Format_Invalid << false << 100 * mib << int(Outcome::NoPicture);
+        QTest::newRow("a damaged PNG")
+            << "e.png" << QImage::Format_Invalid << false << 100 * mib << int(Outcome::NoResult);
+    }
+    void aPageWithoutItsMemoryIsNotADamagedFile() {
+        QFETCH(QString, name);
+        QFETCH(QImage::Format, format);
+        QFETCH(bool, progressive);
+        QFETCH(qint64, room);
+        QFETCH(int, outcome);
+        const QString path = dir.filePath(name);
+        if (format == QImage::Format_Invalid) {
+            writeBytes(path, QByteArray(4000, 'x'));
+        } else {
+            QImage picture(8000, 8000, QImage::Format_RGB32);
+            picture.fill(QColor(200, 180, 150));
+            QPainter(&picture).fillRect(500, 500, 7000, 100, Qt::black);
+            QImageWriter writer(path);
+            writer.setProgressiveScanWrite(progressive);
+            QVERIFY(writer.write(picture.convertToFormat(format)));
+            QCOMPARE(OpenPagePicture(path).outcome, Outcome::Opened);
+        }
+        QCOMPARE(
+            inChildWithAddressRoom(room, [&path] { return int(OpenPagePicture(path).outcome); }),
+            outcome);
+        QFile::remove(path);
     }
 
     void missingFile() {

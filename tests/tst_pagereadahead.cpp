@@ -1,10 +1,12 @@
 // Pages decoded ahead: what is held, for how long, within what memory, and
 // that a page held is the page the file holds now.
 #include "TestSupport.h"
+#include "platform/PageMemory.h"
 #include "platform/PageReadAhead.h"
 
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -50,6 +52,9 @@ private:
     QSemaphore mStarted;
     QSemaphore mRelease;
 };
+
+// What a 300 x 200 page of 32-bit pixels is counted at while it decodes.
+constexpr qint64 kPageCount = 240'000 + ReaderWorkingBytes;
 
 QStringList pageFiles(const QTemporaryDir& dir, int count) {
     QStringList files;
@@ -125,17 +130,18 @@ private slots:
     }
 
     // The page shown (300 x 200) with a large next page (400 x 300, 480,000
-    // bytes decoded) and a small previous one (240,000 bytes), named next
-    // first: each is read ahead only while it fits in what is left of the
-    // budget, the page shown not counted; a step to a page left out still
-    // shows it.
+    // bytes decoded) and a small previous one (240,000 bytes), each with
+    // the reader's working memory, named next first: each is read ahead
+    // only while it fits in what is left of the budget, the page shown not
+    // counted; a step to a page left out still shows it.
     void readAheadStaysWithinTheBudget_data() {
         QTest::addColumn<qint64>("budget");
         QTest::addColumn<bool>("nextHeld");
         QTest::addColumn<bool>("previousHeld");
-        QTest::newRow("room for both") << qint64(720'000) << true << true;
-        QTest::newRow("room for the next only") << qint64(719'999) << true << false;
-        QTest::newRow("room for the smaller previous only") << qint64(479'999) << false << true;
+        const qint64 next = 480'000 + ReaderWorkingBytes;
+        QTest::newRow("room for both") << next + kPageCount << true << true;
+        QTest::newRow("room for the next only") << next + kPageCount - 1 << true << false;
+        QTest::newRow("room for the smaller previous only") << next - 1 << false << true;
         QTest::newRow("no room") << qint64(0) << false << false;
     }
     void readAheadStaysWithinTheBudget() {
@@ -176,48 +182,89 @@ private slots:
         QCOMPARE(pages.open(damaged).outcome, OpenPagePicture(damaged).outcome);
     }
 
-    // A page is counted at the peak of its decoding: the reader's own
-    // picture (a byte a pixel for grey, eight for 16-bit colour) and the
-    // 32-bit copy made while it still exists. A budget one byte short of
-    // that peak leaves the page out.
+    // Each kind of page is counted, from its header, at the peak of its
+    // decoding: the reader's own picture (a byte a pixel for grey, eight
+    // for 16-bit colour) with the 32-bit copy made while it still exists,
+    // or, for a JPEG in several scans, with the coefficients of the whole
+    // image its decoder holds while it reads (1,560 blocks of 128 bytes for
+    // 320 x 208 pixels with colour at half resolution each way, 3,120 at
+    // full), whichever is more; and the reader's working memory. A budget
+    // one byte short of that count leaves the page out.
     void aDecodingCountsAtItsPeak_data() {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QImage::Format>("format");
-        QTest::addColumn<qint64>("bytesPerPixel");
-        QTest::newRow("colour, read as 32 bits") << QImage::Format_RGB32 << qint64(4);
-        QTest::newRow("grey") << QImage::Format_Grayscale8 << qint64(5);
-        QTest::newRow("16-bit grey") << QImage::Format_Grayscale16 << qint64(6);
-        QTest::newRow("16-bit colour and alpha") << QImage::Format_RGBA64 << qint64(12);
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<bool>("fullColour");
+        QTest::addColumn<qint64>("peak");
+        const qint64 pixels = 320 * 208;
+        QTest::newRow("JPEG in one scan")
+            << "p.jpg" << QImage::Format_RGB32 << false << false << pixels * 4;
+        QTest::newRow("progressive JPEG")
+            << "p.jpg" << QImage::Format_RGB32 << true << false << pixels * 4 + 1'560 * 128;
+        QTest::newRow("progressive JPEG, colour at full resolution")
+            << "p.jpg" << QImage::Format_RGB32 << true << true << pixels * 4 + 3'120 * 128;
+        QTest::newRow("progressive grey JPEG: its copy outweighs its coefficients")
+            << "p.jpg" << QImage::Format_Grayscale8 << true << false << pixels * 5;
+        QTest::newRow("8-bit PNG")
+            << "p.png" << QImage::Format_RGB32 << false << false << pixels * 4;
+        QTest::newRow("8-bit PNG with alpha")
+            << "p.png" << QImage::Format_ARGB32 << false << false << pixels * 8;
+        QTest::newRow("16-bit grey PNG")
+            << "p.png" << QImage::Format_Grayscale16 << false << false << pixels * 6;
+        QTest::newRow("16-bit PNG with alpha")
+            << "p.png" << QImage::Format_RGBA64 << false << false << pixels * 12;
+        QTest::newRow("grey TIFF")
+            << "p.tif" << QImage::Format_Grayscale8 << false << false << pixels * 5;
+        QTest::newRow("colour TIFF")
+            << "p.tif" << QImage::Format_RGB32 << false << false << pixels * 4;
     }
     void aDecodingCountsAtItsPeak() {
+        QFETCH(QString, name);
         QFETCH(QImage::Format, format);
-        QFETCH(qint64, bytesPerPixel);
+        QFETCH(bool, progressive);
+        QFETCH(bool, fullColour);
+        QFETCH(qint64, peak);
         QTemporaryDir dir;
-        const QStringList files = pageFiles(dir, 2);
-        const QImage page = noisePage(1).convertToFormat(format);
-        QVERIFY(page.save(files[1]));
-        const qint64 peak = 300 * 200 * bytesPerPixel;
-        QCOMPARE(PageReadAhead::decodingPeakBytes(files[1]), peak);
-        for (const qint64 budget : {peak - 1, peak}) {
+        const QStringList files = pageFiles(dir, 1);
+        const QString file = QDir(dir.path()).filePath(name);
+        {
+            QImageWriter writer(file);
+            writer.setProgressiveScanWrite(progressive);
+            QVERIFY(writer.write(noisePage(1, {320, 208}).convertToFormat(format)));
+        }
+        if (fullColour) {
+            // Every component sampled at full resolution in the frame header.
+            QByteArray bytes = bytesOf(file);
+            const qsizetype frame = bytes.indexOf("\xff\xc2");
+            QVERIFY(frame > 0);
+            for (int k = 0; k < 3; ++k)
+                bytes[frame + 11 + 3 * k] = '\x11';
+            writeBytes(file, bytes);
+        }
+        const qint64 counted = peak + ReaderWorkingBytes;
+        QCOMPARE(decodingPeakBytes(file), counted);
+        for (const qint64 budget : {counted - 1, counted}) {
             PageReadAhead pages(budget);
             pages.open(files[0]);
-            pages.keep({files[1]});
-            QCOMPARE(pages.holds(files[1]), budget == peak);
-            // Decoded, the page takes its 32-bit bytes and is the page of
-            // its file.
-            QCOMPARE(pages.open(files[1]).image.convertToFormat(QImage::Format_RGB32),
-                     page.convertToFormat(QImage::Format_RGB32));
+            pages.keep({file});
+            QCOMPARE(pages.holds(file), budget == counted);
+            // Decoded ahead or not, the page is the page of its file.
+            const OpenedPicture opened = pages.open(file);
+            QCOMPARE(opened.outcome, OpenPagePicture(file).outcome);
+            QCOMPARE(opened.image, OpenPagePicture(file).image);
         }
     }
 
-    // Pages of 240,000 bytes decoded. A page let go while its decoding is
+    // Pages of 240,000 bytes decoded, counted with the reader's working
+    // memory while they decode. A page let go while its decoding is
     // still under way takes its memory until the decoding ends: the next
     // page is read ahead beside it only when both fit, and once it has
     // ended, the next page fits alone.
     void aDecodingUnderWayCountsUntilItEnds_data() {
         QTest::addColumn<qint64>("budget");
         QTest::addColumn<bool>("heldBesideIt");
-        QTest::newRow("room for both") << qint64(480'000) << true;
-        QTest::newRow("room for one") << qint64(479'999) << false;
+        QTest::newRow("room for both") << 2 * kPageCount << true;
+        QTest::newRow("room for one") << 2 * kPageCount - 1 << false;
     }
     void aDecodingUnderWayCountsUntilItEnds() {
         QFETCH(qint64, budget);
@@ -239,27 +286,125 @@ private slots:
     }
 
     // The page shown (240,000 bytes) and the next page held ahead; the
-    // reader jumps to a page not held. While that page decodes, the page
-    // shown is still shown: the page held ahead stays only when it fits in
-    // the budget beside it, and is let go otherwise.
+    // reader jumps to a page not held, of 32-bit pixels or of 16-bit
+    // colour. While that page decodes, the page shown is still shown, and
+    // the decoding takes beyond the page it gives the reader's working
+    // memory, and for 16-bit colour the reader's own picture of 480,000
+    // bytes: the page held ahead stays only when it fits in the budget
+    // beside the two, and is let go otherwise.
     void aPageDecodedOnDemandLeavesOnlyWhatFits_data() {
+        QTest::addColumn<QImage::Format>("format");
         QTest::addColumn<qint64>("budget");
         QTest::addColumn<bool>("aheadStays");
-        QTest::newRow("room for the shown page and the next") << qint64(480'000) << true;
-        QTest::newRow("room for one page") << qint64(479'999) << false;
+        const qint64 room = 480'000 + ReaderWorkingBytes;
+        QTest::newRow("room for the page shown, the decoding and the next")
+            << QImage::Format_RGB32 << room << true;
+        QTest::newRow("no room for the next") << QImage::Format_RGB32 << room - 1 << false;
+        QTest::newRow("room beside a 16-bit decoding")
+            << QImage::Format_RGBA64 << room + 480'000 << true;
+        QTest::newRow("no room beside a 16-bit decoding")
+            << QImage::Format_RGBA64 << room + 479'999 << false;
     }
     void aPageDecodedOnDemandLeavesOnlyWhatFits() {
+        QFETCH(QImage::Format, format);
         QFETCH(qint64, budget);
         QFETCH(bool, aheadStays);
         QTemporaryDir dir;
         const QStringList files = pageFiles(dir, 5);
+        QVERIFY(noisePage(4).convertToFormat(format).save(files[4]));
         PageReadAhead pages(budget);
         pages.open(files[0]);
         pages.keep({files[1]});
+        QThreadPool::globalInstance()->waitForDone();
         QVERIFY(pages.holds(files[1]));
-        QCOMPARE(pages.open(files[4]).image, noisePage(4));
+        QCOMPARE(pages.open(files[4]).image, OpenPagePicture(files[4]).image);
         QCOMPARE(pages.holds(files[1]), aheadStays);
         QVERIFY(pages.holds(files[0]));
+    }
+
+    // The budget is an eighth of the least of the machine's memory, its
+    // control group's limit and the address-space limit, and 1 GiB at most.
+    void theBudgetFollowsTheLeastMemory_data() {
+        QTest::addColumn<qint64>("physical");
+        QTest::addColumn<qint64>("controlGroup");
+        QTest::addColumn<qint64>("addressSpace");
+        QTest::addColumn<qint64>("budget");
+        constexpr qint64 gib = qint64(1) << 30;
+        QTest::newRow("a large machine") << 32 * gib << qint64(-1) << qint64(-1) << gib;
+        QTest::newRow("a 4 GiB machine") << 4 * gib << qint64(-1) << qint64(-1) << gib / 2;
+        QTest::newRow("a 2 GiB control group") << 32 * gib << 2 * gib << qint64(-1) << gib / 4;
+        QTest::newRow("a 1 GiB address space") << 32 * gib << 4 * gib << gib << gib / 8;
+        QTest::newRow("limits above the machine") << 4 * gib << 64 * gib << 64 * gib << gib / 2;
+        QTest::newRow("nothing known") << qint64(-1) << qint64(-1) << qint64(-1) << gib;
+    }
+    void theBudgetFollowsTheLeastMemory() {
+        QFETCH(qint64, physical);
+        QFETCH(qint64, controlGroup);
+        QFETCH(qint64, addressSpace);
+        QFETCH(qint64, budget);
+        QCOMPARE(PageReadAhead::budgetFor({physical, controlGroup, addressSpace}), budget);
+    }
+
+    // The limit of a control group is the least set on it and on the groups
+    // above it, in either hierarchy, also when the group's own folder is
+    // not to be seen (as in a container).
+    void controlGroupLimits_data() {
+        QTest::addColumn<QString>("procSelfCgroup");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("v2, set above the group")
+            << "0::/user.slice/app.scope\n"
+            << QStringList{"user.slice/app.scope/memory.max=max",
+                           "user.slice/memory.max=2147483648", "memory.max=max"}
+            << qint64(2147483648);
+        QTest::newRow("v2, none set") << "0::/app.scope\n"
+                                      << QStringList{"app.scope/memory.max=max"} << qint64(-1);
+        QTest::newRow("v2 beside v1")
+            << "4:memory:/\n0::/box\n"
+            << QStringList{"unified/box/memory.max=3221225472",
+                           "memory/memory.limit_in_bytes=9223372036854771712"}
+            << qint64(3221225472);
+        QTest::newRow("v1, set on the group")
+            << "5:cpu:/box\n4:memory:/box\n"
+            << QStringList{"memory/box/memory.limit_in_bytes=1073741824",
+                           "memory/memory.limit_in_bytes=9223372036854771712"}
+            << qint64(1073741824);
+        QTest::newRow("v1, the group out of sight")
+            << "4:memory:/outside/box\n"
+            << QStringList{"memory/memory.limit_in_bytes=536870912"} << qint64(536870912);
+        QTest::newRow("no memory controller") << "5:cpu:/box\n" << QStringList{} << qint64(-1);
+    }
+    void controlGroupLimits() {
+        QFETCH(QString, procSelfCgroup);
+        QFETCH(QStringList, files);
+        QFETCH(qint64, limit);
+        QTemporaryDir root;
+        for (const QString& entry : std::as_const(files)) {
+            const QString path = root.filePath(entry.section(u'=', 0, 0));
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            writeBytes(path, entry.section(u'=', 1).toUtf8() + '\n');
+        }
+        QCOMPARE(controlGroupMemoryLimit(procSelfCgroup, root.path()), limit);
+    }
+
+    // Under a 4 GiB address-space limit the budget is half a GiB, on a
+    // machine and in a group with more.
+    void theBudgetUnderAnAddressSpaceLimit() {
+        constexpr qint64 limit = qint64(4) << 30;
+        MemoryLimits limits = currentMemoryLimits();
+        limits.addressSpace = -1;
+        if (limits.least() > 0 && limits.least() <= limit)
+            QSKIP("this machine or its group has 4 GiB or less");
+        rlimit old{};
+        QVERIFY(getrlimit(RLIMIT_AS, &old) == 0);
+        if (old.rlim_max != RLIM_INFINITY && old.rlim_max < rlim_t(limit))
+            QSKIP("the address space is already limited below 4 GiB");
+        rlimit lower = old;
+        lower.rlim_cur = rlim_t(limit);
+        QVERIFY(setrlimit(RLIMIT_AS, &lower) == 0);
+        const qint64 budget = PageReadAhead::defaultBudget();
+        setrlimit(RLIMIT_AS, &old);
+        QCOMPARE(budget, limit / 8);
     }
 
     // Rows visited in a folder of five pages with room for one page ahead:
@@ -283,7 +428,7 @@ private slots:
         QFETCH(int, ahead);
         QTemporaryDir dir;
         const QStringList files = pageFiles(dir, 5);
-        PageReadAhead pages(240'000);
+        PageReadAhead pages(kPageCount);
         int cameFrom = -1;
         for (const int row : visited) {
             QCOMPARE(pages.open(files[row]).image, noisePage(row));

@@ -174,6 +174,33 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // A page that cannot have the memory its decoding takes: the user is
+    // told so (not that the file is damaged), no page is shown, and the
+    // next page opens as ever.
+    void aPageWithoutItsMemoryIsSaid() {
+        ScriptedPlatform sp;
+        QTemporaryDir dir;
+        auto canvas = shownCanvas();
+        const QImage page = blockPage(400, 300);
+        const QString small = saved(dir, "small.png", page, "png");
+        QVERIFY(canvas->SetPicture(small));
+        // 8000 x 8000 pixels: 244 MiB decoded.
+        QImage scan(8000, 8000, QImage::Format_RGB32);
+        scan.fill(QColor(200, 180, 150));
+        const QString large = saved(dir, "large.png", scan, "png");
+        scan = QImage();
+        const int refused = inChildWithAddressRoom(qint64(100) << 20, [&] {
+            sp.expectMessage(
+                QStringLiteral("There is not enough memory to open the page \"large.png\"."));
+            if (canvas->SetPicture(large) || !canvas->Image.isNull() ||
+                !canvas->pImageBackup.isNull() || !sp.problems().isEmpty())
+                return 1;
+            return canvas->SetPicture(small) && canvas->Image == page ? 0 : 2;
+        });
+        QCOMPARE(refused, 0);
+        VERIFY_PLATFORM(sp);
+    }
+
     void jpegBookMode() {
         ScriptedPlatform sp;
         QTemporaryDir dir;

@@ -102,6 +102,10 @@ bool SmartCanvas::SetPicture(const QString& file) {
     const QString ext = fileExtension(QFileInfo(file).fileName()).toLower();
     const bool book = pJpegBook && isJpegExtension(ext);
     const OpenedPicture opened = mReadAheadPages->open(file);
+    if (opened.outcome == OpenedPicture::Outcome::NoMemory) {
+        noMemoryFor(file);
+        return false;
+    }
     if (opened.outcome == OpenedPicture::Outcome::NoResult ||
         (book && opened.outcome != OpenedPicture::Outcome::Opened)) {
         // A refused file: the page shown before stays, and the user is told.
@@ -120,7 +124,7 @@ bool SmartCanvas::SetPicture(const QString& file) {
     const QImage page =
         opaquePicture(opened.image, book ? opened.image.size() * 2 : opened.image.size());
     if (page.isNull()) {
-        Platform::current().message(this, kNilObject);
+        noMemoryFor(file);
         return false;
     }
     takePage(page);
@@ -128,6 +132,16 @@ bool SmartCanvas::SetPicture(const QString& file) {
     // changing it later takes effect with the next page opened.
     mImageAntiAlias = !pTiffWithoutAntiAlias;
     return SetPicture(Image);
+}
+
+void SmartCanvas::noMemoryFor(const QString& file) {
+    // The file may be sound: the user is told it wanted memory, and the
+    // page shown before goes, giving its memory back.
+    Image = QImage();
+    pImageBackup = QImage();
+    mSpareBuffer = QImage();
+    Refresh();
+    Platform::current().message(this, NoMemoryForPageText(file));
 }
 
 void SmartCanvas::mReadAhead(const QStringList& files) {

@@ -301,6 +301,9 @@ private:
     // working buffer of the page before is kept for the next adjustment
     // when it has this page's size.
     void takePage(const QImage& page);
+    // A page that could not be opened for want of memory: nothing is shown,
+    // and the user is told.
+    void noMemoryFor(const QString& file);
     // Adds a wheel step to what is left of the last ones and takes the whole
     // pixels out, the fraction staying for the next.
     static int takeWhole(double& rest, double amount);

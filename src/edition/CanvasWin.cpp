@@ -181,9 +181,13 @@ bool CanvasWin::mSetPicture(const QString& file) {
         pImage_Orig = QImage();
         return false;
     }
-    if (opened.outcome == OpenedPicture::Outcome::NoPicture) {
-        // A missing or unreadable page: the previous page must not come
-        // back under this page's name through a click, a marker or labels.
+    if (opened.outcome == OpenedPicture::Outcome::NoMemory)
+        Platform::current().message(this, NoMemoryForPageText(file));
+    if (opened.outcome == OpenedPicture::Outcome::NoPicture ||
+        opened.outcome == OpenedPicture::Outcome::NoMemory) {
+        // A missing or unreadable page, or one that wanted memory: the
+        // previous page must not come back under this page's name through a
+        // click, a marker or labels.
         pImage = QImage();
         pImage_Orig = QImage();
         workingPictureChanged();

@@ -1,9 +1,32 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 
 // A picture of a whole page whose pixels the system may back with 2 MB
 // pages: a 6000 x 8000 page is 192 MB, and on a virtual machine the first
 // touch of each of its 47,000 small pages is what makes decoding it slow.
 // Its pixels are not set; a reader that is given it fills it in place.
 QImage pageImage(const QSize& size, QImage::Format format);
+
+// What bounds the memory of this process, each in bytes, -1 where there is
+// no bound: the machine's memory, the limit of the control group it runs in
+// (or of a group above it) and its address-space limit.
+struct MemoryLimits {
+    qint64 physical = -1;
+    qint64 controlGroup = -1;
+    qint64 addressSpace = -1;
+    // The least of them; -1 when none is known.
+    qint64 least() const;
+};
+MemoryLimits currentMemoryLimits();
+
+// The memory limit of the control group named in `procSelfCgroup` (the
+// text of /proc/self/cgroup), read from the hierarchies mounted under
+// `cgroupRoot`: the least memory.max (v2) or memory.limit_in_bytes (v1) of
+// the group and of the groups above it; -1 when none limits it.
+qint64 controlGroupMemoryLimit(const QString& procSelfCgroup, const QString& cgroupRoot);
+
+// Whether this many bytes could be had now: asked for and given back at
+// once, never touched, so nothing of it becomes resident.
+bool memoryCanBeHad(qint64 bytes);

@@ -6,8 +6,10 @@
 // What opening a page gives. NoPicture: the reader gave no picture (the
 // caller carries on without one). NoResult: the PNG reader refused the file
 // outright (damaged or unreadable), which callers treat as a missing object.
+// NoMemory: the page could not be decoded for want of memory, whatever its
+// file holds.
 struct OpenedPicture {
-    enum class Outcome { Opened, NoPicture, NoResult };
+    enum class Outcome { Opened, NoPicture, NoResult, NoMemory };
     Outcome outcome = Outcome::NoPicture;
     QImage image;
 };
@@ -19,6 +21,9 @@ struct OpenedPicture {
 // more than the largest page fails as a damaged one. The picture is
 // in a 32-bit format, in the pixels as stored (no EXIF rotation).
 OpenedPicture OpenPagePicture(const QString& path);
+// What the user is told when the page of this file could not be opened for
+// want of memory.
+QString NoMemoryForPageText(const QString& path);
 
 // The largest page the program opens: a 10000 x 14000 scan and then some. A
 // file claiming more (in its header, or a PDF page box at 72 dpi) is refused
@@ -26,6 +31,17 @@ OpenedPicture OpenPagePicture(const QString& path);
 constexpr qint64 LargestPagePixels = 150'000'000;
 constexpr int LargestPageSide = 30000;
 bool IsAcceptedPageSize(const QSize& size);
+
+// What decoding the page of a file takes at its peak, from its header
+// alone: the reader's own picture with, while it reads, the coefficients of
+// the whole image a JPEG decoder holds for a file in several scans
+// (progressive), or after it the 32-bit copy made from it; and the
+// reader's working rows and tables. -1 when the header does not tell or
+// claims more than a page.
+qint64 decodingPeakBytes(const QString& file);
+// What a reader takes beside the pictures while it decodes a page (rows,
+// strips, tables): a few MiB measured, at most, for JPEG, PNG and TIFF.
+constexpr qint64 ReaderWorkingBytes = qint64(16) << 20;
 
 // A picture in the 32-bit format every drawing starts from (premultiplied
 // when it has transparency), in its stored pixels.

@@ -1,6 +1,7 @@
 #include "platform/PageReadAhead.h"
 
 #include "platform/FileNames.h"
+#include "platform/PageMemory.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 #include <QWaitCondition>
 #include <algorithm>
 #include <atomic>
-#include <unistd.h>
 
 namespace {
 // What tells a file's content has changed since it was read.
@@ -31,24 +31,6 @@ FileStamp stampOf(const QString& file) {
 bool readableAhead(const QString& file) {
     return fileExtension(QFileInfo(file).fileName()).compare(u"pdf", Qt::CaseInsensitive) != 0;
 }
-
-// Bytes a pixel takes in a picture of this format; for a format the reader
-// cannot tell before decoding, the widest it may give.
-qint64 bytesPerPixel(QImage::Format format) {
-    if (format == QImage::Format_Invalid) return 16;
-    return std::max(1, QImage::toPixelFormat(format).bitsPerPixel() / 8);
-}
-
-bool isDrawingFormat(QImage::Format format) {
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
-}
-
-qint64 physicalMemoryBytes() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageSize <= 0) return -1;
-    return qint64(pages) * pageSize;
-}
 } // namespace
 
 // Shared by the holder and the worker that decodes it: a page dropped while
@@ -65,10 +47,14 @@ struct PageReadAhead::Entry {
     OpenedPicture picture;
 };
 
-qint64 PageReadAhead::defaultBudget() {
+qint64 PageReadAhead::budgetFor(const MemoryLimits& limits) {
     constexpr qint64 cap = qint64(1) << 30;
-    const qint64 memory = physicalMemoryBytes();
+    const qint64 memory = limits.least();
     return memory > 0 ? std::min(cap, memory / 8) : cap;
+}
+
+qint64 PageReadAhead::defaultBudget() {
+    return budgetFor(currentMemoryLimits());
 }
 
 PageReadAhead::PageReadAhead(qint64 budgetBytes)
@@ -87,6 +73,9 @@ std::shared_ptr<PageReadAhead::Entry> PageReadAhead::start(const QString& file, 
     QThreadPool::globalInstance()->start([entry, file] {
         OpenedPicture picture;
         if (entry->wanted) picture = OpenPagePicture(file);
+        // A page let go meanwhile is freed before its end is told, so what
+        // waits for that end finds its memory free.
+        if (!entry->wanted) picture = OpenedPicture();
         const QMutexLocker locker(&entry->mutex);
         entry->bytes = picture.image.sizeInBytes();
         entry->picture = std::move(picture);
@@ -182,21 +171,26 @@ OpenedPicture PageReadAhead::open(const QString& file) {
         QMutexLocker locker(&entry.mutex);
         while (!entry.finished)
             entry.done.wait(&entry.mutex);
-        if (entry.stamp == stampOf(file)) {
+        // Memory short beside other decodings may be there now.
+        if (entry.stamp == stampOf(file) &&
+            entry.picture.outcome != OpenedPicture::Outcome::NoMemory) {
             picture = entry.picture;
             found = true;
         }
     }
     if (!found) {
-        // Until this page is shown, the page last opened is shown too: what
-        // is held beside it must leave room for it, and decodings of pages
-        // let go that would still pass the budget end before this one starts.
+        // Until this page is shown, the page last opened is shown too, and
+        // this page's decoding takes more than the page it gives, which is
+        // the page shown afterwards: what is held beside the two must leave
+        // room for both, and decodings of pages let go that would still
+        // pass the budget end before this one starts.
         const auto last = mEntries.constFind(mLastOpened);
         const qint64 shown = last != mEntries.cend() ? (*last)->bytes.load() : 0;
+        const qint64 beyondItsPage = onDemandBytes(file);
         QStringList named = mNamed;
         named.removeAll(file);
-        fitInBudget(named, shown);
-        qint64 taken = stillDecodingBytes();
+        fitInBudget(named, shown + beyondItsPage);
+        qint64 taken = stillDecodingBytes() + beyondItsPage;
         for (const auto& entry : std::as_const(mEntries))
             taken += entry->bytes;
         if (taken > mBudget) waitForDropped();
@@ -230,15 +224,10 @@ bool PageReadAhead::holds(const QString& file) const {
     return mEntries.contains(file);
 }
 
-qint64 PageReadAhead::decodingPeakBytes(const QString& file) {
-    const QImageReader reader(file);
-    const QSize size = reader.size();
-    if (!IsAcceptedPageSize(size)) return -1;
-    const qint64 pixels = qint64(size.width()) * size.height();
-    const QImage::Format own = reader.imageFormat();
-    // A reader's picture in a drawing format is the page itself; any other
-    // is still held while its 32-bit copy is made.
-    return pixels * (isDrawingFormat(own) ? 4 : bytesPerPixel(own) + 4);
+qint64 PageReadAhead::onDemandBytes(const QString& file) {
+    const qint64 peak = decodingPeakBytes(file);
+    const QSize size = QImageReader(file).size();
+    return peak > 0 ? std::max<qint64>(0, peak - qint64(size.width()) * size.height() * 4) : 0;
 }
 
 QList<int> PageReadAhead::rowsAround(int row, int cameFrom, int count) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PageMemory.h"
 #include "platform/PagePicture.h"
 
 #include <QHash>
@@ -12,14 +13,16 @@
 // to turn to next, so the step to one of them shows it at once. Memory stays
 // bounded: the page last opened (which its viewer holds anyway) and the pages
 // last named are held, nothing else, and those named only while what they
-// take stays within a budget. A decoding is counted at its peak (the reader's
-// own picture and its 32-bit copy together) for as long as it runs, also when
-// its page was dropped meanwhile. A page whose file changed since it was
-// decoded is read again.
+// take stays within a budget. A decoding is counted at its peak (as
+// decodingPeakBytes tells it) for as long as it runs, also when its page was
+// dropped meanwhile. A page whose file changed since it was decoded is read
+// again.
 class PageReadAhead {
 public:
     // What the pages held ahead may take beyond the page last opened: 1 GiB,
-    // or an eighth of the machine's memory where that is less.
+    // or an eighth of the memory the process may have where that is less
+    // (the least of the machine's memory and the limits set on the process).
+    static qint64 budgetFor(const MemoryLimits& limits);
     static qint64 defaultBudget();
 
     explicit PageReadAhead(qint64 budgetBytes = defaultBudget());
@@ -30,8 +33,8 @@ public:
     // Holds the pages of these files besides the page last opened, starting
     // to decode those not held yet, and drops every other page. The files
     // come in the order they are wanted: each is taken while its page, at
-    // the size its header gives, still fits in the budget, and a page whose
-    // size cannot be told is not read ahead. The page last opened stays even
+    // the peak its header tells, still fits in the budget, and a page whose
+    // peak cannot be told is not read ahead. The page last opened stays even
     // when no other is named (a folder of one page): showing it again never
     // decodes it again.
     void keep(const QStringList& files);
@@ -40,16 +43,14 @@ public:
     // The page of the file as OpenPagePicture gives it: taken from what is
     // held (waiting for a decoding under way) or opened now. Before it is
     // opened now, the pages that no longer fit in the budget beside the page
-    // last opened are let go, so the decoding never adds to them. It stays
-    // held as the page last opened.
+    // last opened and what the decoding takes beyond the page it gives are
+    // let go, so the decoding never adds to them. It stays held as the page
+    // last opened. A page read ahead that wanted memory is opened again.
     OpenedPicture open(const QString& file);
     // How many pages are held or being decoded.
     int held() const;
     // Whether the page of this file is held or being decoded.
     bool holds(const QString& file) const;
-    // What decoding the page of a file takes at its peak, from its header
-    // alone; -1 when the header does not tell or claims more than a page.
-    static qint64 decodingPeakBytes(const QString& file);
     // The rows beside `row` in a list of `count` rows, the one in the
     // direction of travel from `cameFrom` first (the next one when there is
     // none to tell).
@@ -57,6 +58,9 @@ public:
 
 private:
     struct Entry;
+    // What decoding the page of a file takes beyond the 32-bit page it
+    // gives; 0 when its header does not tell.
+    static qint64 onDemandBytes(const QString& file);
     std::shared_ptr<Entry> start(const QString& file, qint64 bytes);
     void drop(const std::shared_ptr<Entry>& entry);
     qint64 stillDecodingBytes();
