@@ -45,6 +45,12 @@ void created(mode_t mode) {
     if (gTracing) gCreatedModes |= mode & 07777;
 }
 
+// The mode an open passes after its flags: only one that may make a file
+// passes any.
+mode_t modeArgument(int flags, va_list rest) {
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(rest, mode_t) : 0;
+}
+
 int openAt(const char* name, int folder, const char* path, int flags, mode_t mode) {
     const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
     if (unnamed || (flags & O_CREAT)) created(mode);
@@ -94,8 +100,7 @@ int fchown(int fd, uid_t owner, gid_t group) {
 int openat(int folder, const char* path, int flags, ...) {
     va_list rest;
     va_start(rest, flags);
-    const mode_t mode =
-        (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(rest, mode_t) : 0;
+    const mode_t mode = modeArgument(flags, rest);
     va_end(rest);
     return openAt("openat", folder, path, flags, mode);
 }
@@ -103,8 +108,7 @@ int openat(int folder, const char* path, int flags, ...) {
 int openat64(int folder, const char* path, int flags, ...) {
     va_list rest;
     va_start(rest, flags);
-    const mode_t mode =
-        (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(rest, mode_t) : 0;
+    const mode_t mode = modeArgument(flags, rest);
     va_end(rest);
     return openAt("openat64", folder, path, flags, mode);
 }
