@@ -110,6 +110,10 @@ void WholeOnScreen::whenFramed() {
     mFramed = true;
     const FrameBox pending = std::exchange(mPending, FrameBox());
     setFrameBox(pending ? pending(aroundForm()) : mWindow->geometry().marginsAdded(frame()), false);
+    // Its place is its own from now on, even one the window manager chose:
+    // a place left to the window manager is chosen anew each time the
+    // window is shown again, and where the user moved it is lost.
+    if (QWindow* handle = mWindow->windowHandle()) handle->setPosition(handle->position());
     if (framed) framed();
 }
 
