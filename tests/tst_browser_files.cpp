@@ -7,6 +7,7 @@
 #include "positions/PositionData.h"
 
 #include <QFile>
+#include <QWidget>
 
 // The browser's file formats and its search, without a window.
 class BrowserFilesTest : public QObject {
@@ -154,19 +155,21 @@ private slots:
         QTest::newRow("short file") << QStringList{"40", "60", "700"} << false << none;
         QTest::newRow("zero height") << QStringList{"40", "60", "0", "900"} << false << none;
         QTest::newRow("negative left") << QStringList{"-40", "60", "700", "900"} << false << none;
+        // Read as it stands, whatever screen holds it (placing the window
+        // brings it onto one), its numbers kept within what a window can be.
         QTest::newRow("off screen")
-            << QStringList{"1800", "1000", "700", "900"} << true << QRect(1020, 380, 900, 700);
+            << QStringList{"1800", "1000", "700", "900"} << true << QRect(1800, 1000, 900, 700);
         QTest::newRow("damaged numbers")
             << QStringList{"2147483647", "2147483647", "99999999999", "99999999999"} << true
-            << QRect(0, 0, 1920, 1080);
+            << QRect(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         QTest::newRow("too large")
-            << QStringList{"0", "0", "5000", "5000"} << true << QRect(0, 0, 1920, 1080);
+            << QStringList{"0", "0", "5000", "5000"} << true << QRect(0, 0, 5000, 5000);
     }
     void winPosition() {
         QFETCH(QStringList, lines);
         QFETCH(bool, applied);
         QFETCH(QRect, box);
-        const std::optional<QRect> read = ParseWinPosition(lines, QRect(0, 0, 1920, 1080));
+        const std::optional<QRect> read = ParseWinPosition(lines);
         QCOMPARE(read.has_value(), applied);
         if (applied) QCOMPARE(*read, box);
         QCOMPARE(WinPositionLines(QRect(40, 60, 900, 700)),

@@ -102,12 +102,12 @@ QStringList WinPositionLines(const QRect& box) {
             QString::number(box.width())};
 }
 
-std::optional<QRect> ParseWinPosition(const QStringList& lines, const QRect& screen) {
+std::optional<QRect> ParseWinPosition(const QStringList& lines) {
     if (lines.size() < 4) return std::nullopt;
     const int left = leadingNumber(lines.at(0));
     const int top = leadingNumber(lines.at(1));
     const int height = leadingNumber(lines.at(2));
     const int width = leadingNumber(lines.at(3));
     if (left < 0 || top < 0 || height <= 0 || width <= 0) return std::nullopt;
-    return clampOntoScreen(boxFromNumbers(left, top, width, height), screen, QSize(1, 1));
+    return boxFromNumbers(left, top, width, height);
 }

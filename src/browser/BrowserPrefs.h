@@ -63,6 +63,6 @@ int DisplayModeOf(int displaySize);
 // "BrowserWinPosition.txt": left, top, height, width.
 QStringList WinPositionLines(const QRect& box);
 // The box to apply: only a file of four lines whose height and width are
-// positive and whose left and top are 0 or more; shrunk and moved onto the
-// screen.
-std::optional<QRect> ParseWinPosition(const QStringList& lines, const QRect& screen);
+// positive and whose left and top are 0 or more. Placed, it stays on the
+// screen holding it; the window's keeper fits it to that screen.
+std::optional<QRect> ParseWinPosition(const QStringList& lines);

@@ -290,9 +290,7 @@ void BrowserWindow::mReadPref() {
     if (pPrefFi.isEmpty()) return;
     const std::optional<QStringList> lines = readTextLines(pPrefFi);
     if (!lines) return;
-    const std::optional<QRect> box =
-        ParseWinPosition(*lines, Platform::current().availableScreenGeometry());
-    if (box) setFormBox(*this, *box);
+    if (const std::optional<QRect> box = ParseWinPosition(*lines)) setFormBox(*this, *box);
 }
 
 void BrowserWindow::mWritePref() {

@@ -93,8 +93,9 @@ void BrowserWindow::TextWinBV_Action() {
     // Beside the browser, never off the screen where nothing would show.
     placeFrame(*viewer, [browser = FrameBoxOf(*this), form = formBoxOf(*viewer).size(),
                          minimum = viewer->minimumSize()](const QMargins& aroundForm) {
-        return boxBeside(browser(), form.grownBy(aroundForm),
-                         Platform::current().availableScreenGeometry(),
+        const QRect box = browser();
+        return boxBeside(box, form.grownBy(aroundForm),
+                         Platform::current().availableScreenGeometry(box),
                          minimum.grownBy(aroundForm));
     });
     viewer->MakeHtmlFile();
@@ -149,8 +150,8 @@ void BrowserWindow::LinNUmListWinBT_Action() {
     list->hide();
     placeFrame(*list, [browser = FrameBoxOf(*this),
                        form = formBoxOf(*list).size()](const QMargins& aroundForm) {
-        const QRect screen = Platform::current().availableScreenGeometry();
         const QRect box = browser();
+        const QRect screen = Platform::current().availableScreenGeometry(box);
         const QSize size = form.grownBy(aroundForm);
         const int edge = box.x() + box.width();
         const int left =

@@ -150,7 +150,7 @@ void CanvasWin::Event_Open() {
     // form is six sevenths as wide as it is high.
     placeFrame(*this, [toolFrame = FrameBoxOf(*tool)](const QMargins& aroundForm) {
         const QRect tool = toolFrame();
-        const QRect screen = Platform::current().availableScreenGeometry();
+        const QRect screen = Platform::current().availableScreenGeometry(tool);
         const int height = std::max(screen.y() + screen.height() - tool.y(),
                                     kMinimumSize.height() + aroundForm.top() + aroundForm.bottom());
         const int formHeight = height - aroundForm.top() - aroundForm.bottom();

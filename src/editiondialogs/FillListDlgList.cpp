@@ -78,8 +78,9 @@ void FillListDlg::UseListTextCB_Action() {
 void FillListDlg::placePageWindow() {
     CanvasWin* canvas = CanvasWin::ImplicitInstance();
     placeFrame(*canvas, [dialog = FrameBoxOf(*this), canvas](const QMargins& aroundForm) {
-        return boxRightOf(dialog(), 10, formBoxOf(*canvas).marginsAdded(aroundForm),
-                          Platform::current().availableScreenGeometry(),
+        const QRect box = dialog();
+        return boxRightOf(box, 10, formBoxOf(*canvas).marginsAdded(aroundForm),
+                          Platform::current().availableScreenGeometry(box),
                           canvas->minimumSize().grownBy(aroundForm));
     });
 }

@@ -42,7 +42,10 @@ public:
     virtual int runModal(QDialog& dialog) = 0;
     // Shift, Alt (Option) and Ctrl (Command) at the moment asked.
     virtual Qt::KeyboardModifiers modifiers() = 0;
-    virtual QRect availableScreenGeometry() = 0;
+    // The available area (panels left out) of the screen holding the box,
+    // the one holding most of it when it spans several; of the primary
+    // screen when none holds any of it. A point is a box of one pixel.
+    virtual QRect availableScreenGeometry(const QRect& near) = 0;
     // Shows a file or a folder with the application the desktop has for it.
     // `failed` runs, at once or later from the event loop, when the desktop
     // could not; the caller must not assume its windows still exist then.

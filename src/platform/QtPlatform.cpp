@@ -2,6 +2,7 @@
 
 #include "platform/DesktopOpener.h"
 #include "platform/FileNames.h"
+#include "platform/ScreenBox.h"
 #include "platform/ScriptRunner.h"
 
 #include <QColorDialog>
@@ -108,8 +109,13 @@ Qt::KeyboardModifiers QtPlatform::modifiers() {
     return QGuiApplication::queryKeyboardModifiers();
 }
 
-QRect QtPlatform::availableScreenGeometry() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+QRect QtPlatform::availableScreenGeometry(const QRect& near) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QList<QRect> boxes;
+    for (const QScreen* screen : screens)
+        boxes.append(screen->geometry());
+    const qsizetype held = screenHolding(near, boxes);
+    const QScreen* screen = held >= 0 ? screens.at(held) : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
 }
 

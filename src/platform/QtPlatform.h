@@ -12,7 +12,7 @@ public:
     bool pickColor(QWidget* parent, const QString& prompt, QColor& color) override;
     int runModal(QDialog& dialog) override;
     Qt::KeyboardModifiers modifiers() override;
-    QRect availableScreenGeometry() override;
+    QRect availableScreenGeometry(const QRect& near) override;
     void openWithDefaultApp(const QString& path, std::function<void()> failed) override;
     void openUrl(const QUrl& url, std::function<void()> failed) override;
     QString runScript(const QString& path, const QStringList& params) override;

@@ -8,6 +8,20 @@ QRect boxFromNumbers(int left, int top, int width, int height) {
     return QRect(bounded(left), bounded(top), bounded(width), bounded(height));
 }
 
+qsizetype screenHolding(const QRect& box, const QList<QRect>& screens) {
+    qsizetype held = -1;
+    qint64 most = 0;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        const QRect common = screens.at(i).intersected(box);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > most) {
+            most = area;
+            held = i;
+        }
+    }
+    return held;
+}
+
 QRect clampOntoScreen(const QRect& box, const QRect& screen, const QSize& minimum) {
     const int width = std::max(std::min(box.width(), screen.width()), minimum.width());
     const int height = std::max(std::min(box.height(), screen.height()), minimum.height());

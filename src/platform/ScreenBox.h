@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QSize>
 
@@ -9,6 +10,10 @@
 // A window box from numbers read in a file, each kept within what a window
 // can be, so that a damaged file cannot overflow the box's arithmetic.
 QRect boxFromNumbers(int left, int top, int width, int height);
+
+// Which of the screens holds the box: the one holding most of it; -1 when
+// none holds any of it.
+qsizetype screenHolding(const QRect& box, const QList<QRect>& screens);
 
 // A window box made to fit the available screen: no smaller than the
 // window's minimum, no larger than the screen, and moved onto it.

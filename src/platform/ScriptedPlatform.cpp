@@ -1,6 +1,7 @@
 #include "platform/ScriptedPlatform.h"
 
 #include "platform/DesktopOpener.h"
+#include "platform/ScreenBox.h"
 #include "platform/ScriptRunner.h"
 
 #include <QDialog>
@@ -150,6 +151,12 @@ int ScriptedPlatform::runModal(QDialog& dialog) {
     const int result = e.action(dialog);
     dialog.hide();
     return result;
+}
+
+QRect ScriptedPlatform::availableScreenGeometry(const QRect& near) {
+    const QList<QRect> screens = QList<QRect>{screen} + otherScreens;
+    const qsizetype held = screenHolding(near, screens);
+    return held >= 0 ? screens.at(held) : screen;
 }
 
 void ScriptedPlatform::openWithDefaultApp(const QString& path, std::function<void()> failed) {

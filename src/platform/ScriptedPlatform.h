@@ -46,7 +46,9 @@ public:
     // When set, answers every script run in place of the script.
     std::function<QString(const QString& path, const QStringList& params)> scriptAnswer;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
+    // The available areas of the screens: the primary's, then the others'.
     QRect screen = QRect(0, 0, 1920, 1080);
+    QList<QRect> otherScreens;
 
     Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon) override;
     QString chooseFolder(QWidget* parent, const QString& prompt) override;
@@ -56,7 +58,7 @@ public:
     bool pickColor(QWidget* parent, const QString& prompt, QColor& color) override;
     int runModal(QDialog& dialog) override;
     Qt::KeyboardModifiers modifiers() override { return mods; }
-    QRect availableScreenGeometry() override { return screen; }
+    QRect availableScreenGeometry(const QRect& near) override;
     void openWithDefaultApp(const QString& path, std::function<void()> failed) override;
     void openUrl(const QUrl& url, std::function<void()> failed) override;
     // Runs the real script (scripts are ours and local) unless scriptAnswer

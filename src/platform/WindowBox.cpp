@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QWidget>
 #include <QWindow>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -21,8 +22,21 @@ int barHeight(QWidget& window) {
     return window.isVisible() ? bar->height() : bar->sizeHint().height();
 }
 
-QRect availableScreen() {
-    return Platform::current().availableScreenGeometry();
+// The part of the screen a frame may be placed on. At a fractional scale Qt
+// gives a frame's margins rounded to the nearest whole pixel of the
+// window's, and rounds the window's place and size again to the screen's
+// pixels, so a frame placed at the screen's edge may reach a screen pixel or
+// two past it: frames are kept that far inside (half a pixel of the window's
+// for the margins, and half a screen pixel on the left and top for the
+// place, one on the right and bottom for the place and the size).
+QRect placeableScreen(const QRect& near, const QWidget& window) {
+    const QRect screen = Platform::current().availableScreenGeometry(near);
+    const qreal scale = window.devicePixelRatio();
+    if (scale == std::floor(scale)) return screen;
+    const auto reach = [scale](qreal screenPixels) {
+        return int(std::ceil(0.5 + screenPixels / scale));
+    };
+    return screen.marginsRemoved(QMargins(reach(0.5), reach(0.5), reach(1), reach(1)));
 }
 } // namespace
 
@@ -57,9 +71,9 @@ void WholeOnScreen::place(const FrameBox& box) {
 
 void WholeOnScreen::setFrameBox(const QRect& box, bool sizeOnly) {
     const QMargins margins = frame();
-    const QRect client =
-        clampOntoScreen(box, availableScreen(), mWindow->minimumSize().grownBy(margins))
-            .marginsRemoved(margins);
+    const QRect client = clampOntoScreen(box, placeableScreen(box, *mWindow),
+                                         mWindow->minimumSize().grownBy(margins))
+                             .marginsRemoved(margins);
     if (sizeOnly)
         mWindow->resize(client.size());
     else if (client != mWindow->geometry())
@@ -69,10 +83,12 @@ void WholeOnScreen::setFrameBox(const QRect& box, bool sizeOnly) {
 bool WholeOnScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mWindow && event->type() == QEvent::Show) {
         // Placed again with the margins known now (a platform may give them
-        // before the window is framed), before the window appears.
+        // before the window is framed), before the window appears. A window
+        // shown again after it was framed stays where it was put, by the
+        // program or by the user, on whichever screen that is.
         if (mPending)
             setFrameBox(mPending(aroundForm()), false);
-        else
+        else if (!mFramed)
             setFrameBox(mWindow->geometry().marginsAdded(frame()),
                         !mWindow->testAttribute(Qt::WA_Moved));
         QWindow* handle = mWindow->windowHandle();
@@ -94,6 +110,10 @@ void WholeOnScreen::whenFramed() {
     mFramed = true;
     const FrameBox pending = std::exchange(mPending, FrameBox());
     setFrameBox(pending ? pending(aroundForm()) : mWindow->geometry().marginsAdded(frame()), false);
+    // Its place is its own from now on, even one the window manager chose:
+    // a place left to the window manager is chosen anew each time the
+    // window is shown again, and where the user moved it is lost.
+    if (QWindow* handle = mWindow->windowHandle()) handle->setPosition(handle->position());
     if (framed) framed();
 }
 
@@ -127,5 +147,7 @@ void resizeForm(QMainWindow& window, const QSize& size) {
 }
 
 QSize mostFormSize(QWidget& window) {
-    return availableScreen().marginsRemoved(WholeOnScreen::of(window).aroundForm()).size();
+    return placeableScreen(frameBoxOf(window), window)
+        .marginsRemoved(WholeOnScreen::of(window).aroundForm())
+        .size();
 }

@@ -17,11 +17,14 @@ class QWindow;
 // whole window as the window manager draws it, title bar and borders
 // included: what must lie on the screen.
 
-// Keeps a window's whole frame on the available screen. The window manager
-// gives the frame's margins only once it has framed the window, after the
-// window is first shown: a placement made before that is made again once,
-// with the margins given then. A window placed by the system is moved onto
-// the screen once framed, and made no larger than the screen when shown.
+// Keeps a window's whole frame on the available area of the screen it
+// stands on (the screen holding most of it; the primary when none holds any
+// of it) wherever it is placed. The window manager gives the frame's
+// margins only once it has framed the window, after the window is first
+// shown: a placement made before that is made again once, with the margins
+// given then. A window placed by the system is made no larger than the
+// screen when first shown and moved onto it once framed. A window is placed
+// only when the program places it: shown again, it stays where it was put.
 class WholeOnScreen : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +38,7 @@ public:
     static WholeOnScreen& of(QWidget& window);
 
     // Places the window so that its frame is the box, no smaller than the
-    // window's minimum and moved onto the screen.
+    // window's minimum and moved onto the screen holding most of it.
     void place(const FrameBox& box);
     // The margins of the window's frame as last known; none until framed.
     QMargins frame();
@@ -83,5 +86,6 @@ void placeFrame(QWidget& window, const WholeOnScreen::FrameBox& box);
 void setFormBox(QWidget& window, const QRect& box);
 // Sizes the window so that its form area is this size.
 void resizeForm(QMainWindow& window, const QSize& size);
-// The largest form box the window can have with its frame on the screen.
+// The largest form box the window can have with its frame on the screen it
+// stands on.
 QSize mostFormSize(QWidget& window);
