@@ -39,7 +39,7 @@ int traced(int result, const char* entry) {
     return result;
 }
 
-// Notes the mode a file is made with, whether or not it can be.
+// Notes the mode a file is made with.
 void created(mode_t mode) {
     const std::lock_guard lock(gLock);
     if (gTracing) gCreatedModes |= mode & 07777;
@@ -53,10 +53,11 @@ mode_t modeArgument(int flags, va_list rest) {
 
 int openAt(const char* name, int folder, const char* path, int flags, mode_t mode) {
     const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
-    if (unnamed || (flags & O_CREAT)) created(mode);
     if (unnamed && refused(ShimUnnamedFile)) return -1;
     using Open = int (*)(int, const char*, int, ...);
     const int fd = next<Open>(name)(folder, path, flags, mode);
+    // Only an open that succeeds can have made a file.
+    if (fd >= 0 && (unnamed || (flags & O_CREAT))) created(mode);
     return unnamed ? traced(fd, "unnamed") : fd;
 }
 } // namespace

@@ -12,10 +12,12 @@
 #include <QProcess>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,8 +29,14 @@ const QString kRefused = QStringLiteral(
 const QColor kRed(255, 0, 0);
 const QStringList kBlocked{"p04.png", "p05.png", "p19.png"};
 
-QString notWritten(const QString& path) {
-    return QStringLiteral("The exported image \"%1\" could not be written.").arg(path);
+// The message naming the pages an export into `folder` left out, each line
+// after the count "reason: names".
+QString leftOut(const QString& folder, int count, const QStringList& lines) {
+    const QString head = count == 1
+                             ? QStringLiteral("1 page was not exported to \"%1\".").arg(folder)
+                             : QStringLiteral("%1 pages were not exported to \"%2\".")
+                                   .arg(QString::number(count), folder);
+    return (QStringList{head} + lines).join(u'\n');
 }
 
 QString refused(const QString& path) {
@@ -120,6 +128,24 @@ private:
     QString mLoop;
     QString mReason;
     bool mMounted = false;
+};
+
+// The superuser acts as `user` while this lives (and, able to come back,
+// becomes itself again after); anyone else stays who they are.
+class EffectiveUser {
+public:
+    explicit EffectiveUser(uid_t user)
+        : mSwitched(::geteuid() == 0) {
+        if (mSwitched) QVERIFY(::setegid(user) == 0 && ::seteuid(user) == 0);
+    }
+    ~EffectiveUser() {
+        if (mSwitched) QVERIFY(::seteuid(0) == 0 && ::setegid(0) == 0);
+    }
+    EffectiveUser(const EffectiveUser&) = delete;
+    EffectiveUser& operator=(const EffectiveUser&) = delete;
+
+private:
+    bool mSwitched;
 };
 
 bool isWhite(QRgb rgb) {
@@ -261,54 +287,76 @@ private slots:
                  groupsOf(groups, folder.path(), items));
     }
 
-    // Few names are all given; many, the first ten and how many in all.
+    // Few names are all given; many, the first ten and how many in all,
+    // for each reason a page is left out; pages refused have a message of
+    // their own.
     void failedPagesMessage_data() {
-        QTest::addColumn<bool>("refusal");
-        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("reasons");
         QTest::addColumn<QString>("message");
-        const QString end = QStringLiteral(" could not be written in \"/t\".");
-        const QString refusedEnd = QStringLiteral(
-            " were not written in \"/t\": their names in this folder already belong to page "
-            "images or to other exported images.");
-        QTest::newRow("one") << false << 1 << notWritten("/t/p01.png");
-        QTest::newRow("two") << false << 2
-                             << "The exported images \"p01.png\" and \"p02.png\"" + end;
-        QTest::newRow("three") << false << 3
-                               << "The exported images \"p01.png\", \"p02.png\" and \"p03.png\"" +
-                                      end;
+        const QString written = QStringLiteral("Could not be written there: %1.");
+        QTest::newRow("one") << QStringList{"w"} << leftOut("/t", 1, {written.arg("\"p01.png\"")});
+        QTest::newRow("two") << QStringList{"w", "w"}
+                             << leftOut("/t", 2, {written.arg("\"p01.png\" and \"p02.png\"")});
+        QTest::newRow("three") << QStringList{"w", "w", "w"}
+                               << leftOut(
+                                      "/t", 3,
+                                      {written.arg("\"p01.png\", \"p02.png\" and \"p03.png\"")});
         const QString ten =
             "\"p01.png\", \"p02.png\", \"p03.png\", \"p04.png\", \"p05.png\", \"p06.png\", "
             "\"p07.png\", \"p08.png\", \"p09.png\"";
-        QTest::newRow("ten") << false << 10
-                             << "The exported images " + ten + " and \"p10.png\"" + end;
-        QTest::newRow("eleven") << false << 11
-                                << "The exported images " + ten +
-                                       ", \"p10.png\" and 1 more (11 in all)" + end;
+        QTest::newRow("ten") << QStringList(10, "w")
+                             << leftOut("/t", 10, {written.arg(ten + " and \"p10.png\"")});
+        QTest::newRow("eleven") << QStringList(11, "w")
+                                << leftOut(
+                                       "/t", 11,
+                                       {written.arg(ten + ", \"p10.png\" and 1 more (11 in all)")});
         QTest::newRow("eight hundred")
-            << false << 800
-            << "The exported images " + ten + ", \"p10.png\" and 790 more (800 in all)" + end;
-        QTest::newRow("one refused") << true << 1 << refused("/t/p01.png");
+            << QStringList(800, "w")
+            << leftOut("/t", 800, {written.arg(ten + ", \"p10.png\" and 790 more (800 in all)")});
+        QTest::newRow("every reason, by reason in list order")
+            << QStringList{"w", "u", "m", "n", "u", "m"}
+            << leftOut("/t", 6,
+                       {"Not in the image folder: \"p03.png\" and \"p06.png\".",
+                        "Could not be read: \"p02.png\" and \"p05.png\".",
+                        "Not enough memory to open: \"p04.png\".", written.arg("\"p01.png\"")});
+        QTest::newRow("many of one reason among others")
+            << QStringList(12, "u") + QStringList{"m"}
+            << leftOut("/t", 13,
+                       {"Not in the image folder: \"p13.png\".",
+                        "Could not be read: " + ten + ", \"p10.png\" and 2 more (12 in all)."});
+        const QString refusedEnd = QStringLiteral(
+            " were not written in \"/t\": their names in this folder already belong to page "
+            "images or to other exported images.");
+        QTest::newRow("one refused") << QStringList{"r"} << refused("/t/p01.png");
         QTest::newRow("two refused")
-            << true << 2 << "The exported images \"p01.png\" and \"p02.png\"" + refusedEnd;
+            << QStringList{"r", "r"}
+            << "The exported images \"p01.png\" and \"p02.png\"" + refusedEnd;
         QTest::newRow("many refused")
-            << true << 12
+            << QStringList(12, "r")
             << "The exported images " + ten + ", \"p10.png\" and 2 more (12 in all)" + refusedEnd;
     }
 
     void failedPagesMessage() {
-        QFETCH(bool, refusal);
-        QFETCH(int, count);
+        QFETCH(QStringList, reasons);
         QFETCH(QString, message);
+        const QHash<QString, LeftOut> why{{"m", LeftOut::Missing},
+                                          {"u", LeftOut::Unread},
+                                          {"n", LeftOut::NoMemory},
+                                          {"w", LeftOut::NotWritten}};
         QStringList names;
-        for (int k = 1; k <= count; ++k)
-            names << QStringLiteral("p%1.png").arg(k, 2, 10, QChar(u'0'));
-        QCOMPARE(refusal ? pagesRefusedMessage("/t", names) : pagesNotWrittenMessage("/t", names),
+        QList<LeftOutPage> pages;
+        for (qsizetype k = 0; k < reasons.size(); ++k) {
+            names << QStringLiteral("p%1.png").arg(k + 1, 2, 10, QChar(u'0'));
+            pages.append({names.constLast(), why.value(reasons.at(k))});
+        }
+        QCOMPARE(reasons.constFirst() == u"r" ? pagesRefusedMessage("/t", names)
+                                              : pagesLeftOutMessage("/t", pages),
                  message);
     }
 
     // Each page under its own name and in its own format, as large as its
-    // source, with red labels; missing pages and rows without a page are
-    // passed over without a word.
+    // source, with red labels; a missing page is named after the run, rows
+    // without a page are passed over without a word.
     void everyPageInItsFormat() {
         ScriptedPlatform sp;
         QTemporaryDir folder;
@@ -317,7 +365,8 @@ private slots:
                                       {"01|a.png|300=100", "02|a.png|10=200", "03|b.tif|200=150",
                                        "04|c.jpeg|200=150", "05|d.jpg|200=150", "06||", "07|e.bmp|",
                                        "08|e.bmp|120"});
-        exportTo(sp, tool, 0, target.path(), {kFinished});
+        exportTo(sp, tool, 0, target.path(),
+                 {leftOut(target.path(), 1, {"Not in the image folder: \"d.jpg\"."}), kFinished});
         QCOMPARE(filesIn(target.path()), (QStringList{"a.png", "b.tif", "c.jpeg", "e.bmp"}));
         QVERIFY(bytesOf(target.filePath("a.png")).startsWith("\x89PNG"));
         const QByteArray tiff = bytesOf(target.filePath("b.tif"));
@@ -437,6 +486,91 @@ private slots:
         QCOMPARE(sp.log.last(), "message: " + kRefused);
     }
 
+    // Pages that cannot be read (cut short, empty, an empty PDF, not the
+    // user's to read) or are missing are each named after the run in one
+    // box, by why; the others are exported. The current page alone too.
+    void pagesLeftOutAreNamed_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QStringList>("exported");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("every page")
+            << 0 << 0 << QStringList{"p1.png"} << 5
+            << QStringList{"Not in the image folder: \"p5.png\".",
+                           "Could not be read: \"p2.png\", \"p3.png\", \"p4.png\" and "
+                           "\"p6.pdf\"."};
+        QTest::newRow("current page, empty")
+            << 1 << 3 << QStringList() << 1 << QStringList{"Could not be read: \"p3.png\"."};
+        QTest::newRow("current page, unreadable")
+            << 1 << 4 << QStringList() << 1 << QStringList{"Could not be read: \"p4.png\"."};
+        QTest::newRow("current page, missing")
+            << 1 << 0 << QStringList() << 1 << QStringList{"Not in the image folder: \"p5.png\"."};
+        QTest::newRow("current page, readable")
+            << 1 << 1 << QStringList{"p1.png"} << 0 << QStringList();
+    }
+
+    void pagesLeftOutAreNamed() {
+        QFETCH(int, index);
+        QFETCH(int, selected);
+        QFETCH(QStringList, exported);
+        QFETCH(int, count);
+        QFETCH(QStringList, lines);
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        ToolWindow* tool =
+            openFolder(sp, folder, {"p1.png", "p2.png", "p3.png", "p4.png"},
+                       {"1|p5.png|300=100", "2|p1.png|300=100", "3|p2.png|300=100",
+                        "4|p3.png|300=100", "5|p4.png|300=100", "6|p6.pdf|300=100", "7||"});
+        QVERIFY(QFile::resize(folder.filePath("p2.png"), 200));
+        QVERIFY(QFile::resize(folder.filePath("p3.png"), 0));
+        writeBytes(folder.filePath("p6.pdf"), {});
+        // The superuser reads every file: the export runs as another user,
+        // to whom the page is the superuser's own.
+        const QByteArray unreadable = QFile::encodeName(folder.filePath("p4.png"));
+        QCOMPARE(::chmod(unreadable.constData(), ::geteuid() == 0 ? 0600 : 0), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(target.path()).constData(), 0777), 0);
+        tool->LB->setSelectedRow(selected);
+        {
+            const EffectiveUser user(1001);
+            exportTo(sp, tool, index, target.path(),
+                     count ? QStringList{leftOut(target.path(), count, lines), kFinished}
+                           : QStringList{kFinished});
+        }
+        QCOMPARE(filesIn(target.path()), exported);
+        for (const QString& page : exported)
+            QVERIFY(!inkIn(QImage(target.filePath(page)), QRect(200, 80, 101, 40)).isEmpty());
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A page that cannot have the memory its decoding takes is named as
+    // such; the page before it is exported.
+    void pageWithoutItsMemoryIsNamed() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        makePage(folder.filePath("b.png"), 8000, 8000);
+        ToolWindow* tool =
+            openFolder(sp, folder, {"a.png"}, {"1|a.png|300=100", "2|b.png|300=100"});
+        VERIFY_PLATFORM(sp);
+        // The child has none of the pool's threads, which would leave any
+        // work handed to them undone.
+        QThreadPool::globalInstance()->waitForDone();
+        // 8000 x 8000 pixels: 244 MiB decoded.
+        const int child = inChildWithAddressRoom(qint64(100) << 20, [&] {
+            sp.expectMessage(kFirst);
+            sp.expectFolder(target.path());
+            sp.expectMessage(leftOut(target.path(), 1, {"Not enough memory to open: \"b.png\"."}));
+            sp.expectMessage(kFinished);
+            tool->mExportImages(false, 1);
+            return sp.problems().isEmpty() ? 0 : 1;
+        });
+        QCOMPARE(child, 0);
+        QCOMPARE(filesIn(target.path()), QStringList{"a.png"});
+    }
+
     // Links already in the target folder are replaced by the marked pages;
     // nothing they point to is written, a page of the image folder least of
     // all.
@@ -490,7 +624,7 @@ private slots:
         // A page of noise, which packs to far more than the small disk
         // holds; the size limit falls on the last byte of its marked copy.
         QVERIFY(noisePicture(800, 600).save(folder.filePath("b.jpg"), "JPEG", 95));
-        QImage marked = ToolWindow::mImageOpen(folder.filePath("b.jpg"));
+        QImage marked = ToolWindow::mImageOpen(folder.filePath("b.jpg")).image;
         ToolWindow::mImageDrawLineNum(marked, {"2=300=100"}, {kRed, 28});
         QVERIFY(ToolWindow::mImageSave(marked, plain.filePath("whole.jpg")));
         const qint64 whole = QFileInfo(plain.filePath("whole.jpg")).size();
@@ -499,7 +633,7 @@ private slots:
         writeBytes(QDir(target).filePath("b.jpg"), "old\n");
         sp.expectMessage(kFirst);
         sp.expectFolder(target);
-        sp.expectMessage(notWritten(QDir(target).filePath("b.jpg")));
+        sp.expectMessage(leftOut(target, 1, {"Could not be written there: \"b.jpg\"."}));
         sp.expectMessage(kFinished);
         std::optional<FileSizeLimit> limit;
         if (!fullDisk) limit.emplace(whole - 1);
@@ -686,12 +820,12 @@ private slots:
         for (const QString& page : missing.first(10))
             listed << u'"' + page + u'"';
         QCOMPARE(sp.log.at(sp.log.size() - 2),
-                 QStringLiteral("message: The exported images %1 and %2 more (%3 in all) could "
-                                "not be written in \"%4\".")
-                     .arg(listed.join(", "))
-                     .arg(missing.size() - 10)
-                     .arg(missing.size())
-                     .arg(target));
+                 "message: " + leftOut(target, int(missing.size()),
+                                       {QStringLiteral("Could not be written there: %1 and %2 more "
+                                                       "(%3 in all).")
+                                            .arg(listed.join(", "))
+                                            .arg(missing.size() - 10)
+                                            .arg(missing.size())}));
         // What was written is whole.
         for (const QString& page : filesIn(target))
             QCOMPARE(QImage(QDir(target).filePath(page)).size(), QSize(200, 150));
@@ -726,6 +860,64 @@ private slots:
         exportTo(sp, tool, 0, scans, {kRefused});
         QCOMPARE(bytesOf(scans + "/p1.png"), scan);
         QCOMPARE(filesIn(scans), QStringList{"p1.png"});
+        VERIFY_PLATFORM(sp);
+    }
+
+    // An image folder opened by a path that climbs with ".." after a link
+    // (ms/shortcut/../Scans, the shortcut leading to ms/sub/deeper) is the
+    // folder the system reaches, ms/sub/Scans: the folder the path's text
+    // seems to name takes the marked pages unless a page links there, and
+    // the folder reached is refused by either path.
+    void climbAfterLinkIsTheFolderReached_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("pageLinked");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("the folder the text names") << "ms/Scans" << false << true;
+        QTest::newRow("the folder the text names, a page linked there")
+            << "ms/Scans" << true << false;
+        QTest::newRow("the folder reached") << "ms/sub/Scans" << false << false;
+        QTest::newRow("the folder reached, by the same path")
+            << "ms/shortcut/../Scans" << false << false;
+    }
+
+    void climbAfterLinkIsTheFolderReached() {
+        QFETCH(QString, target);
+        QFETCH(bool, pageLinked);
+        QFETCH(bool, allowed);
+        QTemporaryDir root;
+        const QString reached = root.filePath("ms/sub/Scans");
+        const QString named = root.filePath("ms/Scans");
+        for (const QString& folder : {root.filePath("ms/sub/deeper"), reached, named})
+            QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(
+            ::symlink("sub/deeper", QFile::encodeName(root.filePath("ms/shortcut")).constData()),
+            0);
+        makePage(reached + "/p1.png", 400, 300);
+        makePage(reached + "/p2.png", 400, 300);
+        if (pageLinked) {
+            QVERIFY(QFile::rename(reached + "/p1.png", named + "/p1.png"));
+            QCOMPARE(
+                ::symlink("../../Scans/p1.png", QFile::encodeName(reached + "/p1.png").constData()),
+                0);
+        }
+        writePositionData(reached + "/ImagePositiondata",
+                          rowsOf({"1|p1.png|300=100", "2|p2.png|300=100"}));
+        const QStringList pages{"p1.png", "p2.png"};
+        QHash<QString, QByteArray> before;
+        for (const QString& page : pages)
+            before.insert(page, bytesOf(QDir(reached).filePath(page)));
+        const QStringList namedBefore = filesIn(named);
+        ScriptedPlatform sp;
+        ToolWindow* tool = toolOnFolder(sp, root.filePath("ms/shortcut/../Scans"));
+        exportTo(sp, tool, 0, root.filePath(target), {allowed ? kFinished : kRefused});
+        for (const QString& page : pages)
+            QCOMPARE(bytesOf(QDir(reached).filePath(page)), before.value(page));
+        QCOMPARE(filesIn(named), allowed ? pages : namedBefore);
+        if (allowed) {
+            for (const QString& page : pages)
+                QVERIFY(
+                    !inkIn(QImage(QDir(named).filePath(page)), QRect(200, 80, 101, 40)).isEmpty());
+        }
         VERIFY_PLATFORM(sp);
     }
 
@@ -939,9 +1131,8 @@ private slots:
         sp.expectMessage(kFirst);
         sp.expectFolder(target.path());
         sp.expectMessage(
-            QStringLiteral("The exported images \"p04.png\", \"p05.png\" and \"p19.png\" could "
-                           "not be written in \"%1\".")
-                .arg(target.path()));
+            leftOut(target.path(), 3,
+                    {"Could not be written there: \"p04.png\", \"p05.png\" and \"p19.png\"."}));
         sp.expectMessage(kFinished);
         tool->mExportImages(false);
         QCOMPARE(values, (QList<int>{0, 10, 20}));

@@ -415,18 +415,23 @@ private slots:
     // A user saving a file of a group they are not in (1001:2000 0640,
     // saved by 1001 in group 100 alone) cannot give it that group: the
     // group bits go with it, or everyone in group 100 would read it. A
-    // folder that gives its files its own group gives them the old group.
+    // file with a name is made without them, since group 100 could open it
+    // by that name at once; one with no name can be opened by no one. A
+    // folder that gives its files its own group gives them the old group,
+    // and its bits from the start.
     void groupNotGivenTakesGroupBits_data() {
         QTest::addColumn<bool>("unnamed");
         QTest::addColumn<bool>("modesRefused");
         QTest::addColumn<bool>("folderGivesGroup");
         QTest::addColumn<uint>("group");
         QTest::addColumn<uint>("mode");
-        QTest::newRow("unnamed") << true << false << false << 100u << 0600u;
-        QTest::newRow("unnamed, modes refused") << true << true << false << 100u << 0600u;
-        QTest::newRow("hidden name") << false << false << false << 100u << 0600u;
-        QTest::newRow("hidden name, modes refused") << false << true << false << 100u << 0600u;
-        QTest::newRow("folder gives its group") << false << true << true << 2000u << 0640u;
+        QTest::addColumn<uint>("bornAtMost");
+        QTest::newRow("unnamed") << true << false << false << 100u << 0600u << 0640u;
+        QTest::newRow("unnamed, modes refused") << true << true << false << 100u << 0600u << 0640u;
+        QTest::newRow("hidden name") << false << false << false << 100u << 0600u << 0600u;
+        QTest::newRow("hidden name, modes refused")
+            << false << true << false << 100u << 0600u << 0600u;
+        QTest::newRow("folder gives its group") << false << true << true << 2000u << 0640u << 0640u;
     }
     void groupNotGivenTakesGroupBits() {
         QFETCH(bool, unnamed);
@@ -434,6 +439,7 @@ private slots:
         QFETCH(bool, folderGivesGroup);
         QFETCH(uint, group);
         QFETCH(uint, mode);
+        QFETCH(uint, bornAtMost);
         if (::geteuid() != 0) QSKIP("files of other owners take the superuser");
         const Umask umask(022);
         QTemporaryDir dir;
@@ -448,7 +454,12 @@ private slots:
             const Refusing refusing((unnamed ? 0u : unsigned(ShimUnnamedFile)) |
                                         (modesRefused ? unsigned(ShimChangeMode) : 0u),
                                     EPERM);
-            QVERIFY(asUser(1001, 100, {100}, [&] { return writeNew(path); }));
+            // The modes the files are made with are known in the child
+            // alone.
+            QVERIFY(asUser(1001, 100, {100}, [&] {
+                fileShimStartTrace();
+                return writeNew(path) && (fileShimCreatedModes() & ~bornAtMost) == 0;
+            }));
         }
         QCOMPARE(bytesOf(path), QByteArray("new\n"));
         const struct stat status = statusOf(path);

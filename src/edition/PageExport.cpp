@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QThread>
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kMaxPagesAtOnce = 4;
@@ -114,12 +115,24 @@ QList<ExportGroup> exportGroups(const QList<PositionEntry>& rows, const QString&
     return groups;
 }
 
-QString pagesNotWrittenMessage(const QString& folder, const QStringList& names) {
-    if (names.size() == 1)
-        return QStringLiteral("The exported image \"%1\" could not be written.")
-            .arg(QDir(folder).filePath(names.constFirst()));
-    return QStringLiteral("The exported images %1 could not be written in \"%2\".")
-        .arg(listedNames(names), folder);
+QString pagesLeftOutMessage(const QString& folder, const QList<LeftOutPage>& pages) {
+    const std::pair<LeftOut, QString> reasons[] = {
+        {LeftOut::Missing, QStringLiteral("Not in the image folder: %1.")},
+        {LeftOut::Unread, QStringLiteral("Could not be read: %1.")},
+        {LeftOut::NoMemory, QStringLiteral("Not enough memory to open: %1.")},
+        {LeftOut::NotWritten, QStringLiteral("Could not be written there: %1.")}};
+    QStringList lines{pages.size() == 1
+                          ? QStringLiteral("1 page was not exported to \"%1\".").arg(folder)
+                          : QStringLiteral("%1 pages were not exported to \"%2\".")
+                                .arg(QString::number(pages.size()), folder)};
+    for (const auto& [why, line] : reasons) {
+        QStringList names;
+        for (const LeftOutPage& page : pages) {
+            if (page.why == why) names.append(page.name);
+        }
+        if (!names.isEmpty()) lines.append(line.arg(listedNames(names)));
+    }
+    return lines.join(u'\n');
 }
 
 QString pagesRefusedMessage(const QString& folder, const QStringList& names) {

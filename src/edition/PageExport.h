@@ -44,12 +44,25 @@ struct ExportGroup {
 // a page are gathered under the empty name.
 QList<ExportGroup> exportGroups(const QList<PositionEntry>& rows, const QString& imageFolder);
 
-// The messages that name, after an export, the pages written into `folder`
-// that could not be written, and those left unwritten because their name
-// there already reaches a page image. One name is given as its whole path;
-// several are listed, and when they are many only the first ones, with how
+// Why an export left a page out: its file is not in the image folder, it
+// could not be read (empty, damaged, not the user's to read), there was
+// not memory enough to open it, or its marked copy could not be written.
+enum class LeftOut { Missing, Unread, NoMemory, NotWritten };
+
+struct LeftOutPage {
+    QString name;
+    LeftOut why = LeftOut::Unread;
+};
+
+// The one message that names, after an export into `folder`, every page it
+// left out, with how many they are, gathered by why, each in the order
+// given; when one reason has many only the first ones are listed, with how
 // many there are in all.
-QString pagesNotWrittenMessage(const QString& folder, const QStringList& names);
+QString pagesLeftOutMessage(const QString& folder, const QList<LeftOutPage>& pages);
+
+// The message that names the pages left unwritten because their name in
+// `folder` already reaches a page image. One name is given as its whole
+// path; several are listed as above.
 QString pagesRefusedMessage(const QString& folder, const QStringList& names);
 
 // How many pages an export works on at once unless told: as many as the

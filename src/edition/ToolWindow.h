@@ -6,6 +6,7 @@
 #include "platform/AppWindow.h"
 #include "platform/ColorSwatch.h"
 #include "platform/Oval.h"
+#include "platform/PagePicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,14 +119,15 @@ public:
     // verse's page) with its verse numbers drawn, under the page's own name
     // into a folder the editor chooses, never over a page image. Up to
     // pagesAtOnce pages are worked on at once, off this window's thread; 0
-    // lets the machine decide. The pages not written are named together
-    // after the run.
+    // lets the machine decide. The pages left out, whether they could not
+    // be read or not be written, are named together after the run.
     void mExportImages(bool currentOnly, int pagesAtOnce = 0);
     // The steps of the export for one page. They touch no window, so pages
     // can be worked on side by side. mImageOpen gives a null picture when
-    // the file cannot be read; nothing is drawn on or written from a null
-    // picture; mImageSave answers whether the file was written (whole).
-    static QImage mImageOpen(const QString& file);
+    // the file cannot be read, and tells when that is for want of memory;
+    // nothing is drawn on or written from a null picture; mImageSave
+    // answers whether the file was written (whole).
+    static OpenedPicture mImageOpen(const QString& file);
     static void mImageDrawLineNum(QImage& pict, const QStringList& entries,
                                   const ExportLabelStyle& style);
     static bool mImageSave(const QImage& pict, const QString& file);

@@ -24,23 +24,27 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 namespace {
-// One page to export; no source when the page is not in the image folder.
-// A page known before the run to be refused is not even read.
+// One page to export, named as the editor knows it; no source when the
+// page is not in the image folder, and no name either for the rows without
+// a page. A page known before the run to be refused is not even read.
 struct PageJob {
+    QString name;
     QString source;
     QString target;
     QStringList entries;
     bool refused = false;
 };
 
-enum class PageOutcome { Pending, Written, Skipped, NotWritten, Refused };
+enum class PageOutcome { Pending, Written, NoPage, Missing, Unread, NoMemory, NotWritten, Refused };
 
-// The names a page is reached by: its own in the image folder, then, while
-// the name is a link, the name the link leads to as the system follows it.
+// The names a page is reached by: its own in the image folder as the
+// system reaches that folder, then, while the name is a link, the name the
+// link leads to as the system follows it.
 QList<QFileInfo> namesOfPage(const QString& page) {
     QList<QFileInfo> names;
     for (const QString& name : linkChainOf(page))
@@ -73,16 +77,40 @@ QSet<EntryId> entriesOf(const QList<QFileInfo>& names) {
 
 PageOutcome exportPage(const PageJob& job, const ExportLabelStyle& style,
                        const QSet<EntryId>& pages) {
-    if (job.source.isEmpty()) return PageOutcome::Skipped;
+    if (job.source.isEmpty())
+        return job.name.isEmpty() ? PageOutcome::NoPage : PageOutcome::Missing;
     if (job.refused) return PageOutcome::Refused;
-    QImage pict = ToolWindow::mImageOpen(job.source);
-    if (pict.isNull()) return PageOutcome::Skipped;
+    OpenedPicture opened = ToolWindow::mImageOpen(job.source);
+    if (opened.outcome == OpenedPicture::Outcome::NoMemory) return PageOutcome::NoMemory;
+    QImage& pict = opened.image;
+    if (pict.isNull()) return PageOutcome::Unread;
     ToolWindow::mImageDrawLineNum(pict, job.entries, style);
     // Looked at last, so what the name reaches is what the write would meet.
     const std::optional<EntryId> there = entryIdOf(job.target);
     if (there && pages.contains(*there)) return PageOutcome::Refused;
     return ToolWindow::mImageSave(pict, job.target) ? PageOutcome::Written
                                                     : PageOutcome::NotWritten;
+}
+
+// Why a page of that outcome is left out; none when it is not, or when
+// there was no page to leave out.
+std::optional<LeftOut> leftOutFor(PageOutcome outcome) {
+    switch (outcome) {
+    case PageOutcome::Missing:
+        return LeftOut::Missing;
+    case PageOutcome::Unread:
+        return LeftOut::Unread;
+    case PageOutcome::NoMemory:
+        return LeftOut::NoMemory;
+    case PageOutcome::NotWritten:
+        return LeftOut::NotWritten;
+    case PageOutcome::Pending:
+    case PageOutcome::Written:
+    case PageOutcome::NoPage:
+    case PageOutcome::Refused:
+        break;
+    }
+    return std::nullopt;
 }
 
 // Works through the pages on worker threads, each taking the next page not
@@ -228,8 +256,8 @@ void refuseFoldedNames(TargetFolder& target, const QList<QFileInfo>& pageNames,
 }
 } // namespace
 
-QImage ToolWindow::mImageOpen(const QString& file) {
-    return OpenPagePicture(file).image;
+OpenedPicture ToolWindow::mImageOpen(const QString& file) {
+    return OpenPagePicture(file);
 }
 
 void ToolWindow::mImageDrawLineNum(QImage& pict, const QStringList& entries,
@@ -259,11 +287,11 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce) {
     jobs.reserve(groups.size());
     for (const ExportGroup& group : groups) {
         if (!QFileInfo(group.source).isFile()) {
-            jobs.append(PageJob());
+            jobs.append({group.page, {}, {}, {}});
             continue;
         }
-        jobs.append({group.source, QDir(target).filePath(QFileInfo(group.source).fileName()),
-                     group.entries});
+        const QString name = QFileInfo(group.source).fileName();
+        jobs.append({name, group.source, QDir(target).filePath(name), group.entries});
     }
     TargetFolder targetFolder(target);
     if (overwritesPages(targetFolder, pImageFolder, jobs)) {
@@ -279,7 +307,7 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce) {
     const int workers =
         std::min<qsizetype>(pagesAtOnce > 0 ? pagesAtOnce : defaultPagesAtOnce(), jobs.size());
     QStringList refused;
-    QStringList notWritten;
+    QList<LeftOutPage> leftOut;
     PB->setVisible(true);
     PB->setMaximum(int(groups.size()) - 1);
     App* app = App::ImplicitInstance();
@@ -295,15 +323,16 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce) {
             }
             const PageOutcome outcome = exporter.outcome(k);
             if (outcome == PageOutcome::Pending) break;
-            const QString name = QFileInfo(jobs.at(k).target).fileName();
+            const QString& name = jobs.at(k).name;
             if (outcome == PageOutcome::Refused) refused.append(name);
-            if (outcome == PageOutcome::NotWritten) notWritten.append(name);
+            if (const std::optional<LeftOut> why = leftOutFor(outcome))
+                leftOut.append({name, *why});
         }
     }
     PB->setVisible(false);
     // The program is ending: no box may hold it up.
     if (app->QuitRequested()) return;
     if (!refused.isEmpty()) platform.message(this, pagesRefusedMessage(target, refused));
-    if (!notWritten.isEmpty()) platform.message(this, pagesNotWrittenMessage(target, notWritten));
+    if (!leftOut.isEmpty()) platform.message(this, pagesLeftOutMessage(target, leftOut));
     platform.message(this, QStringLiteral("The Exportation is finished!"));
 }

@@ -64,17 +64,23 @@ QString realFolder(const QString& path) {
     return folder;
 }
 
-// The name a link holding `text` leads to: the folder part resolved as the
-// system resolves it (from the link's own folder when relative), then the
-// last part; empty when that folder is not there.
-QString nameLinkLeadsTo(const QString& link, const QString& text) {
-    const QString joined = text.startsWith(u'/') ? text : QFileInfo(link).path() + u'/' + text;
-    const qsizetype slash = joined.lastIndexOf(u'/');
-    const QString last = joined.mid(slash + 1);
-    if (last.isEmpty() || last == u"." || last == u"..") return realFolder(joined);
-    const QString folder = realFolder(slash == 0 ? QStringLiteral("/") : joined.left(slash));
+// The path with its folder part resolved as the system resolves it, then
+// its last part as it stands; empty when that folder is not there.
+QString inRealFolder(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString last = path.mid(slash + 1);
+    if (last.isEmpty() || last == u"." || last == u"..") return realFolder(path);
+    const QString folder = realFolder(slash < 0    ? QStringLiteral(".")
+                                      : slash == 0 ? QStringLiteral("/")
+                                                   : path.left(slash));
     if (folder.isEmpty()) return {};
     return folder.endsWith(u'/') ? folder + last : folder + u'/' + last;
+}
+
+// The name a link holding `text` leads to, read from the link's own folder
+// when relative; empty when its folder is not there.
+QString nameLinkLeadsTo(const QString& link, const QString& text) {
+    return inRealFolder(text.startsWith(u'/') ? text : QFileInfo(link).path() + u'/' + text);
 }
 } // namespace
 
@@ -96,7 +102,10 @@ bool sameEntry(const QString& a, const QString& b) {
 }
 
 QStringList linkChainOf(const QString& path) {
-    QStringList names{path};
+    // A ".." after a link climbs from where the link leads, not from where
+    // the path's text seems to be.
+    const QString first = inRealFolder(path);
+    QStringList names{first.isEmpty() ? path : first};
     while (names.size() < kMostLinks) {
         const std::optional<QString> text = linkText(names.constLast());
         if (!text) break;

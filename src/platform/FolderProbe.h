@@ -33,10 +33,12 @@ std::optional<EntryId> reachedEntryOf(const QString& path);
 // spellings of the same path.
 bool sameEntry(const QString& a, const QString& b);
 
-// The names a path is reached by: the path itself, then, while the name is
-// a link, the name it holds, read as the system reads it: a relative one
-// from the folder the link really lies in, whatever links led there. Each
-// name after the first lies in a folder given without links.
+// The names a path is reached by: the path itself, its folder given as the
+// system finds it (links and ".." resolved in the order they come), then,
+// while the name is a link, the name it holds, read as the system reads
+// it: a relative one from the folder the link really lies in. Each name
+// lies in a folder given without links, but for a first one whose folder
+// is not there, which stays as given.
 QStringList linkChainOf(const QString& path);
 
 // Whether the folder `other` is the folder `folder` seen through any

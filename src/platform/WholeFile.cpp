@@ -229,15 +229,33 @@ bool bornNoMoreOpen(int fd, const OldFile& old, mode_t mode) {
     return acl.isEmpty() || acl == old.acl;
 }
 
+constexpr char kDefaultAcl[] = "system.posix_acl_default";
+
+// Whether a file made in the folder now is born in the old file's group,
+// with no entries of its own from a default ACL of the folder: a file
+// others may open by its name is made with group bits only then, since it
+// is open from the moment it is made. A folder whose ACL cannot be told
+// is taken to have one.
+bool bornInOldGroup(int folder, const QByteArray& folderPath, const OldFile& old) {
+    struct stat status = {};
+    if (::fstat(folder, &status) != 0) return false;
+    const gid_t group = (status.st_mode & S_ISGID) ? status.st_gid : ::getegid();
+    if (group != old.status.st_gid) return false;
+    return ::getxattr(folderPath.constData(), kDefaultAcl, nullptr, 0) < 0 &&
+           (errno == ENODATA || errno == ENOTSUP);
+}
+
 // The new file, made by `make(mode)` no more open than the old one from its
 // first moment on, since whoever opens a file then reads all written after;
-// a file where modes cannot be set ends so. One born open to others is let
-// go before anything is written in it and made again without group bits.
-// A new file gets what any new file gets.
+// a file where modes cannot be set ends so. Group bits go only to a file
+// that `mayHaveGroupBits`; one born open to others all the same is let go
+// before anything is written in it and made again without them. A new file
+// gets what any new file gets.
 template <typename Make, typename LetGo>
-int makeNoMoreOpen(const OldFile* old, Make make, LetGo letGo) {
+int makeNoMoreOpen(const OldFile* old, bool mayHaveGroupBits, Make make, LetGo letGo) {
     if (!old) return make(0666);
-    const mode_t mode = (old->status.st_mode & 0707) | owningGroupBits(*old);
+    const mode_t mode =
+        (old->status.st_mode & 0707) | (mayHaveGroupBits ? owningGroupBits(*old) : 0);
     const int fd = make(mode);
     if (fd < 0 || bornNoMoreOpen(fd, *old, mode)) return fd;
     letGo(fd);
@@ -341,8 +359,9 @@ bool putInPlace(int folder, const Place& place, const QByteArray& name, FileUse 
 // caller writes under a hidden name.
 std::optional<bool> writeUnnamed(int folder, const Place& place, const OldFile* old,
                                  const std::function<bool(QIODevice&)>& write, FileUse use) {
+    // No one can open a file that has no name.
     Fd fd(makeNoMoreOpen(
-        old,
+        old, true,
         [&](mode_t mode) { return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); },
         [](int unnamed) { ::close(unnamed); }));
     if (fd.get() < 0) return std::nullopt;
@@ -362,7 +381,8 @@ bool writeHidden(int folder, const Place& place, const OldFile* old,
                  const std::function<bool(QIODevice&)>& write, FileUse use) {
     QByteArray name;
     Fd fd(makeNoMoreOpen(
-        old, [&](mode_t mode) { return createHidden(folder, mode, name); },
+        old, old && bornInOldGroup(folder, place.folder, *old),
+        [&](mode_t mode) { return createHidden(folder, mode, name); },
         [&](int hidden) {
             ::unlinkat(folder, name.constData(), 0);
             ::close(hidden);
