@@ -283,24 +283,66 @@ private slots:
                  beside);
     }
 
-    void boxRightOf_data() {
+    void boxBesideWithin_data() {
         QTest::addColumn<QRect>("other");
         QTest::addColumn<QRect>("box");
         QTest::addColumn<QRect>("placed");
-        QTest::newRow("room") << QRect(0, 30, 400, 700) << QRect(5, 40, 600, 760)
-                              << QRect(410, 40, 600, 760);
-        QTest::newRow("narrowed to the screen's edge")
+        QTest::newRow("room on the right")
+            << QRect(0, 30, 400, 700) << QRect(5, 40, 600, 760) << QRect(410, 40, 600, 760);
+        QTest::newRow("narrowed to the screen's right edge")
             << QRect(0, 30, 662, 700) << QRect(900, 40, 739, 760) << QRect(672, 40, 608, 760);
+        QTest::newRow("room on the left only")
+            << QRect(618, 30, 662, 700) << QRect(900, 40, 600, 760) << QRect(8, 40, 600, 760);
+        QTest::newRow("narrowed to the screen's left edge")
+            << QRect(618, 30, 662, 700) << QRect(900, 40, 700, 760) << QRect(0, 40, 608, 760);
+        QTest::newRow("more room on the left")
+            << QRect(399, 30, 662, 700) << QRect(5, 40, 600, 760) << QRect(0, 40, 389, 760);
         QTest::newRow("no narrower than the minimum: moved onto the screen")
             << QRect(0, 30, 1250, 700) << QRect(5, 40, 600, 760) << QRect(1180, 40, 100, 760);
         QTest::newRow("too tall: moved up and cut")
             << QRect(0, 30, 400, 700) << QRect(5, 300, 600, 900) << QRect(410, 30, 600, 770);
     }
-    void boxRightOf() {
+    void boxBesideWithin() {
         QFETCH(QRect, other);
         QFETCH(QRect, box);
         QFETCH(QRect, placed);
-        QCOMPARE(::boxRightOf(other, 10, box, QRect(0, 30, 1280, 770), QSize(100, 89)), placed);
+        QCOMPARE(::boxBesideWithin(other, 10, box, QRect(0, 30, 1280, 770), QSize(100, 89)),
+                 placed);
+    }
+
+    // A wide dialog at the tool window's place and a page window beside it.
+    void boxPairSideBySide_data() {
+        QTest::addColumn<QRect>("lead");
+        QTest::addColumn<int>("followerWidth");
+        QTest::addColumn<QRect>("leadPlaced");
+        QTest::addColumn<QRect>("followerPlaced");
+        QTest::newRow("room on the right")
+            << QRect(0, 30, 662, 751) << 600 << QRect(0, 30, 662, 751) << QRect(672, 30, 600, 770);
+        QTest::newRow("little room either side: the pair at the left edge")
+            << QRect(399, 30, 662, 751) << 600 << QRect(0, 30, 662, 751)
+            << QRect(672, 30, 600, 770);
+        QTest::newRow("off the right edge: the follower left of the lead")
+            << QRect(971, 30, 662, 751) << 600 << QRect(618, 30, 662, 751)
+            << QRect(8, 30, 600, 770);
+        QTest::newRow("follower too wide anywhere: narrowed, the lead where it was")
+            << QRect(971, 30, 662, 751) << 700 << QRect(618, 30, 662, 751)
+            << QRect(0, 30, 608, 770);
+        QTest::newRow("follower too wide, lead at the left edge")
+            << QRect(0, 30, 662, 751) << 700 << QRect(0, 30, 662, 751) << QRect(672, 30, 608, 770);
+        QTest::newRow("lead too tall: moved up and cut")
+            << QRect(200, 300, 662, 900) << 400 << QRect(200, 30, 662, 770)
+            << QRect(872, 30, 400, 770);
+    }
+    void boxPairSideBySide() {
+        QFETCH(QRect, lead);
+        QFETCH(int, followerWidth);
+        QFETCH(QRect, leadPlaced);
+        QFETCH(QRect, followerPlaced);
+        const BoxPair pair =
+            ::boxPairSideBySide(lead, QRect(999, 30, followerWidth, 770), 10,
+                                QRect(0, 30, 1280, 770), QSize(64, 89), QSize(100, 89));
+        QCOMPARE(pair.lead, leadPlaced);
+        QCOMPARE(pair.follower, followerPlaced);
     }
 
     void offsetsMoveOneAxis_data() {

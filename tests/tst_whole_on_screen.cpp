@@ -1,16 +1,22 @@
 // Every window on a real X server with a window manager, on a laptop's
-// screen of 1280 x 800: wherever it is placed (at its first opening, from a
-// box file at an edge of the screen, beside another window), its whole
-// frame, title bar included, lies on the available screen, and a form the
-// screen cannot hold scrolls to its every control.
+// screen of 1280 x 800 (or of the size FOLIVANT_TEST_SCREEN names, such as
+// 1280x720): wherever it is placed (at its first opening, from a box file
+// at an edge of the screen, beside another window), its whole frame, title
+// bar included, lies on the available screen, and a form the screen cannot
+// hold scrolls to its every control.
 #include "TextViewsTestSupport.h"
 #include "app/App.h"
+#include "editiondialogs/EditListWin.h"
 #include "editiondialogs/FillListDlg.h"
 #include "platform/Placard.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -26,7 +32,13 @@
 #include <unistd.h>
 
 namespace {
-// An X server of its own on a free display, 1280 x 800, its windows managed
+// The screen's size the test runs on.
+QString screenSize() {
+    const QString named = qEnvironmentVariable("FOLIVANT_TEST_SCREEN");
+    return named.isEmpty() ? QStringLiteral("1280x800") : named;
+}
+
+// An X server of its own on a free display, of screenSize(), its windows managed
 // by Openbox, for as long as this lives. The platform it names for the
 // application is the X server's; reason() says why there is none.
 class ManagedDisplay {
@@ -85,7 +97,7 @@ private:
         }
         ::fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
         mServer = spawn({"Xvfb", "-displayfd", QString::number(pipeEnds[1]), "-screen", "0",
-                         "1280x800x24", "-nolisten", "tcp"});
+                         screenSize() + "x24", "-nolisten", "tcp"});
         ::close(pipeEnds[1]);
         QByteArray number;
         pollfd wait{pipeEnds[0], POLLIN, 0};
@@ -168,15 +180,61 @@ QByteArray toolBox(const QRect& box) {
         .toUtf8();
 }
 
-// Form boxes at each edge of the screen of 1280 x 800, and the form at its
-// design size in the corner.
+// Form boxes at each edge of the screen, and the form at its design size in
+// the corner.
 void edgeRows(const QSize& form, const QSize& design) {
+    const QRect screen = availableScreen();
     QTest::addColumn<QRect>("box");
     QTest::newRow("top") << QRect(QPoint(100, 0), form);
     QTest::newRow("left") << QRect(QPoint(0, 40), form);
-    QTest::newRow("right") << QRect(QPoint(1280 - form.width(), 40), form);
-    QTest::newRow("bottom") << QRect(QPoint(100, 800 - form.height()), form);
+    QTest::newRow("right") << QRect(QPoint(screen.width() - form.width(), 40), form);
+    QTest::newRow("bottom") << QRect(QPoint(100, screen.height() - form.height()), form);
     QTest::newRow("corner, design size") << QRect(QPoint(0, 0), design);
+}
+
+// A control that takes input or shows a text: what a form must let reach.
+bool isControl(QWidget* widget) {
+    return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+           qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
+           qobject_cast<QLabel*>(widget);
+}
+
+// The visible controls of a window, those inside a list's own parts left
+// out.
+QList<QWidget*> controlsOf(QWidget* window) {
+    QList<QWidget*> controls;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        bool inView = false;
+        for (QWidget* up = control->parentWidget(); up && up != window; up = up->parentWidget())
+            inView = inView || qobject_cast<QAbstractItemView*>(up) || qobject_cast<QComboBox*>(up);
+        if (!inView && isControl(control) && control->isVisibleTo(window)) controls.append(control);
+    }
+    return controls;
+}
+
+QRect globalBox(QWidget* widget) {
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// Fails naming the control when its box does not lie within the area.
+void verifyInside(QWidget* control, const QRect& area, const QString& areaName) {
+    QVERIFY2(
+        area.contains(globalBox(control)),
+        qPrintable(QStringLiteral("%1 (%2) not whole inside the %3")
+                       .arg(control->objectName(), control->metaObject()->className(), areaName)));
+}
+
+// Every control of a window with no scrolling form lies whole inside the
+// window's form area and the screen; a control the form puts beyond its
+// right edge, shown only when the editor widens the window, is left out.
+void verifyControlsInside(QWidget* window) {
+    const QRect area = globalBox(window);
+    for (QWidget* control : controlsOf(window)) {
+        if (globalBox(control).left() > area.right()) continue;
+        verifyInside(control, area, QStringLiteral("window"));
+        verifyInside(control, availableScreen(), QStringLiteral("screen"));
+        if (QTest::currentTestFailed()) return;
+    }
 }
 } // namespace
 
@@ -189,6 +247,12 @@ void edgeRows(const QSize& form, const QSize& design) {
 #define VERIFY_WHOLE(window)                                                                       \
     do {                                                                                           \
         verifyWhole(window);                                                                       \
+        if (QTest::currentTestFailed()) return;                                                    \
+    } while (false)
+
+#define VERIFY_CONTROLS_INSIDE(window)                                                             \
+    do {                                                                                           \
+        verifyControlsInside(window);                                                              \
         if (QTest::currentTestFailed()) return;                                                    \
     } while (false)
 
@@ -243,6 +307,7 @@ private slots:
         {
             ScriptedPlatform quiet;
             if (FillListDlg* fill = FillListDlg::OpenInstance()) fill->Close();
+            if (EditListWin* editor = EditListWin::OpenInstance()) editor->Close();
         }
         closeTextViewWindows();
         closeEditionWindows();
@@ -278,6 +343,7 @@ private slots:
         sp.screen = availableScreen();
         ToolWindow* tool = restoredTool(box);
         VERIFY_WHOLE(tool);
+        VERIFY_CONTROLS_INSIDE(tool);
         // Moving the grid makes the page window beside the tool window.
         tool->ShiftGridPU->setCurrentIndex(1);
         CanvasWin* canvas = CanvasWin::OpenInstance();
@@ -330,6 +396,7 @@ private slots:
         TextViewerWindow* viewer = TextViewerWindow::OpenInstance();
         QVERIFY(viewer);
         VERIFY_WHOLE(viewer);
+        VERIFY_CONTROLS_INSIDE(viewer);
         // Beside it, not over it, its top at the browser's.
         QVERIFY(!viewer->frameGeometry().intersects(w->frameGeometry()));
         QCOMPARE(viewer->frameGeometry().top(), w->frameGeometry().top());
@@ -337,9 +404,18 @@ private slots:
     }
 
     // List mode widens the dialog over the tool window and stands the page
-    // window right of it: never past the screen's edge, not even once the
-    // dialog is cancelled.
+    // window beside it, the pair moved where the screen ends: the page
+    // window whole, wide enough to click on, never under the dialog, and
+    // brought forward to be clicked; once the dialog is cancelled it stands
+    // beside the tool window again, as wide as when it first opened.
+    void pageWindowInListMode_data() {
+        QTest::addColumn<int>("toolLeft");
+        QTest::newRow("tool window at the left edge") << 0;
+        QTest::newRow("tool window in the middle") << 399;
+        QTest::newRow("tool window at the right edge") << availableScreen().width() - 309;
+    }
     void pageWindowInListMode() {
+        QFETCH(int, toolLeft);
         ScriptedPlatform sp;
         sp.screen = availableScreen();
         QTemporaryDir folder;
@@ -347,10 +423,14 @@ private slots:
         writeBytes(folder.filePath("ImagePositiondata"), "3\n1\t\t\n2\t\t\n3\t\t\n4\t\t\n");
         const QString list = folder.filePath("liste.txt");
         writeBytes(list, "f001r.png\t1\tfirst page\nf001v.png\t3\tsecond page\n");
-        writeBytes(prefFile("ToolWinPosition.txt"), toolBox(QRect(0, 30, 309, 700)));
+        writeBytes(prefFile("ToolWinPosition.txt"), toolBox(QRect(toolLeft, 30, 309, 600)));
         ToolWindow* tool = toolOnFolder(sp, folder.path());
         tool->Show();
         SETTLE(tool);
+        CanvasWin* canvas = CanvasWin::OpenInstance();
+        QVERIFY(canvas);
+        SETTLE(canvas);
+        const int ownWidth = canvas->frameGeometry().width();
         tool->LB->setSelectedRow(0);
         tool->AutoFillBT->click();
         FillListDlg* fill = FillListDlg::OpenInstance();
@@ -358,16 +438,103 @@ private slots:
         SETTLE(fill);
         sp.expectOpenFile(list, "text/plain");
         fill->UseListTextCB->click();
-        CanvasWin* canvas = CanvasWin::OpenInstance();
-        QVERIFY(canvas);
         VERIFY_WHOLE(fill);
         VERIFY_WHOLE(canvas);
         QVERIFY(!canvas->frameGeometry().intersects(fill->frameGeometry()));
-        const QRect placed = canvas->frameGeometry();
+        QVERIFY2(canvas->frameGeometry().width() >= 400,
+                 qPrintable(QString::number(canvas->frameGeometry().width())));
+        // "J: Lire cet article" brings the page to be clicked forward.
+        fill->ReloadBT->click();
+        QTRY_COMPARE(QApplication::activeWindow(), canvas);
+
         fill->PushButton1->click();
         QVERIFY(!FillListDlg::OpenInstance());
         VERIFY_WHOLE(canvas);
-        QCOMPARE(canvas->frameGeometry(), placed);
+        QVERIFY(!canvas->frameGeometry().intersects(tool->frameGeometry()));
+        QCOMPARE(canvas->frameGeometry().width(), ownWidth);
+        VERIFY_PLATFORM(sp);
+    }
+
+    // Every control of the fill dialog, narrow or widened for a list file,
+    // can be scrolled into view and then lies whole inside the dialog and
+    // on the screen; its popup opens on the screen. A screen that holds
+    // the dialog shows it whole, with no scroll bar.
+    void fillDialogControlsInReach_data() {
+        QTest::addColumn<bool>("listMode");
+        QTest::newRow("narrow") << false;
+        QTest::newRow("list mode") << true;
+    }
+    void fillDialogControlsInReach() {
+        QFETCH(bool, listMode);
+        ScriptedPlatform sp;
+        sp.screen = availableScreen();
+        QTemporaryDir folder;
+        makePages(folder, {"f001r.png"}, 800, 1200);
+        writeBytes(folder.filePath("ImagePositiondata"), "3\n1\t\t\n2\t\t\n3\t\t\n4\t\t\n");
+        const QString list = folder.filePath("liste.txt");
+        writeBytes(list, "f001r.png\t1\tfirst page\nx\t4\t\n");
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
+        tool->Show();
+        SETTLE(tool);
+        tool->AutoFillBT->click();
+        FillListDlg* fill = FillListDlg::OpenInstance();
+        QVERIFY(fill);
+        if (listMode) {
+            SETTLE(fill);
+            sp.expectOpenFile(list, "text/plain");
+            fill->UseListTextCB->click();
+        }
+        VERIFY_WHOLE(fill);
+        auto* scroller = fill->findChild<QScrollArea*>();
+        QVERIFY(scroller);
+        QWidget* form = scroller->widget();
+        // Only up and down: the form is never wider than its window.
+        QCOMPARE(scroller->horizontalScrollBar()->maximum(), 0);
+        const int designHeight = 726;
+        if (fill->frameGeometry().height() - fill->height() + designHeight <=
+            availableScreen().height())
+            QCOMPARE(scroller->verticalScrollBar()->maximum(), 0);
+        else
+            QVERIFY(scroller->verticalScrollBar()->maximum() > 0);
+
+        const QList<QWidget*> controls = controlsOf(form);
+        QVERIFY(controls.contains(fill->OKBT));
+        QVERIFY(controls.contains(fill->PushButton1));
+        QCOMPARE(controls.contains(fill->ReloadBT), listMode);
+        QCOMPARE(controls.contains(fill->SkipBT), listMode);
+        QScrollBar* bar = scroller->verticalScrollBar();
+        for (QWidget* control : controls) {
+            // Scrolled as the editor would: the control in the middle of
+            // the view.
+            const int middle = control->mapTo(form, QPoint(0, control->height() / 2)).y();
+            bar->setValue(middle - scroller->viewport()->height() / 2);
+            QCoreApplication::processEvents();
+            verifyInside(control, globalBox(scroller->viewport()), QStringLiteral("dialog"));
+            verifyInside(control, availableScreen(), QStringLiteral("screen"));
+            if (QTest::currentTestFailed()) return;
+        }
+        fill->ShiftGridPU->showPopup();
+        QWidget* popup = fill->ShiftGridPU->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        QVERIFY(availableScreen().contains(popup->frameGeometry()));
+        fill->ShiftGridPU->hidePopup();
+        VERIFY_PLATFORM(sp);
+    }
+
+    // The list editor, designed higher than what a screen 720 high leaves
+    // below a title bar, keeps its controls inside.
+    void listEditorControlsInside() {
+        ScriptedPlatform sp;
+        sp.screen = availableScreen();
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        tool->Show();
+        SETTLE(tool);
+        tool->EditListBT_Action();
+        EditListWin* editor = EditListWin::OpenInstance();
+        QVERIFY(editor);
+        VERIFY_WHOLE(editor);
+        VERIFY_CONTROLS_INSIDE(editor);
+        editor->Close();
         VERIFY_PLATFORM(sp);
     }
 

@@ -8,6 +8,7 @@
 #include "platform/FormFont.h"
 #include "platform/PagePicture.h"
 #include "platform/Platform.h"
+#include "platform/ScreenBox.h"
 #include "platform/TextFile.h"
 #include "platform/WindowBox.h"
 
@@ -145,23 +146,34 @@ CanvasWin::CanvasWin() {
 
 void CanvasWin::Event_Open() {
     ToolWindow* tool = ToolWindow::ImplicitInstance();
-    // The frames meet: this frame's top is the tool window's, its left edge
-    // the tool window's right edge, and it reaches the screen's bottom; the
-    // form is six sevenths as wide as it is high.
-    placeFrame(*this, [toolFrame = FrameBoxOf(*tool)](const QMargins& aroundForm) {
-        const QRect tool = toolFrame();
-        const QRect screen = Platform::current().availableScreenGeometry(tool);
-        const int height = std::max(screen.y() + screen.height() - tool.y(),
-                                    kMinimumSize.height() + aroundForm.top() + aroundForm.bottom());
-        const int formHeight = height - aroundForm.top() - aroundForm.bottom();
-        const int width = std::max(formHeight * 6 / 7, kMinimumSize.width()) + aroundForm.left() +
-                          aroundForm.right();
-        return QRect(tool.x() + tool.width(), tool.y(), width, height);
-    });
+    placeBesideTool();
     pDrawColor = QColor(255, 0, 0);
     pRatio = tool->RatioPU->currentData().toDouble();
     tool->pCanvasWinshow = true;
     show();
+}
+
+QRect CanvasWin::frameBesideTool(const QRect& toolFrame, const QMargins& aroundForm,
+                                 const QRect& screen) const {
+    const QSize around(aroundForm.left() + aroundForm.right(),
+                       aroundForm.top() + aroundForm.bottom());
+    const int height = std::max(screen.y() + screen.height() - toolFrame.y(),
+                                kMinimumSize.height() + around.height());
+    const int formHeight = height - around.height();
+    const int width = std::max(formHeight * 6 / 7, kMinimumSize.width()) + around.width();
+    return boxBesideWithin(toolFrame, 0, QRect(toolFrame.x(), toolFrame.y(), width, height), screen,
+                           kMinimumSize + around);
+}
+
+void CanvasWin::placeBesideTool() {
+    // The frames meet: this frame's top is the tool window's, and its left
+    // edge the tool window's right edge, or its right edge the tool
+    // window's left edge where the screen has room only there.
+    placeFrame(*this, [this, toolFrame = FrameBoxOf(*ToolWindow::ImplicitInstance())](
+                          const QMargins& aroundForm) {
+        const QRect tool = toolFrame();
+        return frameBesideTool(tool, aroundForm, Platform::current().availableScreenGeometry(tool));
+    });
 }
 
 bool CanvasWin::mSetPicture(const QString& file) {

@@ -119,6 +119,15 @@ public:
 
     void Event_Open() override;
 
+    // Where the page window's own rule puts its frame beside the tool
+    // window's frame: its top at the tool window's, as tall as the screen
+    // allows below it, its form six sevenths as wide as it is high, beside
+    // the tool window, narrower where the screen has not the room.
+    QRect frameBesideTool(const QRect& toolFrame, const QMargins& aroundForm,
+                          const QRect& screen) const;
+    // Places the window by that rule.
+    void placeBesideTool();
+
 signals:
     // While the fill dialog is open, a click on the page goes to it: the X
     // snapped to the grid and the Y, in page-image pixels.

@@ -8,11 +8,13 @@
 #include "edition/ToolWindow.h"
 #include "editiondialogs/FillList.h"
 #include "platform/FormFont.h"
+#include "platform/FormScroller.h"
 #include "platform/Platform.h"
 #include "platform/WindowBox.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 
 namespace {
 constexpr QSize kFormSize(307, 726);
@@ -35,6 +37,14 @@ FillListDlg::FillListDlg() {
     useFormFont(this);
     setMinimumSize(kMinimumSize);
     setMaximumSize(32000, 32000);
+    // A screen too low for the form leaves the window lower, and the form
+    // scrolls.
+    mForm = new QWidget;
+    mForm->setMinimumSize(kFormSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mScroller = new FormScroller(mForm, this);
+    layout->addWidget(mScroller);
     resize(kFormSize);
     CreateControls();
 }
@@ -45,26 +55,26 @@ void FillListDlg::CreateControls() {
         control->setGeometry(box);
     };
     auto button = [&](const QString& name, const QString& caption, const QRect& box, bool enabled) {
-        auto* b = new QPushButton(caption, this);
+        auto* b = new QPushButton(caption, mForm);
         b->setAutoDefault(false);
         b->setEnabled(enabled);
         place(b, name, box);
         return b;
     };
     auto label = [&](int index, const QString& text, const QRect& box) {
-        ST[index] = new QLabel(text, this);
+        ST[index] = new QLabel(text, mForm);
         ST[index]->setWordWrap(true);
         ST[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         place(ST[index], QStringLiteral("ST_%1").arg(index), box);
     };
     auto field = [&](const QString& name, const QRect& box, const QColor& color) {
-        auto* f = new QLineEdit(this);
+        auto* f = new QLineEdit(mForm);
         setBackground(f, color);
         place(f, name, box);
         return f;
     };
     auto line = [&](const QString& name, const QRect& box) {
-        auto* l = new QFrame(this);
+        auto* l = new QFrame(mForm);
         l->setFrameShape(QFrame::HLine);
         l->setFrameShadow(QFrame::Sunken);
         place(l, name, box);
@@ -78,7 +88,7 @@ void FillListDlg::CreateControls() {
                          "avoir sélectionnez les deux vers, appuyez sur le bouton OK."),
           QRect(10, 8, 281, 123));
 
-    ListGB = new QGroupBox(this);
+    ListGB = new QGroupBox(mForm);
     place(ListGB, QStringLiteral("ListGB"), QRect(14, 138, 160, 70));
     ListRB[0] = new QRadioButton(QStringLiteral("le premier vers"), ListGB);
     place(ListRB[0], QStringLiteral("ListRB_0"), QRect(11, 7, 117, 20));
@@ -113,7 +123,7 @@ void FillListDlg::CreateControls() {
     label(2, QStringLiteral("pos.-X"), QRect(188, 471, 45, 20));
     label(3, QStringLiteral("pos.-Y"), QRect(245, 471, 45, 20));
 
-    ImageGB = new QGroupBox(this);
+    ImageGB = new QGroupBox(mForm);
     ImageGB->setEnabled(false);
     place(ImageGB, QStringLiteral("ImageGB"), QRect(15, 484, 160, 70));
     PosRB[0] = new QRadioButton(QStringLiteral("le premier vers"), ImageGB);
@@ -133,16 +143,16 @@ void FillListDlg::CreateControls() {
     NextPage = button(QStringLiteral("NextPage"), QStringLiteral("Page prochaine"),
                       QRect(14, 560, 158, 22), true);
     label(4, QStringLiteral("Déplacer le grillage"), QRect(15, 588, 140, 20));
-    ShiftGridPU = new QComboBox(this);
+    ShiftGridPU = new QComboBox(mForm);
     ShiftGridPU->addItems(
         {QStringLiteral("0"), QStringLiteral("1/4"), QStringLiteral("2/4"), QStringLiteral("3/4")});
     ShiftGridPU->setCurrentIndex(0);
     place(ShiftGridPU, QStringLiteral("ShiftGridPU"), QRect(224, 588, 66, 20));
     Separator1 = line(QStringLiteral("Separator1"), QRect(9, 614, 281, 4));
 
-    DontCloseCB = new QCheckBox(QStringLiteral("Ne pas fermer cette fenêtre."), this);
+    DontCloseCB = new QCheckBox(QStringLiteral("Ne pas fermer cette fenêtre."), mForm);
     place(DontCloseCB, QStringLiteral("DontCloseCB"), QRect(13, 647, 200, 20));
-    UseListTextCB = new QCheckBox(QStringLiteral("En utilisant le fichier liste..."), this);
+    UseListTextCB = new QCheckBox(QStringLiteral("En utilisant le fichier liste..."), mForm);
     place(UseListTextCB, QStringLiteral("UseListTextCB"), QRect(13, 674, 266, 20));
     PushButton1 = button(QStringLiteral("PushButton1"), QStringLiteral("D: Annuler"),
                          QRect(10, 698, 112, 20), true);
@@ -150,14 +160,14 @@ void FillListDlg::CreateControls() {
                   false);
 
     // The list panel lies right of the narrow form until list mode shows it.
-    Line1 = new QFrame(this);
+    Line1 = new QFrame(mForm);
     Line1->setFrameShape(QFrame::VLine);
     Line1->setLineWidth(2);
     QPalette black = Line1->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     Line1->setPalette(black);
     place(Line1, QStringLiteral("Line1"), QRect(303, 3, 2, 694));
-    ListLB = new QTableWidget(0, 2, this);
+    ListLB = new QTableWidget(0, 2, mForm);
     ListLB->setHorizontalHeaderLabels(
         {QStringLiteral("Fichier image"), QStringLiteral("Numéro du 1er vers")});
     ListLB->verticalHeader()->hide();
@@ -245,8 +255,16 @@ void FillListDlg::Event_Open() {
 void FillListDlg::placeBox(int width, const Corner& corner) {
     placeFrame(*this, [this, width, corner, tool = FrameBoxOf(*ToolWindow::ImplicitInstance())](
                           const QMargins& aroundForm) {
-        return QRect(corner(tool(), frameBoxOf(*this)), QSize(width, height()).grownBy(aroundForm));
+        const QRect toolBox = tool();
+        const QRect screen = Platform::current().availableScreenGeometry(toolBox);
+        return QRect(corner(toolBox, frameBoxOf(*this)),
+                     formArea(width, screen, aroundForm).grownBy(aroundForm));
     });
+}
+
+QSize FillListDlg::formArea(int width, const QRect& screen, const QMargins& aroundForm) const {
+    const QSize room = screen.marginsRemoved(aroundForm).size();
+    return mScroller->wholeAcross(QSize(width, height()).boundedTo(room));
 }
 
 void FillListDlg::Event_Close() {
@@ -254,6 +272,7 @@ void FillListDlg::Event_Close() {
     app->pFillListWinShown = false;
     // Quitting closes the edition windows on its own: none may be made anew.
     if (app->pQuitting) return;
+    if (mPageWindowMoved) CanvasWin::ImplicitInstance()->placeBesideTool();
     CanvasWin::ImplicitInstance()->Show();
     ToolWindow::ImplicitInstance()->Show();
 }

@@ -17,6 +17,7 @@
 #include <functional>
 
 class CanvasWin;
+class FormScroller;
 class ToolWindow;
 
 // The fill dialog of edition mode: positions a whole run of verses of the
@@ -102,8 +103,9 @@ public:
     // Where the dialog's frame has its top left corner, worked out from the
     // tool window's frame and the dialog's own.
     using Corner = std::function<QPoint(const QRect& toolFrame, const QRect& ownFrame)>;
-    // Puts the dialog there with its form this wide, its whole frame moved
-    // onto the screen when it would stand off it, so a tool window at the
+    // Puts the dialog there with its form area this wide (wider where the
+    // form scrolls and needs room for its bar), its whole frame moved onto
+    // the screen when it would stand off it, so a tool window at the
     // screen's edge cannot lose it.
     void placeBox(int width, const Corner& corner);
 
@@ -120,7 +122,21 @@ private:
     int findVerseRow(const QString& number) const;
     // Lays the dialog out for list mode on or off.
     void showListPanel(bool on);
-    // Moves the page window to 10 pixels right of the dialog, where list
-    // mode keeps it, narrower where the screen ends before it.
+    // The dialog's form area this wide, at the window's height, within the
+    // room the screen leaves around the frame, with room for the bar when
+    // the form scrolls.
+    QSize formArea(int width, const QRect& screen, const QMargins& aroundForm) const;
+    // List mode widened: the dialog at the tool window's place and the page
+    // window 10 pixels right of it, both whole on the screen, side by side,
+    // the pair moved where the page window would not have its width there.
+    void placeListPair();
+    // The page window beside the dialog where the dialog stands, as wide as
+    // the room there allows.
     void placePageWindow();
+
+    QWidget* mForm = nullptr;
+    FormScroller* mScroller = nullptr;
+    // List mode moved the page window: closing puts it back beside the
+    // tool window.
+    bool mPageWindowMoved = false;
 };

@@ -10,10 +10,12 @@
 #include "platform/WindowBox.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 constexpr int kListWidth = 660;
 constexpr int kNarrowWidth = 308;
+constexpr int kPageWindowGap = 10;
 
 const QString kLastPage = QStringLiteral("C'est la dernière page !");
 
@@ -61,31 +63,56 @@ void FillListDlg::UseListTextCB_Action() {
         }
         DontCloseCB->setChecked(true);
         mMakeListLB(file);
-        placeBox(kListWidth,
-                 [](const QRect& toolFrame, const QRect&) { return toolFrame.topLeft(); });
-        placePageWindow();
+        showListPanel(true);
+        placeListPair();
         ListGB->setEnabled(true);
         IntervalBT->setEnabled(true);
     } else {
+        showListPanel(false);
         placeBox(kNarrowWidth, [](const QRect& toolFrame, const QRect& ownFrame) {
             return QPoint(toolFrame.x() + toolFrame.width() + 10, ownFrame.y());
         });
     }
-    showListPanel(on);
     if (on) mListNext();
+}
+
+void FillListDlg::placeListPair() {
+    placeFrame(
+        *this, [this, canvas = QPointer<CanvasWin>(CanvasWin::ImplicitInstance()),
+                tool = FrameBoxOf(*ToolWindow::ImplicitInstance())](const QMargins& aroundForm) {
+            const QRect toolBox = tool();
+            const QRect screen = Platform::current().availableScreenGeometry(toolBox);
+            const QRect dialog(toolBox.topLeft(),
+                               formArea(kListWidth, screen, aroundForm).grownBy(aroundForm));
+            if (!canvas) return dialog;
+            const QMargins canvasAround = WholeOnScreen::of(*canvas).aroundForm();
+            return boxPairSideBySide(dialog, canvas->frameBesideTool(tool(), canvasAround, screen),
+                                     kPageWindowGap, screen, minimumSize().grownBy(aroundForm),
+                                     canvas->minimumSize().grownBy(canvasAround))
+                .lead;
+        });
+    // Beside the dialog where the pair put it: the page window's place in
+    // the pair.
+    placePageWindow();
 }
 
 void FillListDlg::placePageWindow() {
     CanvasWin* canvas = CanvasWin::ImplicitInstance();
-    placeFrame(*canvas, [dialog = FrameBoxOf(*this), canvas](const QMargins& aroundForm) {
-        const QRect box = dialog();
-        return boxRightOf(box, 10, formBoxOf(*canvas).marginsAdded(aroundForm),
-                          Platform::current().availableScreenGeometry(box),
-                          canvas->minimumSize().grownBy(aroundForm));
-    });
+    placeFrame(*canvas,
+               [dialog = FrameBoxOf(*this), canvas,
+                tool = FrameBoxOf(*ToolWindow::ImplicitInstance())](const QMargins& aroundForm) {
+                   const QRect dialogBox = dialog();
+                   const QRect screen = Platform::current().availableScreenGeometry(dialogBox);
+                   return boxBesideWithin(dialogBox, kPageWindowGap,
+                                          canvas->frameBesideTool(tool(), aroundForm, screen),
+                                          screen, canvas->minimumSize().grownBy(aroundForm));
+               });
+    mPageWindowMoved = true;
 }
 
 void FillListDlg::showListPanel(bool on) {
+    // Narrow, the form keeps its designed width: the panel lies beyond it.
+    mForm->setMinimumWidth(on ? kListWidth : kNarrowWidth - 1);
     for (QWidget* panel :
          std::initializer_list<QWidget*>{Line1, ListLB, ExportBV, ReloadBT, SkipBT})
         panel->setVisible(on);
@@ -154,8 +181,8 @@ void FillListDlg::mListReload() {
     // The page to click comes into view beside the dialog, also after a
     // run that hid the page window.
     placePageWindow();
-    CanvasWin::ImplicitInstance()->Show();
     Show();
+    CanvasWin::ImplicitInstance()->Show();
     mSetListPosByListText(entry->first, entry->last);
     CanvasWin::ImplicitInstance()->VersST->setText(entry->caption);
     PosRB[0]->setChecked(true);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 FormScroller::FormScroller(QWidget* form, QWidget* parent)
     : QScrollArea(parent) {
@@ -12,6 +13,12 @@ FormScroller::FormScroller(QWidget* form, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setWidget(form);
+}
+
+QSize FormScroller::wholeAcross(const QSize& area) const {
+    const QSize form = widget()->minimumSize();
+    const int bar = area.height() < form.height() ? verticalScrollBar()->sizeHint().width() : 0;
+    return QSize(std::max(area.width(), form.width() + bar), area.height());
 }
 
 void FormScroller::showEvent(QShowEvent* event) {

@@ -11,6 +11,11 @@ class FormScroller : public QScrollArea {
 public:
     FormScroller(QWidget* form, QWidget* parent);
 
+    // The window's form area of this size, made wide enough for the form
+    // and, when the form is higher than the area, for the bar that then
+    // shows: a form that fits across scrolls only up and down.
+    QSize wholeAcross(const QSize& area) const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -38,11 +38,26 @@ QRect boxBeside(const QRect& other, const QSize& size, const QRect& screen, cons
     return clampOntoScreen(!roomRight && roomLeft ? left : right, screen, minimum);
 }
 
-QRect boxRightOf(const QRect& other, int gap, const QRect& box, const QRect& screen,
-                 const QSize& minimum) {
-    const int left = other.x() + other.width() + gap;
-    const int room = screen.x() + screen.width() - left;
-    const QRect moved(left, box.y(), std::max(std::min(box.width(), room), minimum.width()),
-                      box.height());
-    return clampOntoScreen(moved, screen, minimum);
+QRect boxBesideWithin(const QRect& other, int gap, const QRect& box, const QRect& screen,
+                      const QSize& minimum) {
+    const int roomRight = screen.x() + screen.width() - (other.x() + other.width() + gap);
+    const int roomLeft = other.x() - gap - screen.x();
+    const bool right =
+        roomRight >= box.width() || (roomLeft < box.width() && roomRight >= roomLeft);
+    const int width =
+        std::max(std::min(box.width(), right ? roomRight : roomLeft), minimum.width());
+    const int left = right ? other.x() + other.width() + gap : other.x() - gap - width;
+    return clampOntoScreen(QRect(left, box.y(), width, box.height()), screen, minimum);
+}
+
+BoxPair boxPairSideBySide(const QRect& lead, const QRect& follower, int gap, const QRect& screen,
+                          const QSize& leadMinimum, const QSize& followerMinimum) {
+    const auto beside = [&](const QRect& leadBox) {
+        const QRect placed = clampOntoScreen(leadBox, screen, leadMinimum);
+        return BoxPair{placed, boxBesideWithin(placed, gap, follower, screen, followerMinimum)};
+    };
+    const BoxPair where = beside(lead);
+    if (where.follower.width() >= follower.width()) return where;
+    const BoxPair atLeftEdge = beside(QRect(QPoint(screen.x(), lead.y()), lead.size()));
+    return atLeftEdge.follower.width() > where.follower.width() ? atLeftEdge : where;
 }

@@ -24,8 +24,22 @@ QRect clampOntoScreen(const QRect& box, const QRect& screen, const QSize& minimu
 // room there, else right of it moved left and up onto the screen.
 QRect boxBeside(const QRect& other, const QSize& size, const QRect& screen, const QSize& minimum);
 
-// The box moved to stand `gap` pixels right of another window's box, made
-// narrower where the screen ends before it (no narrower than the minimum),
-// and moved onto the screen.
-QRect boxRightOf(const QRect& other, int gap, const QRect& box, const QRect& screen,
-                 const QSize& minimum);
+// The box `gap` pixels beside another window's box, at its own top and
+// height: right of it where its width fits there, else left of it where it
+// fits there, else on the side with more room, as wide as that room (no
+// narrower than the minimum); moved onto the screen.
+QRect boxBesideWithin(const QRect& other, int gap, const QRect& box, const QRect& screen,
+                      const QSize& minimum);
+
+// Two windows side by side, `gap` pixels apart.
+struct BoxPair {
+    QRect lead;
+    QRect follower;
+};
+
+// The lead's box moved onto the screen with the follower's beside it
+// (boxBesideWithin); where the follower would have to be made narrower
+// there, the lead at the screen's left edge with the follower right of it,
+// when that leaves the follower more room.
+BoxPair boxPairSideBySide(const QRect& lead, const QRect& follower, int gap, const QRect& screen,
+                          const QSize& leadMinimum, const QSize& followerMinimum);
