@@ -1,13 +1,16 @@
 // The browser turning pages of 6000 x 8000 JPEG scans: a decoded page drawn
 // again with its verse numbers against the page alone, and a step to the next
 // page (decoded ahead) or back to the page before against opening a page
-// cold. Memory, each figure measured in a fresh process: the whole peak of
+// cold; in a folder of 9000 x 14000 progressive JPEG scans, a step back and
+// then forward again against opening that page cold. Memory, each figure
+// measured in a fresh process: the whole peak of
 // stepping to the middle of a folder at 6000 x 8000 against the page's own
 // bytes; and, above what a process showing one such page alone settles at,
 // the peak of stepping through 10000 x 14000 JPEG scans (forward and back),
 // of choosing a page in a 16-bit PNG folder, and of a step followed by a
 // jump before what the step reads ahead is read, in a 16-bit PNG folder and
-// in a folder of 9000 x 14000 progressive JPEG scans. Prints
+// in a folder of 9000 x 14000 progressive JPEG scans, and of a step back
+// and forward again in that folder. Prints
 // "figure: value" lines; exits non-zero when what was measured is not what
 // was asked for.
 #include "BenchApp.h"
@@ -375,10 +378,41 @@ int main(int argc, char** argv) {
         progressiveAlone =
             makeFolder(root.path(), "progressive-alone", 1, progressiveScan, Kind::ProgressiveJpeg);
     }
+    // A step back, after steps forward, and forward again to the page just
+    // left, each page looked at until what it reads ahead is read, against
+    // opening that page when nothing of it is held.
+    w = openFolder(platform, progressive);
+    const auto showLarge = [&](int row) {
+        w->SelPagePU->setCurrentIndex(row);
+        w->CV->repaint();
+        if (!showsPage(w, row, kProgressivePage)) fail("the progressive page asked for");
+    };
+    const int largeRuns = 5;
+    const ColdAndWarm backForward = coldAndWarmMs(
+        largeRuns, [&](int) { showLarge(2); },
+        [&](int) {
+            showLarge(1);
+            settle();
+            showLarge(2);
+            settle();
+            showLarge(1);
+            settle();
+        });
+    const ColdAndWarm progressiveOpen = coldAndWarmMs(
+        largeRuns, [&](int) { showLarge(2); },
+        [&](int) {
+            showLarge(5);
+            settle();
+        });
+    w->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Steps forward, a jump to the last page and steps back, each move made
     // before what the one before it reads ahead is read, then a look.
     const Memory progressiveUse =
         useMemory(progressive, QStringLiteral("n,.,n,5,p,.,p,1,n"), kProgressivePage);
+    // Steps forward, a step back and forward again, each page looked at.
+    const Memory progressiveBackForward =
+        useMemory(progressive, QStringLiteral("n,.,n,.,p,.,n"), kProgressivePage);
     const Memory progressiveAlonePage = stepMemory(progressiveAlone, 0, 0, kProgressivePage);
     const double pageMiB = double(kPage.width()) * kPage.height() * 4 / kMiB;
 
@@ -428,5 +462,21 @@ int main(int argc, char** argv) {
                 progressiveUse.peak);
     printAbove("read-ahead peak memory above the page shown (MiB), progressive JPEG folder",
                progressiveUse.peak - progressiveAlonePage.settled);
+    std::printf("browser peak memory, back then forward again in a progressive JPEG folder "
+                "(MiB): %.0f\n",
+                progressiveBackForward.peak);
+    printAbove("read-ahead peak memory above the page shown (MiB), progressive JPEG folder, back "
+               "then forward again",
+               progressiveBackForward.peak - progressiveAlonePage.settled);
+    std::printf("progressive JPEG folder, back then forward again ms: cold %.1f, warm %.1f\n",
+                backForward.cold, backForward.warm);
+    std::printf("progressive JPEG folder, cold open ms: cold %.1f, warm %.1f\n",
+                progressiveOpen.cold, progressiveOpen.warm);
+    const double backForwardRatio = backForward.warm / progressiveOpen.warm;
+    std::printf("progressive JPEG folder, back then forward again / cold open: %.3f\n",
+                backForwardRatio);
+    // The page just left is held for the reader's return, as the next page
+    // is for a step forward.
+    if (backForwardRatio > 0.3) fail("back then forward again opened the page cold");
     return 0;
 }

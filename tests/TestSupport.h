@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
@@ -107,6 +108,10 @@ private:
 // set or the child did not end by itself within a minute. The child ends
 // without running anything of the test's own ending.
 inline int inChildWithAddressRoom(qint64 room, const std::function<int()>& body) {
+    // The child has no thread but this one: the pool's idle threads are
+    // ended first, so the child's pool starts threads of its own rather than
+    // handing work to threads it does not have.
+    QThreadPool::globalInstance()->waitForDone();
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {

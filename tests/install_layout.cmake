@@ -1,30 +1,34 @@
 # The program installed as a packager installs it: staged under DESTDIR at a
 # prefix of its own, with every resource file where the installed program
 # looks for it from its own place, starting from there, reading its
-# resources, until told to quit. Run with -DBUILD_DIR=<the build>
-# -DSOURCE_DIR=<the tree> -DGENERATOR=<the build's generator>.
-#
-# The stage lies outside the build tree: a program inside it takes itself for
-# the one built there and looks for its resources beside its folder.
+# resources, until told to quit; staged outside the build tree and inside it,
+# where it is still the installed program, not the one built there. Run with
+# -DBUILD_DIR=<the build> -DSOURCE_DIR=<the tree> -DGENERATOR=<the build's
+# generator>.
 execute_process(COMMAND mktemp -d -t folivant-install.XXXXXX
   OUTPUT_VARIABLE stage OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR stage STREQUAL "")
   message(FATAL_ERROR "no staging folder: ${result}")
 endif()
+set(build_stage "")
 macro(fail text)
-  file(REMOVE_RECURSE ${stage})
+  file(REMOVE_RECURSE ${stage} ${build_stage})
   message(FATAL_ERROR "${text}")
 endmacro()
 
 set(prefix /opt/folivant-check)
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${stage}/root
-          ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
-  RESULT_VARIABLE result OUTPUT_QUIET)
-if(NOT result EQUAL 0)
-  fail("cmake --install failed: ${result}")
-endif()
+function(install_into root)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${root}
+            ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+    RESULT_VARIABLE result OUTPUT_QUIET)
+  if(NOT result EQUAL 0)
+    fail("cmake --install into ${root} failed: ${result}")
+  endif()
+endfunction()
+
 set(installed_root ${stage}/root)
+install_into(${installed_root})
 set(program ${installed_root}${prefix}/bin/folivant)
 set(installed_resources ${installed_root}${prefix}/share/folivant/Resources)
 if(NOT EXISTS ${program})
@@ -54,7 +58,7 @@ endforeach()
 # asks it to quit as a session's end does; `name` is what its first start
 # wrote as "LocalUserName", through the script among its resources (empty
 # when it wrote nothing).
-function(first_start home name)
+function(first_start program home name)
   file(MAKE_DIRECTORY ${home})
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen HOME=${home}
@@ -76,17 +80,32 @@ execute_process(COMMAND id -un OUTPUT_VARIABLE user RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR user STREQUAL "")
   fail("the user running the test has no name: ${result}")
 endif()
-first_start(${stage}/home written)
+first_start(${program} ${stage}/home written)
 if(NOT written STREQUAL user)
   fail("the installed program did not read its resources: \"LocalUserName\" holds \"${written}\", not \"${user}\"")
 endif()
 # Without its installed resources it finds none elsewhere, the build's among
 # them, and writes nothing.
 file(RENAME ${installed_resources} ${installed_resources}.away)
-first_start(${stage}/home-without written)
+first_start(${program} ${stage}/home-without written)
 if(NOT written STREQUAL "")
   fail("the installed program read resources it was not installed with: \"LocalUserName\" holds \"${written}\"")
 endif()
+
+# Staged inside the build folder, as a packager may do: the program there is
+# not the build's own, and reads the resources installed with it.
+execute_process(COMMAND mktemp -d -p ${BUILD_DIR} stage.XXXXXX
+  OUTPUT_VARIABLE build_stage OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR build_stage STREQUAL "")
+  fail("no staging folder inside the build folder: ${result}")
+endif()
+install_into(${build_stage})
+first_start(${build_stage}${prefix}/bin/folivant ${stage}/home-in-build written)
+if(NOT written STREQUAL user)
+  fail("the program staged inside the build folder did not read its resources: \"LocalUserName\" holds \"${written}\", not \"${user}\"")
+endif()
+file(REMOVE_RECURSE ${build_stage})
+set(build_stage "")
 
 # A data folder given as an absolute path, outside the prefix: the program
 # looks for its resources there from its own folder.

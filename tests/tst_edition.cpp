@@ -717,6 +717,28 @@ private slots:
         QCOMPARE(child, 0);
     }
 
+    // A page that fits in memory alone but not beside the page shown: the
+    // page window lets go of the page shown, and the page opens.
+    void aPageThatFitsAloneOpensInPlaceOfThePageShown() {
+        QTemporaryDir folder;
+        // 8000 x 8000 pixels each: 244 MiB decoded.
+        makePages(folder, {"a.png", "b.png"}, 8000, 8000);
+        writeBytes(folder.filePath("ImageIndex"), "1\na.png\nb.png\n");
+        writeBytes(folder.filePath("ImagePositiondata"), "0\n1\ta.png\t40=50\n");
+        ScriptedPlatform sp;
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
+        CanvasWin* canvas = CanvasWin::OpenInstance();
+        QVERIFY(canvas);
+        QCOMPARE(canvas->pImage.size(), QSize(8000, 8000));
+        VERIFY_PLATFORM(sp);
+        // Room for the next page's decoding only once the page shown is gone.
+        const int child = inChildWithAddressRoom(qint64(150) << 20, [&] {
+            tool->ImagePU->setCurrentIndex(1);
+            return canvas->pImage.size() == QSize(8000, 8000) && sp.problems().isEmpty() ? 0 : 1;
+        });
+        QCOMPARE(child, 0);
+    }
+
     void rememberedPageNotAmongThePages() {
         // The last positioned verse names a page the folder no longer lists:
         // the first page stays shown, its (missing) numbers are reported.

@@ -407,36 +407,44 @@ private slots:
         QCOMPARE(budget, limit / 8);
     }
 
-    // Rows visited in a folder of five pages with room for one page ahead:
-    // the page read ahead is the neighbour in the direction of travel, so
-    // a reader going back finds the page before ready, as one going forward
-    // finds the next.
-    void theNeighbourInTheDirectionOfTravelComesFirst_data() {
+    // Rows visited in a folder of five pages with room for one page being
+    // read ahead, or for one page decoded and no decoding beside it: the
+    // page read ahead is the neighbour in the way of travel, so a reader
+    // going back finds the page before ready, as one going forward finds
+    // the next. A single step against the way of travel is a look back: the
+    // page just left, decoded, stays, and the page beyond is not started;
+    // a second step the same way turns the way of travel.
+    void theNeighbourInTheWayOfTravelComesFirst_data() {
         QTest::addColumn<QList<int>>("visited");
         QTest::addColumn<int>("ahead");
         QTest::newRow("first page") << QList<int>{0} << 1;
         QTest::newRow("forward") << QList<int>{0, 1, 2} << 3;
-        QTest::newRow("back after forward") << QList<int>{0, 1, 2, 1} << 0;
+        QTest::newRow("a look back keeps the page just left") << QList<int>{0, 1, 2, 1} << 2;
+        QTest::newRow("forward again after a look back") << QList<int>{0, 1, 2, 1, 2} << 3;
+        QTest::newRow("two steps back turn the way") << QList<int>{0, 1, 2, 3, 2, 1} << 0;
         QTest::newRow("back from the last page") << QList<int>{4, 3, 2} << 1;
         QTest::newRow("jump back") << QList<int>{4, 2} << 1;
         QTest::newRow("jump forward") << QList<int>{0, 2} << 3;
         QTest::newRow("back to the first page") << QList<int>{1, 0} << 1;
         QTest::newRow("forward to the last page") << QList<int>{3, 4} << 3;
+        QTest::newRow("the same page shown again") << QList<int>{0, 1, 2, 1, 1} << 2;
     }
-    void theNeighbourInTheDirectionOfTravelComesFirst() {
+    void theNeighbourInTheWayOfTravelComesFirst() {
         QFETCH(QList<int>, visited);
         QFETCH(int, ahead);
         QTemporaryDir dir;
         const QStringList files = pageFiles(dir, 5);
         PageReadAhead pages(kPageCount);
-        int cameFrom = -1;
+        ReadingWay way;
         for (const int row : visited) {
             QCOMPARE(pages.open(files[row]).image, noisePage(row));
+            way.shown(row);
             QStringList around;
-            for (const int next : PageReadAhead::rowsAround(row, cameFrom, int(files.size())))
+            for (const int next : way.rowsAround(int(files.size())))
                 around << files[next];
             pages.keep(around);
-            cameFrom = row;
+            // Each page looked at until what it reads ahead is read.
+            QThreadPool::globalInstance()->waitForDone();
         }
         for (int row = 0; row < files.size(); ++row)
             if (row != visited.last()) QCOMPARE(pages.holds(files[row]), row == ahead);

@@ -23,10 +23,10 @@ private slots:
                  QFileInfo(QCoreApplication::applicationDirPath()).absolutePath());
     }
 
-    // Folders made under a temporary root; "build" is the build tree, named
-    // to the lookup through the link "link" to it. The program lies in
-    // programFolder; installed, its resources lie at installedFromProgram
-    // from there.
+    // Folders made under a temporary root; "build" is the build tree, whose
+    // program folders "bin" and "restest/bin" are named to the lookup
+    // through the link "link" to it. The program lies in programFolder;
+    // installed, its resources lie at installedFromProgram from there.
     void resourcesFolderOf_data() {
         QTest::addColumn<QStringList>("folders");
         QTest::addColumn<QString>("programFolder");
@@ -51,6 +51,14 @@ private slots:
             << installed << "usr/share/folivant/Resources";
         QTest::newRow("a stray Resources alone")
             << QStringList{"usr/bin", "usr/Resources"} << "usr/bin" << installed << "";
+        QTest::newRow("installed, staged inside the build tree")
+            << QStringList{"build/bin", "build/Resources", "build/stage/usr/bin",
+                           "build/stage/usr/share/folivant/Resources"}
+            << "build/stage/usr/bin" << installed << "build/stage/usr/share/folivant/Resources";
+        QTest::newRow("staged inside the build tree, no resources installed: not the build's")
+            << QStringList{"build/bin", "build/Resources", "build/stage/bin",
+                           "build/stage/Resources"}
+            << "build/stage/bin" << installed << "";
         QTest::newRow("installed in a folder whose name starts as the build tree's")
             << QStringList{"build-old/bin", "build-old/Resources"} << "build-old/bin" << installed
             << "";
@@ -70,7 +78,9 @@ private slots:
         for (const QString& folder : folders)
             QVERIFY(QDir(root.path()).mkpath(folder));
         QVERIFY(QFile::link(root.filePath("build"), root.filePath("link")));
-        QCOMPARE(ResourcesFolderOf(root.filePath(programFolder), root.filePath("link"),
+        const QStringList buildProgramFolders{root.filePath("link/bin"),
+                                              root.filePath("link/restest/bin")};
+        QCOMPARE(ResourcesFolderOf(root.filePath(programFolder), buildProgramFolders,
                                    installedFromProgram),
                  found.isEmpty() ? found : root.filePath(found));
     }

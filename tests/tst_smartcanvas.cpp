@@ -201,6 +201,32 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // A page that fits in memory alone but not beside the page shown: the
+    // page shown and every page held are let go, and the page opens.
+    void aPageThatFitsAloneOpensInPlaceOfThePageShown() {
+        ScriptedPlatform sp;
+        QTemporaryDir dir;
+        auto canvas = shownCanvas();
+        // 8000 x 8000 pixels each: 244 MiB decoded.
+        QImage scan(8000, 8000, QImage::Format_RGB32);
+        scan.fill(QColor(200, 180, 150));
+        const QString shown = saved(dir, "shown.png", scan, "png");
+        scan.fill(QColor(90, 120, 60));
+        const QString next = saved(dir, "next.png", scan, "png");
+        scan = QImage();
+        QVERIFY(canvas->SetPicture(shown));
+        // Room for the next page's decoding only once the page shown is gone.
+        const int opened = inChildWithAddressRoom(qint64(150) << 20, [&] {
+            if (!canvas->SetPicture(next) || !sp.problems().isEmpty()) return 1;
+            return canvas->Image.size() == QSize(8000, 8000) &&
+                           canvas->Image.pixelColor(4000, 4000) == QColor(90, 120, 60)
+                       ? 0
+                       : 2;
+        });
+        QCOMPARE(opened, 0);
+        VERIFY_PLATFORM(sp);
+    }
+
     void jpegBookMode() {
         ScriptedPlatform sp;
         QTemporaryDir dir;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 struct TextCache {
@@ -37,22 +38,26 @@ QImage cachedPicture(QImage& cache, const QString& fileName) {
 } // namespace
 
 QString ResourcesFolder() {
-    return ResourcesFolderOf(QCoreApplication::applicationDirPath(),
-                             QStringLiteral(FOLIVANT_BUILD_TREE),
+    QStringList buildProgramFolders;
+    for (const QString& folder :
+         QStringLiteral(FOLIVANT_BUILD_PROGRAM_FOLDERS).split(u':', Qt::SkipEmptyParts))
+        buildProgramFolders << QStringLiteral(FOLIVANT_BUILD_TREE "/") + folder;
+    return ResourcesFolderOf(QCoreApplication::applicationDirPath(), buildProgramFolders,
                              QStringLiteral(FOLIVANT_RESOURCES_FROM_PROGRAM));
 }
 
-QString ResourcesFolderOf(const QString& programFolder, const QString& buildTree,
+QString ResourcesFolderOf(const QString& programFolder, const QStringList& buildProgramFolders,
                           const QString& installedFromProgram) {
-    // Both compared as the system reaches them, so a build tree named
-    // through a link is still known.
+    // Compared as the system reaches them, so a build tree named through a
+    // link is still known.
     const QString program = QFileInfo(programFolder).canonicalFilePath();
-    const QString build = QFileInfo(buildTree).canonicalFilePath();
-    const bool inBuildTree =
-        !build.isEmpty() && (program == build || program.startsWith(build + u'/'));
-    const QString folder =
-        QDir::cleanPath(programFolder + u'/' +
-                        (inBuildTree ? QStringLiteral("../Resources") : installedFromProgram));
+    const bool builtHere = !program.isEmpty() &&
+                           std::any_of(buildProgramFolders.cbegin(), buildProgramFolders.cend(),
+                                       [&program](const QString& folder) {
+                                           return QFileInfo(folder).canonicalFilePath() == program;
+                                       });
+    const QString folder = QDir::cleanPath(
+        programFolder + u'/' + (builtHere ? QStringLiteral("../Resources") : installedFromProgram));
     return QFileInfo(folder).isDir() ? folder : QString();
 }
 

@@ -12,10 +12,12 @@
 // is not there.
 QString ResourcesFolder();
 // The resources folder of a program whose executable lies in programFolder:
-// "Resources" beside programFolder while the program runs inside its build
-// tree buildTree, elsewhere installedFromProgram (relative to programFolder),
-// where the install put them. Only that one place is looked at.
-QString ResourcesFolderOf(const QString& programFolder, const QString& buildTree,
+// "Resources" beside programFolder when that is one of the folders a build
+// puts its own programs in (buildProgramFolders), elsewhere
+// installedFromProgram (relative to programFolder), where the install put
+// them: a program installed anywhere, inside a build tree too, reads what
+// was installed with it. Only that one place is looked at.
+QString ResourcesFolderOf(const QString& programFolder, const QStringList& buildProgramFolders,
                           const QString& installedFromProgram);
 
 // The scripts run anew at every call. Nothing when the resources folder is

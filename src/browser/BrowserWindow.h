@@ -2,6 +2,7 @@
 
 #include "app/MenuBar1.h"
 #include "platform/AppWindow.h"
+#include "platform/PageReadAhead.h"
 #include "positions/PositionData.h"
 
 #include <QHash>
@@ -246,8 +247,6 @@ private:
     bool mSliderMovedByUser = false;
     bool mAdjustPending = false;
     bool mShownOnce = false;
-    // The page row last shown of the folder open, and the one shown before
-    // it: the way the reader is going.
-    int mRowShown = -1;
-    int mRowBefore = -1;
+    // The way the reader goes through the pages of the folder open.
+    ReadingWay mReadingWay;
 };

@@ -56,8 +56,7 @@ void BrowserWindow::InitializeMe() {
     CV->pImageBackup = QImage();
     // The pages read ahead belong to the folder left.
     CV->mDropReadAhead();
-    mRowShown = -1;
-    mRowBefore = -1;
+    mReadingWay = ReadingWay();
     pNoteFi.clear();
     pPositionDic_FilenameKey.clear();
     pPositionDic_VersKey.clear();

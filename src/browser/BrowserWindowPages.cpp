@@ -91,12 +91,9 @@ void BrowserWindow::showNoPage() {
 void BrowserWindow::readAheadAround(int row) {
     // The same page shown again (a font changed) keeps the way the reader
     // was going.
-    if (row != mRowShown) {
-        mRowBefore = mRowShown;
-        mRowShown = row;
-    }
+    mReadingWay.shown(row);
     QStringList neighbours;
-    for (const int next : PageReadAhead::rowsAround(row, mRowBefore, SelPagePU->count()))
+    for (const int next : mReadingWay.rowsAround(SelPagePU->count()))
         neighbours << mFiMod::ChildItem(pImageFolder, SelPagePU->itemText(next));
     neighbours.removeAll(QString());
     CV->mReadAhead(neighbours);

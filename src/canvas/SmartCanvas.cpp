@@ -101,7 +101,19 @@ bool SmartCanvas::SetPicture(const QString& file) {
     if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
     const QString ext = fileExtension(QFileInfo(file).fileName()).toLower();
     const bool book = pJpegBook && isJpegExtension(ext);
-    const OpenedPicture opened = mReadAheadPages->open(file);
+    // The page as the canvas shows it (in book mode at twice the width and
+    // height of the JPEG page) is made inside the opening, so that wanting
+    // memory for it lets go of the page shown too.
+    QImage page;
+    const OpenedPicture opened = OpenPageMakingRoom(
+        [&] {
+            OpenedPicture got = mReadAheadPages->open(file);
+            if (got.outcome != OpenedPicture::Outcome::Opened) return got;
+            page = opaquePicture(got.image, book ? got.image.size() * 2 : got.image.size());
+            if (page.isNull()) got.outcome = OpenedPicture::Outcome::NoMemory;
+            return got;
+        },
+        [this] { letGoOfPages(); });
     if (opened.outcome == OpenedPicture::Outcome::NoMemory) {
         noMemoryFor(file);
         return false;
@@ -120,13 +132,6 @@ bool SmartCanvas::SetPicture(const QString& file) {
         Refresh();
         return false;
     }
-    // In book mode the JPEG page is opened at twice its width and height.
-    const QImage page =
-        opaquePicture(opened.image, book ? opened.image.size() * 2 : opened.image.size());
-    if (page.isNull()) {
-        noMemoryFor(file);
-        return false;
-    }
     takePage(page);
     // Labels drawn over this page are smoothed or not as the switch says now;
     // changing it later takes effect with the next page opened.
@@ -134,12 +139,18 @@ bool SmartCanvas::SetPicture(const QString& file) {
     return SetPicture(Image);
 }
 
-void SmartCanvas::noMemoryFor(const QString& file) {
-    // The file may be sound: the user is told it wanted memory, and the
-    // page shown before goes, giving its memory back.
+void SmartCanvas::letGoOfPages() {
     Image = QImage();
     pImageBackup = QImage();
     mSpareBuffer = QImage();
+    mLabels.clear();
+    mReadAheadPages->releaseAll();
+}
+
+void SmartCanvas::noMemoryFor(const QString& file) {
+    // The file may be sound: the user is told it wanted memory, and nothing
+    // is kept that would leave less for the next page.
+    letGoOfPages();
     Refresh();
     Platform::current().message(this, NoMemoryForPageText(file));
 }

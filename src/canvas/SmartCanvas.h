@@ -301,6 +301,9 @@ private:
     // working buffer of the page before is kept for the next adjustment
     // when it has this page's size.
     void takePage(const QImage& page);
+    // Gives back every page held: the page shown, its working copies and
+    // the pages read ahead.
+    void letGoOfPages();
     // A page that could not be opened for want of memory: nothing is shown,
     // and the user is told.
     void noMemoryFor(const QString& file);

@@ -183,7 +183,11 @@ bool CanvasWin::mSetPicture(const QString& file) {
         // read: a change of page holds the two pages and nothing more. A
         // page kept in view is scaled again when next painted.
         mScaled = QImage();
-        opened = OpenPagePicture(file);
+        opened = OpenPageMakingRoom([&file] { return OpenPagePicture(file); },
+                                    [this] {
+                                        pImage = QImage();
+                                        pImage_Orig = QImage();
+                                    });
     }
     if (opened.outcome == OpenedPicture::Outcome::NoResult) {
         Platform::current().message(this,

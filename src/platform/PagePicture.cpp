@@ -255,6 +255,15 @@ OpenedPicture OpenPagePicture(const QString& path) {
     return result;
 }
 
+OpenedPicture OpenPageMakingRoom(const std::function<OpenedPicture()>& open,
+                                 const std::function<void()>& letGo) {
+    OpenedPicture opened = open();
+    if (opened.outcome != OpenedPicture::Outcome::NoMemory) return opened;
+    opened = OpenedPicture();
+    letGo();
+    return open();
+}
+
 QString NoMemoryForPageText(const QString& path) {
     return QStringLiteral("There is not enough memory to open the page \"%1\".")
         .arg(QFileInfo(path).fileName());

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 // What opening a page gives. NoPicture: the reader gave no picture (the
 // caller carries on without one). NoResult: the PNG reader refused the file
@@ -21,6 +22,12 @@ struct OpenedPicture {
 // more than the largest page fails as a damaged one. The picture is
 // in a 32-bit format, in the pixels as stored (no EXIF rotation).
 OpenedPicture OpenPagePicture(const QString& path);
+// Opens a page through `open`. When that wants memory, `letGo` gives back
+// every page the caller holds, the page shown included, and the page is
+// opened once more: a page that opens alone opens whatever was shown before
+// it. Both modes open their pages this way.
+OpenedPicture OpenPageMakingRoom(const std::function<OpenedPicture()>& open,
+                                 const std::function<void()>& letGo);
 // What the user is told when the page of this file could not be opened for
 // want of memory.
 QString NoMemoryForPageText(const QString& path);

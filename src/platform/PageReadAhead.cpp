@@ -163,6 +163,11 @@ void PageReadAhead::clear() {
     mLastOpened.clear();
 }
 
+void PageReadAhead::releaseAll() {
+    clear();
+    waitForDropped();
+}
+
 OpenedPicture PageReadAhead::open(const QString& file) {
     OpenedPicture picture;
     bool found = false;
@@ -230,10 +235,20 @@ qint64 PageReadAhead::onDemandBytes(const QString& file) {
     return peak > 0 ? std::max<qint64>(0, peak - qint64(size.width()) * size.height() * 4) : 0;
 }
 
-QList<int> PageReadAhead::rowsAround(int row, int cameFrom, int count) {
-    const bool back = cameFrom > row;
+void ReadingWay::shown(int row) {
+    if (row == mRow) return;
+    if (mRow >= 0 && row >= 0) {
+        const bool forward = row > mRow;
+        if (!mLastMoveForward || *mLastMoveForward == forward) mForward = forward;
+        mLastMoveForward = forward;
+    }
+    mRow = row;
+}
+
+QList<int> ReadingWay::rowsAround(int count) const {
     QList<int> rows;
-    for (const int next : {back ? row - 1 : row + 1, back ? row + 1 : row - 1})
+    if (mRow < 0) return rows;
+    for (const int next : {mForward ? mRow + 1 : mRow - 1, mForward ? mRow - 1 : mRow + 1})
         if (next >= 0 && next < count) rows << next;
     return rows;
 }

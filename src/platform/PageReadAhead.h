@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 // Page pictures decoded ahead on worker threads: the pages a reader is likely
 // to turn to next, so the step to one of them shows it at once. Memory stays
@@ -40,6 +41,9 @@ public:
     void keep(const QStringList& files);
     // Drops every page held, the page last opened included.
     void clear();
+    // Drops every page held, as clear does, and waits for the decodings
+    // under way to end: their memory is free on return.
+    void releaseAll();
     // The page of the file as OpenPagePicture gives it: taken from what is
     // held (waiting for a decoding under way) or opened now. Before it is
     // opened now, the pages that no longer fit in the budget beside the page
@@ -51,10 +55,6 @@ public:
     int held() const;
     // Whether the page of this file is held or being decoded.
     bool holds(const QString& file) const;
-    // The rows beside `row` in a list of `count` rows, the one in the
-    // direction of travel from `cameFrom` first (the next one when there is
-    // none to tell).
-    static QList<int> rowsAround(int row, int cameFrom, int count);
 
 private:
     struct Entry;
@@ -77,4 +77,23 @@ private:
     QList<std::weak_ptr<Entry>> mDropped;
     QString mLastOpened;
     QStringList mNamed;
+};
+
+// The way a reader goes through the rows of a folder, told by the rows shown
+// one after another: forward until a move says otherwise. A move the same
+// way as the move before it (or the first move) sets it; a single move
+// against it is a look back, from which a reader comparing two pages
+// returns, and leaves it as it was: the page just left then comes first.
+class ReadingWay {
+public:
+    // The row now shown; the same row shown again changes nothing.
+    void shown(int row);
+    // The rows beside the row shown in a list of `count` rows, the one in
+    // the way of travel first.
+    QList<int> rowsAround(int count) const;
+
+private:
+    int mRow = -1;
+    bool mForward = true;
+    std::optional<bool> mLastMoveForward;
 };
