@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QWindow>
 
 void BrowserWindow::BindProjectPanel() {
     connect(TextWinBV, &BevelButton::action, this, &BrowserWindow::TextWinBV_Action);
@@ -147,7 +148,10 @@ void BrowserWindow::Timer1_Action() {
 // right-hand part where the screen has no room for it there.
 void BrowserWindow::LinNUmListWinBT_Action() {
     LineNumListWin* list = LineNumListWin::ImplicitInstance();
-    list->hide();
+    // Hidden while it moves, when it is on the screen: a list made by this
+    // press is not there yet, and withdrawing a window before the window
+    // manager has framed it can leave it unframed or never shown.
+    if (list->windowHandle() && list->windowHandle()->isExposed()) list->hide();
     placeFrame(*list, [browser = FrameBoxOf(*this),
                        form = formBoxOf(*list).size()](const QMargins& aroundForm) {
         const QRect box = browser();
