@@ -34,6 +34,27 @@ private:
     std::unique_ptr<QTemporaryDir> mDir;
 };
 
+// A form box as "BrowserWinPosition.txt" holds it: left, top, height, width.
+inline QByteArray browserBox(const QRect& box) {
+    return QStringLiteral("%1\n%2\n%3\n%4\n")
+        .arg(box.x())
+        .arg(box.y())
+        .arg(box.height())
+        .arg(box.width())
+        .toUtf8();
+}
+
+// "ToolWinPosition.txt" with the tool window's form box, the page window's
+// box empty, size "28" and the colours of the form.
+inline QByteArray toolBox(const QRect& box) {
+    return QStringLiteral("%1\n%2\n%3\n%4\n0\n0\n0\n0\n9\n255\n255\n102\n255\n0\n0\n")
+        .arg(box.x())
+        .arg(box.y())
+        .arg(box.width())
+        .arg(box.height())
+        .toUtf8();
+}
+
 // Folder "f": verses 1 and 2 on p1.png, 3 and 4 on p2.png, verse 5 without
 // a position; a five-verse text whose line 1 has three fields.
 inline QString positionedFolder(const QTemporaryDir& root) {

@@ -31,27 +31,6 @@ QByteArray deskConfiguration() {
     return QJsonDocument(QJsonObject{{"screens", screens}}).toJson();
 }
 
-// A form box as "BrowserWinPosition.txt" holds it: left, top, height, width.
-QByteArray browserBox(const QRect& box) {
-    return QStringLiteral("%1\n%2\n%3\n%4\n")
-        .arg(box.x())
-        .arg(box.y())
-        .arg(box.height())
-        .arg(box.width())
-        .toUtf8();
-}
-
-// "ToolWinPosition.txt" with the tool window's form box and the rest as the
-// form has it.
-QByteArray toolBox(const QRect& box) {
-    return QStringLiteral("%1\n%2\n%3\n%4\n0\n0\n0\n0\n9\n255\n255\n102\n255\n0\n0\n")
-        .arg(box.x())
-        .arg(box.y())
-        .arg(box.width())
-        .arg(box.height())
-        .toUtf8();
-}
-
 // The test's platform answering for the desk's screens.
 void onTheDesk(ScriptedPlatform& sp) {
     sp.screen = leftScreen;

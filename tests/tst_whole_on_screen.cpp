@@ -159,27 +159,6 @@ void verifyWhole(QWidget* window) {
                             .arg(window->frameGeometry().height())));
 }
 
-// A form box as "BrowserWinPosition.txt" holds it: left, top, height, width.
-QByteArray browserBox(const QRect& box) {
-    return QStringLiteral("%1\n%2\n%3\n%4\n")
-        .arg(box.x())
-        .arg(box.y())
-        .arg(box.height())
-        .arg(box.width())
-        .toUtf8();
-}
-
-// "ToolWinPosition.txt" with the tool window's form box, the page window's
-// box empty, size "28" and the colours of the form.
-QByteArray toolBox(const QRect& box) {
-    return QStringLiteral("%1\n%2\n%3\n%4\n0\n0\n0\n0\n9\n255\n255\n102\n255\n0\n0\n")
-        .arg(box.x())
-        .arg(box.y())
-        .arg(box.width())
-        .arg(box.height())
-        .toUtf8();
-}
-
 // Form boxes at each edge of the screen, and the form at its design size in
 // the corner.
 void edgeRows(const QSize& form, const QSize& design) {
