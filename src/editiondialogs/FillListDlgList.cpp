@@ -86,7 +86,7 @@ void FillListDlg::placeListPair() {
                                formArea(kListWidth, screen, aroundForm).grownBy(aroundForm));
             if (!canvas) return dialog;
             const QMargins canvasAround = WholeOnScreen::of(*canvas).aroundForm();
-            return boxPairSideBySide(dialog, canvas->frameBesideTool(tool(), canvasAround, screen),
+            return boxPairSideBySide(dialog, canvas->frameBesideTool(toolBox, canvasAround, screen),
                                      kPageWindowGap, screen, minimumSize().grownBy(aroundForm),
                                      canvas->minimumSize().grownBy(canvasAround))
                 .lead;
