@@ -152,7 +152,8 @@ private slots:
         // the right edge.
         w->resize(w->width() + 100, w->height() + 50);
         QCOMPARE(w->CV->geometry(), QRect(3, 4, 759, 874));
-        QCOMPARE(w->PL->geometry(), QRect(766, 104, 252, 420));
+        QCOMPARE(QRect(w->PL->mapTo(w->centralWidget(), QPoint(0, 0)), w->PL->size()),
+                 QRect(766, 104, 252, 420));
         QCOMPARE(w->VerseTF->geometry(), QRect(31, 113, 141, 22));
         VERIFY_PLATFORM(sp);
     }

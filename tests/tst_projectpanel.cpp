@@ -164,7 +164,8 @@ private slots:
         QVERIFY(w->Canvas1->isVisible());
         w->resize(w->width(), contentHeight + frame);
         QCOMPARE(w->Canvas1->isVisible(), logoShown);
-        QCOMPARE(w->Canvas1->geometry().bottomRight(), QPoint(913, contentHeight - 4));
+        QCOMPARE(w->Canvas1->mapTo(w->centralWidget(), w->Canvas1->rect().bottomRight()),
+                 QPoint(913, contentHeight - 4));
         if (panel && logoShown && contentHeight > 834)
             QVERIFY(w->Canvas1->geometry().top() > w->ProjetMorvelPL->geometry().bottom());
         VERIFY_PLATFORM(sp);

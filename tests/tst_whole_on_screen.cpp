@@ -1,19 +1,23 @@
 // Every window on a real X server with a window manager, on a laptop's
 // screen of 1280 x 800 (or of the size FOLIVANT_TEST_SCREEN names, such as
-// 1280x720): wherever it is placed (at its first opening, from a box file
-// at an edge of the screen, beside another window), its whole frame, title
-// bar included, lies on the available screen, and a form the screen cannot
-// hold scrolls to its every control.
+// 1280x720), the whole screen available or a strip of it kept for a panel
+// (FOLIVANT_TEST_PANEL, such as top:30): wherever it is placed (at its first
+// opening, from a box file at an edge of the screen, beside another window),
+// its whole frame, title bar included, lies on the available screen, and a
+// form the screen cannot hold scrolls to its every control.
 #include "TextViewsTestSupport.h"
 #include "app/App.h"
+#include "canvas/SmartCanvas.h"
 #include "editiondialogs/EditListWin.h"
 #include "editiondialogs/FillListDlg.h"
 #include "platform/Placard.h"
+#include "platform/WindowBox.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +29,7 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -38,9 +43,18 @@ QString screenSize() {
     return named.isEmpty() ? QStringLiteral("1280x800") : named;
 }
 
+// The edge of the screen a panel stands at and its thickness, as
+// FOLIVANT_TEST_PANEL names them ("top:30"); none when it names none.
+std::optional<std::pair<QString, int>> panel() {
+    const QStringList named = qEnvironmentVariable("FOLIVANT_TEST_PANEL").split(':');
+    if (named.size() != 2) return std::nullopt;
+    return std::make_pair(named.at(0), named.at(1).toInt());
+}
+
 // An X server of its own on a free display, of screenSize(), its windows managed
-// by Openbox, for as long as this lives. The platform it names for the
-// application is the X server's; reason() says why there is none.
+// by Openbox, which keeps the panel's strip free as a panel has it kept, for
+// as long as this lives. The platform it names for the application is the X
+// server's; reason() says why there is none.
 class ManagedDisplay {
 public:
     ManagedDisplay() {
@@ -113,10 +127,25 @@ private:
         return QStringLiteral(":") + QString::fromLatin1(number);
     }
 
-    // Openbox runs a command once it manages the screen.
+    // Openbox runs a command once it manages the screen. Its margins are the
+    // strip a panel would keep: left out of the available area as a panel's
+    // strut is.
     bool startManager() {
         const QString ready = mFolder.filePath("ready");
-        mManager = spawn({"openbox", "--sm-disable", "--startup", "touch " + ready});
+        QStringList command{"openbox", "--sm-disable", "--startup", "touch " + ready};
+        if (const auto strip = panel()) {
+            const QString config = mFolder.filePath("rc.xml");
+            writeBytes(config,
+                       QStringLiteral("<?xml version=\"1.0\"?>\n"
+                                      "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                                      "<margins><%1>%2</%1></margins>\n"
+                                      "</openbox_config>\n")
+                           .arg(strip->first)
+                           .arg(strip->second)
+                           .toUtf8());
+            command << "--config-file" << config;
+        }
+        mManager = spawn(command);
         for (int i = 0; mManager > 0 && i < 400 && !QFileInfo::exists(ready); ++i)
             QThread::msleep(50);
         if (mManager <= 0 || !QFileInfo::exists(ready)) {
@@ -196,22 +225,59 @@ QRect globalBox(QWidget* widget) {
 }
 
 // Fails naming the control when its box does not lie within the area.
-void verifyInside(QWidget* control, const QRect& area, const QString& areaName) {
-    QVERIFY2(
-        area.contains(globalBox(control)),
-        qPrintable(QStringLiteral("%1 (%2) not whole inside the %3")
-                       .arg(control->objectName(), control->metaObject()->className(), areaName)));
+void verifyInside(const QRect& box, const QRect& area, QWidget* control, const QString& areaName) {
+    QVERIFY2(area.contains(box),
+             qPrintable(QStringLiteral("%1 (%2 \"%3\") not whole inside the %4: %5 against %6")
+                            .arg(control->objectName(), control->metaObject()->className(),
+                                 control->property("text").toString().left(30), areaName,
+                                 QDebug::toString(box), QDebug::toString(area))));
 }
 
-// Every control of a window with no scrolling form lies whole inside the
-// window's form area and the screen; a control the form puts beyond its
-// right edge, shown only when the editor widens the window, is left out.
-void verifyControlsInside(QWidget* window) {
-    const QRect area = globalBox(window);
+void verifyInside(QWidget* control, const QRect& area, const QString& areaName) {
+    verifyInside(globalBox(control), area, control, areaName);
+}
+
+// What the form shows of a control: its box less what lies above its
+// parent's top or beyond its parent's right edge, where the form puts it
+// by design (a caption running past the window's edge, a heading shown
+// only when the editor widens the window); empty for a control wholly
+// beyond.
+QRect shownPart(QWidget* control) {
+    const QRect parent = globalBox(control->parentWidget());
+    QRect box = globalBox(control);
+    box.setTop(std::max(box.top(), parent.top()));
+    box.setRight(std::min(box.right(), parent.right()));
+    return box;
+}
+
+// Fails naming the widget when what the form shows of it is not wholly in
+// view: cut by none of the widgets it lies in (the window, a scrolled view,
+// a placard) and on the available screen.
+void verifyWhollySeen(QWidget* widget) {
+    const QRect box = shownPart(widget);
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        verifyInside(box, globalBox(up), widget, QString("%1").arg(up->metaObject()->className()));
+        if (QTest::currentTestFailed()) return;
+    }
+    verifyInside(box, availableScreen(), widget, QStringLiteral("screen"));
+}
+
+// Every control of a window can be brought wholly into view: at once, or
+// by scrolling the views it lies in as the editor would (the control in
+// the middle of each, the innermost first).
+void verifyControlsInReach(QWidget* window) {
     for (QWidget* control : controlsOf(window)) {
-        if (globalBox(control).left() > area.right()) continue;
-        verifyInside(control, area, QStringLiteral("window"));
-        verifyInside(control, availableScreen(), QStringLiteral("screen"));
+        if (shownPart(control).isEmpty()) continue;
+        for (QWidget* up = control->parentWidget(); up && up != window; up = up->parentWidget()) {
+            auto* scroller = qobject_cast<QScrollArea*>(up);
+            if (!scroller) continue;
+            const QPoint middle = control->mapTo(scroller->widget(), control->rect().center());
+            const QSize view = scroller->viewport()->size();
+            scroller->horizontalScrollBar()->setValue(middle.x() - view.width() / 2);
+            scroller->verticalScrollBar()->setValue(middle.y() - view.height() / 2);
+        }
+        QCoreApplication::processEvents();
+        verifyWhollySeen(control);
         if (QTest::currentTestFailed()) return;
     }
 }
@@ -229,9 +295,14 @@ void verifyControlsInside(QWidget* window) {
         if (QTest::currentTestFailed()) return;                                                    \
     } while (false)
 
-#define VERIFY_CONTROLS_INSIDE(window)                                                             \
+#define VERIFY_CONTROLS_IN_REACH(window)                                                           \
     do {                                                                                           \
-        verifyControlsInside(window);                                                              \
+        verifyControlsInReach(window);                                                             \
+        if (QTest::currentTestFailed()) return;                                                    \
+    } while (false)
+#define VERIFY_WHOLLY_SEEN(widget)                                                                 \
+    do {                                                                                           \
+        verifyWhollySeen(widget);                                                                  \
         if (QTest::currentTestFailed()) return;                                                    \
     } while (false)
 
@@ -256,8 +327,23 @@ private:
         return tool;
     }
 
-    // The scrolled form of the browser.
-    static QScrollArea* scrolledForm(BrowserWindow* w) {
+    // The project panel shown in a browser made as tall as it needs to
+    // show it whole, or as the screen allows, as the reader would drag it.
+    static void showProjectPanel(BrowserWindow* w) {
+        w->ProjetMorvelPL->setVisible(true);
+        settle(w);
+        setFormBox(*w, QRect(formBoxOf(*w).topLeft(), QSize(918, 970)));
+    }
+
+    // What scrolls the browser's column of controls.
+    static QScrollArea* columnScroller(BrowserWindow* w) {
+        for (QWidget* up = w->PL->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* scroller = qobject_cast<QScrollArea*>(up)) return scroller;
+        }
+        return nullptr;
+    }
+    // What scrolls the browser's whole form, on a window too low for a page.
+    static QScrollArea* formScroller(BrowserWindow* w) {
         return qobject_cast<QScrollArea*>(w->centralWidget());
     }
     // The lowest visible control within a form or a placard.
@@ -276,6 +362,70 @@ private:
         return lowest;
     }
 
+    // The windows of one part of the program, opened as a reader or an
+    // editor opens them.
+    QList<QWidget*> openedWindows(const QString& part, ScriptedPlatform& sp) {
+        if (part == "browser" || part == "project panel") {
+            BrowserWindow* w = browserOn(sp, positionedFolder(mRoot));
+            if (part == "project panel") showProjectPanel(w);
+            return {w};
+        }
+        if (part == "verse numbers" || part == "text viewer") {
+            BrowserWindow* w = browserOn(sp, positionedFolder(mRoot));
+            w->ProjetMorvelPL->setVisible(true);
+            settle(w);
+            if (part == "verse numbers") {
+                w->LinNUmListWinBT->click();
+                return {LineNumListWin::OpenInstance()};
+            }
+            w->TextWinBV->click();
+            return {TextViewerWindow::OpenInstance()};
+        }
+        QTemporaryDir* folder = new QTemporaryDir;
+        folder->setAutoRemove(true);
+        mFolders.emplace_back(folder);
+        makePages(*folder, {"f001r.png", "f001v.png"}, 800, 1200);
+        const QString list = folder->filePath("liste.txt");
+        writeBytes(list, "f001r.png\t1\tfirst page\nf001v.png\t3\tsecond page\n");
+        if (part == "total lines") {
+            // Asked for before the folder's list exists: seen while it asks.
+            toolOnFolder(sp, folder->path(), [](QDialog& ask) {
+                ask.show();
+                verifyWhole(&ask);
+                if (!QTest::currentTestFailed()) verifyControlsInReach(&ask);
+                ask.reject();
+                return ask.result();
+            });
+            return {};
+        }
+        writeBytes(folder->filePath("ImagePositiondata"), "3\n1\t\t\n2\t\t\n3\t\t\n4\t\t\n");
+        ToolWindow* tool = toolOnFolder(sp, folder->path());
+        tool->Show();
+        settle(tool);
+        if (part == "tool and page windows") return {tool, CanvasWin::OpenInstance()};
+        if (part == "list editor") {
+            tool->EditListBT->click();
+            return {EditListWin::OpenInstance()};
+        }
+        tool->LB->setSelectedRow(0);
+        tool->AutoFillBT->click();
+        FillListDlg* fill = FillListDlg::OpenInstance();
+        settle(fill);
+        if (part == "fill dialog, zone B") {
+            tool->LB->setSelectedRow(2);
+            fill->ListOKBT->click();
+            return {fill, CanvasWin::OpenInstance()};
+        }
+        if (part == "fill dialog for a list") {
+            sp.expectOpenFile(list, "text/plain");
+            fill->UseListTextCB->click();
+            return {fill, CanvasWin::OpenInstance()};
+        }
+        return {fill};
+    }
+
+    std::vector<std::unique_ptr<QTemporaryDir>> mFolders;
+
 private slots:
     void init() {
         if (!mNoDisplay.isEmpty()) QSKIP(qPrintable(mNoDisplay));
@@ -290,18 +440,33 @@ private slots:
         }
         closeTextViewWindows();
         closeEditionWindows();
+        mFolders.clear();
         mPrefs.remove();
     }
 
+    // At its first start the browser's page canvas follows the window the
+    // screen leaves it, whole in view; its column of controls scrolls where
+    // the window is lower than the column, and nothing scrolls where the
+    // screen holds the form at its design size.
     void browserAtItsFirstStart() {
         QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
         ScriptedPlatform sp;
         sp.screen = availableScreen();
         BrowserWindow* w = shownBrowser();
         VERIFY_WHOLE(w);
-        // Its form, higher than the screen, scrolls.
-        QVERIFY(scrolledForm(w));
-        QVERIFY(scrolledForm(w)->verticalScrollBar()->maximum() > 0);
+        VERIFY_WHOLLY_SEEN(w->CV);
+        const QSize form = w->centralWidget()->size();
+        QCOMPARE(w->CV->geometry(), QRect(3, 4, w->CV->width(), form.height() - 10));
+        QCOMPARE(formScroller(w)->verticalScrollBar()->maximum(), 0);
+        QScrollArea* column = columnScroller(w);
+        QVERIFY(column);
+        if (form.height() < 834) {
+            QVERIFY(column->verticalScrollBar()->maximum() > 0);
+        } else {
+            QCOMPARE(column->verticalScrollBar()->maximum(), 0);
+            QCOMPARE(w->CV->size(), QSize(659, 824));
+        }
+        QCOMPARE(column->horizontalScrollBar()->maximum(), 0);
         VERIFY_PLATFORM(sp);
     }
 
@@ -322,7 +487,7 @@ private slots:
         sp.screen = availableScreen();
         ToolWindow* tool = restoredTool(box);
         VERIFY_WHOLE(tool);
-        VERIFY_CONTROLS_INSIDE(tool);
+        VERIFY_CONTROLS_IN_REACH(tool);
         // Moving the grid makes the page window beside the tool window.
         tool->ShiftGridPU->setCurrentIndex(1);
         CanvasWin* canvas = CanvasWin::OpenInstance();
@@ -335,7 +500,8 @@ private slots:
         QTest::addColumn<QRect>("browser");
         QTest::addColumn<bool>("beside");
         QTest::newRow("room on the right") << QRect(0, 0, 700, 600) << true;
-        QTest::newRow("at the right edge") << QRect(580, 0, 700, 600) << false;
+        QTest::newRow("at the right edge")
+            << QRect(availableScreen().width() - 700, 0, 700, 600) << false;
     }
     void verseNumberList() {
         QFETCH(QRect, browser);
@@ -375,7 +541,7 @@ private slots:
         TextViewerWindow* viewer = TextViewerWindow::OpenInstance();
         QVERIFY(viewer);
         VERIFY_WHOLE(viewer);
-        VERIFY_CONTROLS_INSIDE(viewer);
+        VERIFY_CONTROLS_IN_REACH(viewer);
         // Beside it, not over it, its top at the browser's.
         QVERIFY(!viewer->frameGeometry().intersects(w->frameGeometry()));
         QCOMPARE(viewer->frameGeometry().top(), w->frameGeometry().top());
@@ -501,8 +667,8 @@ private slots:
     }
 
     // The list editor, designed higher than what a screen 720 high leaves
-    // below a title bar, keeps its controls inside.
-    void listEditorControlsInside() {
+    // below a title bar, scrolls to each of its controls.
+    void listEditorControlsInReach() {
         ScriptedPlatform sp;
         sp.screen = availableScreen();
         ToolWindow* tool = ToolWindow::ImplicitInstance();
@@ -512,14 +678,48 @@ private slots:
         EditListWin* editor = EditListWin::OpenInstance();
         QVERIFY(editor);
         VERIFY_WHOLE(editor);
-        VERIFY_CONTROLS_INSIDE(editor);
+        VERIFY_CONTROLS_IN_REACH(editor);
+        auto* scroller = editor->findChild<QScrollArea*>();
+        QVERIFY(scroller);
+        // Only up and down, and only where the screen cannot hold the form.
+        QCOMPARE(scroller->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(scroller->verticalScrollBar()->maximum() > 0,
+                 editor->frameGeometry().height() - editor->height() + 700 >
+                     availableScreen().height());
         editor->Close();
         VERIFY_PLATFORM(sp);
     }
 
-    // The form of a browser the screen cannot hold scrolls down to its
-    // lowest control, the project panel's when it is shown, and the logo
-    // lies over no control.
+    // Every window of both modes, as it opens, lies whole on the screen
+    // with each of its controls in reach (the notes and the about box,
+    // smaller than any of these screens leaves, left aside).
+    void everyControlInReach_data() {
+        QTest::addColumn<QString>("part");
+        for (const char* part : {"browser", "project panel", "verse numbers", "text viewer",
+                                 "total lines", "tool and page windows", "list editor",
+                                 "fill dialog", "fill dialog, zone B", "fill dialog for a list"})
+            QTest::newRow(part) << QString(part);
+    }
+    void everyControlInReach() {
+        QFETCH(QString, part);
+        ScriptedPlatform sp;
+        sp.screen = availableScreen();
+        const QList<QWidget*> windows = openedWindows(part, sp);
+        if (QTest::currentTestFailed()) return;
+        for (QWidget* window : windows) {
+            QVERIFY(window);
+            VERIFY_WHOLE(window);
+            VERIFY_CONTROLS_IN_REACH(window);
+        }
+        // The fill dialog leaves the page window beside it uncovered.
+        if (part.startsWith("fill dialog") && windows.size() == 2)
+            QVERIFY(!windows.at(0)->frameGeometry().intersects(windows.at(1)->frameGeometry()));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // The column of controls of a browser lower than it scrolls on its own
+    // down to its lowest control, the project panel's when it is shown, and
+    // the logo lies over no control.
     void browserScrollsToItsLowestControl_data() {
         QTest::addColumn<bool>("panel");
         QTest::newRow("panel hidden") << false;
@@ -530,25 +730,86 @@ private slots:
         ScriptedPlatform sp;
         sp.screen = availableScreen();
         BrowserWindow* w = shownBrowser();
-        if (panel) w->ProjetMorvelPL->setVisible(true);
+        if (panel) showProjectPanel(w);
         VERIFY_WHOLE(w);
-        QScrollArea* scroller = scrolledForm(w);
+        QScrollArea* scroller = columnScroller(w);
         QVERIFY(scroller);
-        QWidget* form = scroller->widget();
-        QWidget* lowest = lowestControl(panel ? w->ProjetMorvelPL : form);
+        QWidget* column = scroller->widget();
+        QWidget* lowest = lowestControl(panel ? w->ProjetMorvelPL : column);
         QVERIFY(lowest);
         scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
-        const QRect view(scroller->viewport()->mapToGlobal(QPoint(0, 0)),
-                         scroller->viewport()->size());
-        const QRect control(lowest->mapToGlobal(QPoint(0, 0)), lowest->size());
-        QVERIFY(availableScreen().contains(view));
-        QVERIFY2(view.contains(control), lowest->metaObject()->className());
+        VERIFY_WHOLLY_SEEN(lowest);
+        VERIFY_WHOLLY_SEEN(w->CV);
         if (w->Canvas1->isVisible()) {
-            for (QWidget* other : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            for (QWidget* other : column->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (other != w->Canvas1 && other->isVisible())
                     QVERIFY(!other->geometry().intersects(w->Canvas1->geometry()));
             }
         }
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A verse gone to near the foot of a tall page lies in view: the page
+    // canvas follows the window, whole in view with the page shown whole on
+    // it ("Optimiser"), the project panel hidden or shown.
+    void verseAtThePageFootInView_data() {
+        QTest::addColumn<bool>("panel");
+        QTest::newRow("panel hidden") << false;
+        QTest::newRow("panel shown") << true;
+    }
+    void verseAtThePageFootInView() {
+        QFETCH(bool, panel);
+        ScriptedPlatform sp;
+        sp.screen = availableScreen();
+        QDir(mRoot.path()).mkdir("tall");
+        const QString folder = QDir(mRoot.path()).filePath("tall");
+        makePage(QDir(folder).filePath("p1.png"), 300, 600);
+        makePage(QDir(folder).filePath("p2.png"), 1500, 6000);
+        writeBytes(QDir(folder).filePath("ImagePositiondata"),
+                   "2\n1\tp1.png\t100=100\n2\tp2.png\t700=5950\n");
+        BrowserWindow* w = browserOnFolder(sp, folder);
+        if (panel) w->ProjetMorvelPL->setVisible(true);
+        SETTLE(w);
+        QCOMPARE(w->ImageSizeBV->MenuValue(), 0);
+        w->VerseTF->setText("2");
+        w->VerseOK->click();
+        QCOMPARE(w->SelPagePU->currentText(), QString("p2.png"));
+        VERIFY_WHOLE(w);
+        VERIFY_WHOLLY_SEEN(w->CV);
+        // The canvas keeps its margins in the form: it follows the window.
+        const QRect form = globalBox(w->centralWidget());
+        QCOMPARE(globalBox(w->CV).bottom(), form.bottom() - 6);
+        QVERIFY2(w->CV->height() >= 400, qPrintable(QString::number(w->CV->height())));
+        // The whole page on the canvas, the verse's line on it.
+        w->CV->repaint();
+        QVERIFY(w->CV->Ratio > 0.0);
+        QVERIFY(qRound(6000 * w->CV->Ratio) <= w->CV->height());
+        const QPoint line(qRound(700 * w->CV->Ratio), qRound(5950 * w->CV->Ratio));
+        QVERIFY(w->CV->rect().contains(line));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A window the window manager placed (the browser without a box file)
+    // keeps, once framed, the place it has: shown again after another
+    // window came to stand there, it is not placed anew away from that one.
+    void placedByTheWindowManagerKeepsItsPlace() {
+        ScriptedPlatform sp;
+        sp.screen = availableScreen();
+        // Small enough that the screen leaves the window manager a choice.
+        BrowserWindow* w = BrowserWindow::ImplicitInstance();
+        resizeForm(*w, QSize(500, 400));
+        w->Show();
+        VERIFY_WHOLE(w);
+        const QRect placed = w->frameGeometry();
+        w->hide();
+        AboutDialog* about = AboutDialog::ImplicitInstance();
+        setFormBox(*about, QRect(placed.topLeft(), about->size()));
+        about->Show();
+        SETTLE(about);
+        QVERIFY(about->frameGeometry().intersects(placed));
+        w->Show();
+        SETTLE(w);
+        QCOMPARE(w->frameGeometry(), placed);
         VERIFY_PLATFORM(sp);
     }
 };

@@ -29,9 +29,14 @@
 namespace {
 constexpr QSize contentSize(918, 834);
 constexpr QRect cvBox(3, 4, 659, 824);
-// Below this size the form scrolls: narrower, the column of controls would
-// cover the canvas; lower, the logo would rise over the sliders.
-constexpr QSize leastFormSize(contentSize.width() - cvBox.width(), contentSize.height());
+// The column of controls right of the canvas, as high as the form: where
+// the window is lower than the column, the column scrolls on its own and
+// the canvas keeps following the window.
+constexpr QRect columnBox(cvBox.x() + cvBox.width(), 0,
+                          contentSize.width() - cvBox.x() - cvBox.width(), contentSize.height());
+// Below this height the whole form scrolls: a lower canvas shows too little
+// of a page to read it.
+constexpr int leastCanvasHeight = 400;
 constexpr QRect plBox(666, 104, 252, 420);
 constexpr QRect projetBox(666, 855, 247, 115);
 
@@ -117,24 +122,44 @@ void BrowserWindow::Layout() {
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
     mContent = new QWidget;
-    mContent->setMinimumSize(leastFormSize);
     setCentralWidget(new FormScroller(mContent, this));
     resizeForm(*this, contentSize);
     // The form's size from the start: a remembered folder opens before the
     // window is first shown, and its page is fitted to the canvas then.
     mContent->resize(contentSize);
-    // Before the form's placer: the filter installed first sees a resize
-    // last, once the placer has moved the logo.
     mContent->installEventFilter(this);
     mSurfaces.insert(mContent, {new AnchorPlacer(mContent, contentSize), QPoint(0, 0)});
+    mColumn = new QWidget;
+    mColumn->setMinimumSize(columnBox.size());
+    mColumn->resize(columnBox.size());
+    mColumnScroller = new FormScroller(mColumn, mContent);
+    placeOn(mContent, mColumnScroller, columnBox, T | R | B);
+    // Before the column's placer: the filter installed first sees a resize
+    // last, once the placer has moved the logo.
+    mColumn->installEventFilter(this);
+    mSurfaces.insert(mColumn, {new AnchorPlacer(mColumn, columnBox.size()), columnBox.topLeft()});
 }
 
 void BrowserWindow::fitFormToScreen() {
     const int panelBottom = projetBox.y() + projetBox.height();
     const bool panelOutOfReach =
         ProjetMorvelPL && !ProjetMorvelPL->isHidden() && mostFormSize(*this).height() < panelBottom;
-    mContent->setMinimumSize(leastFormSize.width(),
-                             panelOutOfReach ? panelBottom : leastFormSize.height());
+    mColumn->setMinimumHeight(panelOutOfReach ? panelBottom : columnBox.height());
+    fitColumn();
+}
+
+void BrowserWindow::fitColumn() {
+    const int width =
+        mColumnScroller->wholeAcross(QSize(columnBox.width(), mContent->height())).width();
+    const int marginsAroundCanvas = contentSize.height() - cvBox.height();
+    mContent->setMinimumSize(cvBox.x() + width, leastCanvasHeight + marginsAroundCanvas);
+    if (width == mColumnScroller->width()) return;
+    // Widened for its bar to the left, over what the canvas gives up.
+    AnchorPlacer* placer = mSurfaces.value(mContent).placer;
+    placer->replace(mColumnScroller,
+                    QRect(mContent->width() - width, 0, width, mContent->height()));
+    placer->replace(CV, QRect(cvBox.x(), cvBox.y(), mContent->width() - width - cvBox.x(),
+                              mContent->height() - marginsAroundCanvas));
 }
 
 void BrowserWindow::placeOn(QWidget* parent, QWidget* control, const QRect& box, int anchors) {
@@ -157,10 +182,10 @@ void BrowserWindow::_CreateControls0() {
     Canvas1->setAttribute(Qt::WA_TranslucentBackground);
     const QImage logo = Tamsel_Logo_VerySmall();
     if (!logo.isNull()) Canvas1->setPixmap(QPixmap::fromImage(logo));
-    placeOn(mContent, Canvas1, {770, 786, 144, 45}, R | B);
+    placeOn(mColumn, Canvas1, {770, 786, 144, 45}, R | B);
 
     PL = new Placard;
-    placeOn(mContent, PL, plBox, T | R);
+    placeOn(mColumn, PL, plBox, T | R);
     PL->setEnabled(false);
     mSurfaces.insert(PL, {new AnchorPlacer(PL, plBox.size()), plBox.topLeft()});
 
@@ -242,38 +267,38 @@ void BrowserWindow::_CreateControls1() {
     placeOn(mContent, CV, cvBox, L | T | R | B);
     CV->lower();
     mST[3] = label(QStringLiteral("F. Image"), true);
-    placeOn(mContent, mST[3], {675, 529, 218, 20}, T | R);
+    placeOn(mColumn, mST[3], {675, 529, 218, 20}, T | R);
     ImageSizeBV = new BevelButton(QStringLiteral("Grandeur des images"));
-    placeOn(mContent, ImageSizeBV, {699, 551, 205, 22}, T | R);
+    placeOn(mColumn, ImageSizeBV, {699, 551, 205, 22}, T | R);
     LineNumberCB = checkBox(QStringLiteral("Numéroter les vers"), true);
-    placeOn(mContent, LineNumberCB, {684, 577, 220, 20}, T | R);
+    placeOn(mColumn, LineNumberCB, {684, 577, 220, 20}, T | R);
     connect(LineNumberCB, &QCheckBox::toggled, this, &BrowserWindow::LineNumberCB_Action);
     SelFolPU = new QComboBox;
     SelFolPU->setToolTip(QStringLiteral(
         "Pour supprimer un article, choissez-le en gardant la touche option/alt enfoncé."));
-    placeOn(mContent, SelFolPU, {698, 72, 205, 20}, T | R);
+    placeOn(mColumn, SelFolPU, {698, 72, 205, 20}, T | R);
     connect(SelFolPU, &QComboBox::currentIndexChanged, this, &BrowserWindow::SelFolPU_Change);
     mST[6] = label(QStringLiteral("A. Dossier des images-folio"), true);
-    placeOn(mContent, mST[6], {677, 8, 259, 20}, T | R);
+    placeOn(mColumn, mST[6], {677, 8, 259, 20}, T | R);
     SelFolBT = new BevelButton(QStringLiteral("Dialogue"));
-    placeOn(mContent, SelFolBT, {700, 32, 70, 22}, T | R);
+    placeOn(mColumn, SelFolBT, {700, 32, 70, 22}, T | R);
     connect(SelFolBT, &BevelButton::action, this, &BrowserWindow::SelFolBT_Action);
     mTextColorRect[1] = swatch(QColor(0, 0, 255));
-    placeOn(mContent, mTextColorRect[1], {851, 624, 24, 23}, T | R);
+    placeOn(mColumn, mTextColorRect[1], {851, 624, 24, 23}, T | R);
     mTextColorRect[2] = swatch(QColor(255, 0, 0));
-    placeOn(mContent, mTextColorRect[2], {882, 624, 24, 23}, T | R);
+    placeOn(mColumn, mTextColorRect[2], {882, 624, 24, 23}, T | R);
     mSizeCB[1] = sizePopup(14, 5, false);
-    placeOn(mContent, mSizeCB[1], {794, 624, 50, 20}, T | R);
+    placeOn(mColumn, mSizeCB[1], {794, 624, 50, 20}, T | R);
     connect(mSizeCB[1], &QComboBox::currentIndexChanged, this, &BrowserWindow::SizeCB_Change);
     MemorizeCB =
         checkBox(QStringLiteral("Retenir la séléction jusqu'à la prochaine session."), true, 10);
-    placeOn(mContent, MemorizeCB, {776, 34, 124, 37}, T | R);
+    placeOn(mColumn, MemorizeCB, {776, 34, 124, 37}, T | R);
     mFontCB[1] = new QComboBox;
-    placeOn(mContent, mFontCB[1], {699, 601, 205, 20}, T | R);
+    placeOn(mColumn, mFontCB[1], {699, 601, 205, 20}, T | R);
     connect(mFontCB[1], &QComboBox::currentIndexChanged, this, &BrowserWindow::FontCB_Change);
 
     ProjetMorvelPL = new Placard;
-    placeOn(mContent, ProjetMorvelPL, projetBox, T | R);
+    placeOn(mColumn, ProjetMorvelPL, projetBox, T | R);
     ProjetMorvelPL->setVisible(false);
     mSurfaces.insert(ProjetMorvelPL,
                      {new AnchorPlacer(ProjetMorvelPL, projetBox.size()), projetBox.topLeft()});
@@ -297,24 +322,24 @@ void BrowserWindow::_CreateControls1() {
     placeOn(ProjetMorvelPL, JeditCB, {684, 940, 131, 20}, L | T);
 
     AboutBV = new BevelButton;
-    placeOn(mContent, AboutBV, {874, -2, 28, 33}, T | R);
+    placeOn(mColumn, AboutBV, {874, -2, 28, 33}, T | R);
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
     BrightnessSL = slider(255);
-    placeOn(mContent, BrightnessSL, {685, 675, 220, 16}, T | R);
+    placeOn(mColumn, BrightnessSL, {685, 675, 220, 16}, T | R);
     ContrastSL = slider(100);
-    placeOn(mContent, ContrastSL, {685, 713, 220, 23}, T | R);
+    placeOn(mColumn, ContrastSL, {685, 713, 220, 23}, T | R);
     SaturationSL = slider(255);
-    placeOn(mContent, SaturationSL, {685, 758, 220, 23}, T | R);
+    placeOn(mColumn, SaturationSL, {685, 758, 220, 23}, T | R);
     mST[11] = label(QStringLiteral("❋ Brillance"), false);
-    placeOn(mContent, mST[11], {680, 650, 100, 20}, T | R);
+    placeOn(mColumn, mST[11], {680, 650, 100, 20}, T | R);
     mST[13] = label(QStringLiteral("❋ Contraste"), false);
-    placeOn(mContent, mST[13], {680, 689, 100, 20}, T | R);
+    placeOn(mColumn, mST[13], {680, 689, 100, 20}, T | R);
     mST[15] = label(QStringLiteral("❋ Saturation"), false);
-    placeOn(mContent, mST[15], {680, 735, 100, 20}, T | R);
+    placeOn(mColumn, mST[15], {680, 735, 100, 20}, T | R);
     ResetBV = new BevelButton(QStringLiteral("❋ Annuler"));
     ResetBV->setFocusPolicy(Qt::StrongFocus);
-    placeOn(mContent, ResetBV, {683, 785, 80, 22}, T | R);
+    placeOn(mColumn, ResetBV, {683, 785, 80, 22}, T | R);
 }
 
 // The controls' open steps, once the whole form is bound: the lists a

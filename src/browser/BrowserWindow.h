@@ -15,6 +15,7 @@
 class AnchorPlacer;
 class BevelButton;
 class ColorSwatch;
+class FormScroller;
 class Placard;
 class QCheckBox;
 class QComboBox;
@@ -187,9 +188,12 @@ private:
     // shows again where the window leaves it room below the panel.
     void logoGivesWay();
     // The project panel lies below the form's design height: where the
-    // screen cannot hold the window tall enough to show it, the form scrolls
-    // down to it.
+    // screen cannot hold the window tall enough to show it, the column of
+    // controls scrolls down to it.
     void fitFormToScreen();
+    // The column of controls as wide as it needs at the form's height, its
+    // bar included when it scrolls; the canvas has the rest of the width.
+    void fitColumn();
     // Binds the handlers of the verse text box, the appearance controls,
     // the sliders and the display size.
     void BindAppearanceHandlers();
@@ -234,13 +238,17 @@ private:
     QMap<int, QFrame*> mSep;
     QMap<int, QComboBox*> mFontCB;
 
-    // What controls are placed on: the content area and the two placards,
-    // each with its top left corner in window coordinates.
+    // What controls are placed on: the content area, the column of controls
+    // and the two placards, each with its top left corner in window
+    // coordinates.
     struct Surface {
         AnchorPlacer* placer = nullptr;
         QPoint origin;
     };
     QWidget* mContent = nullptr;
+    // The column of controls right of the canvas, and what scrolls it.
+    QWidget* mColumn = nullptr;
+    FormScroller* mColumnScroller = nullptr;
     QHash<QWidget*, Surface> mSurfaces;
 
     // A slider was just moved by the reader; its value change follows.

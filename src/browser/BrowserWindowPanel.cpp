@@ -47,7 +47,8 @@ bool BrowserWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool panelShownOrHidden =
         watched == ProjetMorvelPL && (type == QEvent::ShowToParent || type == QEvent::HideToParent);
     if (panelShownOrHidden) fitFormToScreen();
-    if (panelShownOrHidden || (watched == mContent && type == QEvent::Resize)) logoGivesWay();
+    if (watched == mContent && type == QEvent::Resize) fitColumn();
+    if (panelShownOrHidden || (watched == mColumn && type == QEvent::Resize)) logoGivesWay();
     return QMainWindow::eventFilter(watched, event);
 }
 

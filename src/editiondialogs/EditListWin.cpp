@@ -4,10 +4,13 @@
 #include "editiondialogs/ListEditing.h"
 #include "platform/AnchorPlacer.h"
 #include "platform/FormFont.h"
+#include "platform/FormScroller.h"
 #include "platform/Platform.h"
+#include "platform/WindowBox.h"
 
 #include <QHeaderView>
 #include <QShortcut>
+#include <QVBoxLayout>
 #include <array>
 
 namespace {
@@ -23,13 +26,27 @@ EditListWin::EditListWin() {
     useFormFont(this);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
+    // A screen too low for the form leaves the window lower, and the form
+    // scrolls.
+    mForm = new QWidget;
+    mForm->setMinimumSize(kFormSize);
+    mForm->resize(kFormSize);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mScroller = new FormScroller(mForm, this);
+    layout->addWidget(mScroller);
     resize(kFormSize);
     CreateControls();
     NotchPU_Open();
+    // The window manager gives the window its place and the screen its
+    // height: once framed, it is widened for the bar the form then needs.
+    WholeOnScreen::of(*this).framed = [this] {
+        setFormBox(*this, QRect(formBoxOf(*this).topLeft(), mScroller->wholeAcross(size())));
+    };
 }
 
 void EditListWin::CreateControls() {
-    auto* placer = new AnchorPlacer(this, kFormSize);
+    auto* placer = new AnchorPlacer(mForm, kFormSize);
     const int leftTop = AnchorPlacer::Left | AnchorPlacer::Top;
     auto named = [&](QWidget* control, const QString& name, const QRect& box) {
         control->setObjectName(name);
@@ -48,14 +65,14 @@ void EditListWin::CreateControls() {
     // A label of one line never wraps: at the form's font each such line
     // fits its box.
     auto label = [&](int index, const QString& text, const QRect& box) {
-        ST[index] = new QLabel(text, this);
+        ST[index] = new QLabel(text, mForm);
         ST[index]->setWordWrap(box.height() > 30);
         ST[index]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         named(ST[index], QStringLiteral("ST_%1").arg(index), box);
         return ST[index];
     };
     auto okButton = [&](int index, int top) {
-        OK[index] = new BevelButton(QStringLiteral("OK"), this);
+        OK[index] = new BevelButton(QStringLiteral("OK"), mForm);
         named(OK[index], QStringLiteral("OK_%1").arg(index), QRect(571, top, 60, 22));
     };
 
@@ -67,7 +84,7 @@ void EditListWin::CreateControls() {
     bold(heading);
     coloured(heading, QColor(255, 0, 0));
 
-    LB = new VerseList(this);
+    LB = new VerseList(mForm);
     LB->setHorizontalHeaderLabels(
         {QStringLiteral("Vers"), QStringLiteral("Fichier"), QStringLiteral("Position")});
     LB->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -80,7 +97,7 @@ void EditListWin::CreateControls() {
 
     bold(label(4, QStringLiteral("A: Changer le décalage des numéros."), QRect(321, 51, 319, 22)));
     label(9, QStringLiteral("Choisissez"), QRect(333, 82, 75, 20));
-    NotchPU = new QComboBox(this);
+    NotchPU = new QComboBox(mForm);
     NotchPU->addItems({QStringLiteral("-4/4"), QStringLiteral("-3/4"), QStringLiteral("-2/4"),
                        QStringLiteral("-1/4"), QStringLiteral("+1/4"), QStringLiteral("+2/4"),
                        QStringLiteral("+3/4"), QStringLiteral("+4/4")});
@@ -111,12 +128,12 @@ void EditListWin::CreateControls() {
                    QRect(338, 329, 292, 93)),
              kLightBlue);
     label(1, QStringLiteral("Ajouter"), QRect(333, 433, 74, 20));
-    VersTF = new QLineEdit(this);
+    VersTF = new QLineEdit(mForm);
     VersTF->setAlignment(Qt::AlignRight);
     named(VersTF, QStringLiteral("VersTF"), QRect(406, 430, 80, 22));
     label(10, QStringLiteral("vers"), QRect(509, 430, 38, 20));
     okButton(6, 430);
-    Label1 = new QLabel(QStringLiteral("Les articles seront ajoutés à la fin de la liste."), this);
+    Label1 = new QLabel(QStringLiteral("Les articles seront ajoutés à la fin de la liste."), mForm);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     coloured(Label1, kLightBlue);
@@ -130,10 +147,10 @@ void EditListWin::CreateControls() {
                          QRect(324, 577, 313, 86));
     coloured(note, kLightBlue);
 
-    CloseBT = new QPushButton(QStringLiteral("Annuler"), this);
+    CloseBT = new QPushButton(QStringLiteral("Annuler"), mForm);
     CloseBT->setAutoDefault(false);
     named(CloseBT, QStringLiteral("CloseBT"), QRect(318, 660, 80, 20));
-    ExecuteBT = new QPushButton(QStringLiteral("Effectuer"), this);
+    ExecuteBT = new QPushButton(QStringLiteral("Effectuer"), mForm);
     ExecuteBT->setAutoDefault(false);
     bold(ExecuteBT);
     named(ExecuteBT, QStringLiteral("ExecuteBT"), QRect(512, 660, 109, 20));

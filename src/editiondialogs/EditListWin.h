@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <array>
 
+class FormScroller;
+
 // The list editor: bulk changes to a working copy of the tool window's verse
 // list, written back by "Effectuer" and dropped by "Annuler" or the close
 // box. While it is open no other window takes input, so nothing recorded
@@ -54,4 +56,7 @@ private:
     void showRows(const QList<PositionEntry>& rows);
     // Adds the rows VersTF asks for, or says which limit that would pass.
     void mAddRows();
+
+    QWidget* mForm = nullptr;
+    FormScroller* mScroller = nullptr;
 };

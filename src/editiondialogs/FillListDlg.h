@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AppWindow.h"
+#include "platform/ScreenBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,9 +131,18 @@ private:
     // window 10 pixels right of it, both whole on the screen, side by side,
     // the pair moved where the page window would not have its width there.
     void placeListPair();
-    // The page window beside the dialog where the dialog stands, as wide as
-    // the room there allows.
-    void placePageWindow();
+    // The dialog's frame box widened for list mode at the tool window's
+    // place, for the frame around its form.
+    QRect listBox(const QRect& toolBox, const QMargins& aroundForm) const;
+    // The boxes of that pair, for the frames around each window's form.
+    BoxPair listPair(CanvasWin& canvas, const QRect& toolBox, const QMargins& aroundForm,
+                     const QMargins& canvasAround) const;
+    // The page window `gap` pixels beside the dialog where the dialog
+    // stands, as wide as the room there allows.
+    void placePageWindow(int gap);
+
+    // How far list mode keeps the page window from the dialog.
+    static constexpr int kPageWindowGap = 10;
 
     QWidget* mForm = nullptr;
     FormScroller* mScroller = nullptr;

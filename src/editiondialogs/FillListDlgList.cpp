@@ -15,7 +15,6 @@
 namespace {
 constexpr int kListWidth = 660;
 constexpr int kNarrowWidth = 308;
-constexpr int kPageWindowGap = 10;
 
 const QString kLastPage = QStringLiteral("C'est la dernière page !");
 
@@ -76,37 +75,54 @@ void FillListDlg::UseListTextCB_Action() {
     if (on) mListNext();
 }
 
-void FillListDlg::placeListPair() {
-    placeFrame(
-        *this, [this, canvas = QPointer<CanvasWin>(CanvasWin::ImplicitInstance()),
-                tool = FrameBoxOf(*ToolWindow::ImplicitInstance())](const QMargins& aroundForm) {
-            const QRect toolBox = tool();
-            const QRect screen = Platform::current().availableScreenGeometry(toolBox);
-            const QRect dialog(toolBox.topLeft(),
-                               formArea(kListWidth, screen, aroundForm).grownBy(aroundForm));
-            if (!canvas) return dialog;
-            const QMargins canvasAround = WholeOnScreen::of(*canvas).aroundForm();
-            return boxPairSideBySide(dialog, canvas->frameBesideTool(toolBox, canvasAround, screen),
-                                     kPageWindowGap, screen, minimumSize().grownBy(aroundForm),
-                                     canvas->minimumSize().grownBy(canvasAround))
-                .lead;
-        });
-    // Beside the dialog where the pair put it: the page window's place in
-    // the pair.
-    placePageWindow();
+QRect FillListDlg::listBox(const QRect& toolBox, const QMargins& aroundForm) const {
+    return QRect(
+        toolBox.topLeft(),
+        formArea(kListWidth, placeableScreen(toolBox, *this), aroundForm).grownBy(aroundForm));
 }
 
-void FillListDlg::placePageWindow() {
+BoxPair FillListDlg::listPair(CanvasWin& canvas, const QRect& toolBox, const QMargins& aroundForm,
+                              const QMargins& canvasAround) const {
+    const QRect screen = placeableScreen(toolBox, *this);
+    return boxPairSideBySide(listBox(toolBox, aroundForm),
+                             canvas.frameBesideTool(toolBox, canvasAround, screen), kPageWindowGap,
+                             screen, minimumSize().grownBy(aroundForm),
+                             canvas.minimumSize().grownBy(canvasAround));
+}
+
+void FillListDlg::placeListPair() {
+    // Each window takes its own box of the one pair, worked out with the
+    // other's frame as it is known when the box is applied.
     CanvasWin* canvas = CanvasWin::ImplicitInstance();
-    placeFrame(*canvas,
-               [dialog = FrameBoxOf(*this), canvas,
-                tool = FrameBoxOf(*ToolWindow::ImplicitInstance())](const QMargins& aroundForm) {
-                   const QRect dialogBox = dialog();
-                   const QRect screen = Platform::current().availableScreenGeometry(dialogBox);
-                   return boxBesideWithin(dialogBox, kPageWindowGap,
-                                          canvas->frameBesideTool(tool(), aroundForm, screen),
-                                          screen, canvas->minimumSize().grownBy(aroundForm));
-               });
+    const FrameBoxOf tool(*ToolWindow::ImplicitInstance());
+    placeFrame(*this, [this, canvas = QPointer<CanvasWin>(canvas),
+                       tool](const QMargins& aroundForm) {
+        const QRect toolBox = tool();
+        if (!canvas) return listBox(toolBox, aroundForm);
+        return listPair(*canvas, toolBox, aroundForm, WholeOnScreen::of(*canvas).aroundForm()).lead;
+    });
+    placeFrame(*canvas, [dialog = QPointer<FillListDlg>(this), canvas,
+                         tool](const QMargins& aroundForm) {
+        const QRect toolBox = tool();
+        if (!dialog)
+            return canvas->frameBesideTool(toolBox, aroundForm, placeableScreen(toolBox, *canvas));
+        return dialog
+            ->listPair(*canvas, toolBox, WholeOnScreen::of(*dialog).aroundForm(), aroundForm)
+            .follower;
+    });
+    mPageWindowMoved = true;
+}
+
+void FillListDlg::placePageWindow(int gap) {
+    CanvasWin* canvas = CanvasWin::ImplicitInstance();
+    placeFrame(*canvas, [dialog = FrameBoxOf(*this), canvas, gap,
+                         tool = FrameBoxOf(*ToolWindow::ImplicitInstance())](
+                            const QMargins& aroundForm) {
+        const QRect dialogBox = dialog();
+        const QRect screen = placeableScreen(dialogBox, *canvas);
+        return boxBesideWithin(dialogBox, gap, canvas->frameBesideTool(tool(), aroundForm, screen),
+                               screen, canvas->minimumSize().grownBy(aroundForm));
+    });
     mPageWindowMoved = true;
 }
 
@@ -180,7 +196,7 @@ void FillListDlg::mListReload() {
     pages->setCurrentIndex(page);
     // The page to click comes into view beside the dialog, also after a
     // run that hid the page window.
-    placePageWindow();
+    placePageWindow(kPageWindowGap);
     Show();
     CanvasWin::ImplicitInstance()->Show();
     mSetListPosByListText(entry->first, entry->last);

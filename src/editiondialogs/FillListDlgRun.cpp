@@ -8,6 +8,7 @@
 #include "editiondialogs/FillList.h"
 #include "editiondialogs/FillListDlg.h"
 #include "platform/TextFile.h"
+#include "platform/WindowBox.h"
 
 // ---- zone A: the verses of the run
 
@@ -63,8 +64,14 @@ void FillListDlg::ListOKBT_Action() {
     placeBox(width(), [](const QRect& toolFrame, const QRect& ownFrame) {
         return QPoint(toolFrame.x(), ownFrame.y());
     });
+    // Wider than the tool window where its form scrolls, or widened for a
+    // list file, the dialog would reach over the page window beside the
+    // tool window: the page window stands beside the dialog instead.
+    CanvasWin* canvas = CanvasWin::ImplicitInstance();
+    if (frameBoxOf(*this).intersects(frameBoxOf(*canvas)))
+        placePageWindow(UseListTextCB->isChecked() ? kPageWindowGap : 0);
     tool->hide();
-    CanvasWin::ImplicitInstance()->Show();
+    canvas->Show();
     Show();
 }
 

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 FormScroller::FormScroller(QWidget* form, QWidget* parent)
     : QScrollArea(parent) {
@@ -17,8 +18,15 @@ FormScroller::FormScroller(QWidget* form, QWidget* parent)
 
 QSize FormScroller::wholeAcross(const QSize& area) const {
     const QSize form = widget()->minimumSize();
-    const int bar = area.height() < form.height() ? verticalScrollBar()->sizeHint().width() : 0;
-    return QSize(std::max(area.width(), form.width() + bar), area.height());
+    // At a fractional scale the window manager keeps a window's size to
+    // whole steps of the screen's pixels, which may take a pixel of the
+    // area back: the form is given that pixel across, and a bar where it
+    // would scroll without it.
+    const qreal scale = devicePixelRatio();
+    const int takenBack = scale == std::floor(scale) ? 0 : 1;
+    const int bar =
+        area.height() - takenBack < form.height() ? verticalScrollBar()->sizeHint().width() : 0;
+    return QSize(std::max(area.width(), form.width() + bar + takenBack), area.height());
 }
 
 void FormScroller::showEvent(QShowEvent* event) {

@@ -21,14 +21,15 @@ int barHeight(QWidget& window) {
     if (!bar || bar->isHidden()) return 0;
     return window.isVisible() ? bar->height() : bar->sizeHint().height();
 }
+} // namespace
 
-// The part of the screen a frame may be placed on. At a fractional scale Qt
-// gives a frame's margins rounded to the nearest whole pixel of the
-// window's, and rounds the window's place and size again to the screen's
-// pixels, so a frame placed at the screen's edge may reach a screen pixel or
-// two past it: frames are kept that far inside (half a pixel of the window's
-// for the margins, and half a screen pixel on the left and top for the
-// place, one on the right and bottom for the place and the size).
+// At a fractional scale Qt gives a frame's margins rounded to the nearest
+// whole pixel of the window's, and rounds the window's place and size again
+// to the screen's pixels, so a frame placed at the screen's edge may reach a
+// screen pixel or two past it: frames are kept that far inside (half a pixel
+// of the window's for the margins, and half a screen pixel on the left and
+// top for the place, one on the right and bottom for the place and the
+// size).
 QRect placeableScreen(const QRect& near, const QWidget& window) {
     const QRect screen = Platform::current().availableScreenGeometry(near);
     const qreal scale = window.devicePixelRatio();
@@ -38,7 +39,6 @@ QRect placeableScreen(const QRect& near, const QWidget& window) {
     };
     return screen.marginsRemoved(QMargins(reach(0.5), reach(0.5), reach(1), reach(1)));
 }
-} // namespace
 
 WholeOnScreen::WholeOnScreen(QWidget* window)
     : QObject(window)

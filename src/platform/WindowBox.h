@@ -77,6 +77,11 @@ private:
     QRect mLast;
 };
 
+// The part of the available area of the screen holding the box that the
+// window's frame may be placed on: all of it, but at a fractional scale,
+// where a frame at the edge could reach a pixel past it.
+QRect placeableScreen(const QRect& near, const QWidget& window);
+
 QRect formBoxOf(QWidget& window);
 QRect frameBoxOf(QWidget& window);
 // Places the window by its frame box (see WholeOnScreen::place).
