@@ -4,6 +4,7 @@
 // home so no test touches a real preferences folder, and Qt's test paths.
 
 #include "app/ProjectFileTypes.h"
+#include "platform/PageMemory.h"
 #include "platform/PagePicture.h"
 #include "platform/ScriptedPlatform.h"
 #include "platform/SignalDispositions.h"
@@ -13,8 +14,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QWindow>
 #include <QtTest>
 #include <chrono>
@@ -105,7 +106,8 @@ private:
 // Runs `body` in a child process whose address space may grow by no more
 // than `room` bytes beyond what it holds when it starts, and answers the
 // child's exit code (what `body` answers); -1 when the limit could not be
-// set or the child did not end by itself within a minute. The child ends
+// set or the child did not end by itself within four minutes (a loaded
+// machine may be many times slower than an idle one). The child ends
 // without running anything of the test's own ending.
 inline int inChildWithAddressRoom(qint64 room, const std::function<int()>& body) {
     // The child has no thread but this one: the pool's idle threads are
@@ -115,12 +117,7 @@ inline int inChildWithAddressRoom(qint64 room, const std::function<int()>& body)
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {
-        QFile status(QStringLiteral("/proc/self/status"));
-        qint64 used = -1;
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : status.readAll().split('\n'))
-                if (line.startsWith("VmSize:"))
-                    used = line.mid(7).trimmed().split(' ')[0].toLongLong() * 1024;
+        const qint64 used = mappedAddressSpace();
         rlimit limit{};
         ::getrlimit(RLIMIT_AS, &limit);
         limit.rlim_cur = rlim_t(used + room);
@@ -128,7 +125,7 @@ inline int inChildWithAddressRoom(qint64 room, const std::function<int()>& body)
         ::_exit(body());
     }
     int status = 0;
-    for (int waited = 0; waited < 600; ++waited) {
+    for (int waited = 0; waited < 2400; ++waited) {
         if (::waitpid(child, &status, WNOHANG) == child)
             return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
