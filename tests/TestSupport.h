@@ -41,6 +41,16 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// Makes the files of a tree under `root`, each given "path=content" with
+// its path relative to the root; the content is ended by a line end.
+inline void writeTree(const QString& root, const QStringList& files) {
+    for (const QString& entry : files) {
+        const QString path = QDir(root).filePath(entry.section(u'=', 0, 0));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        writeBytes(path, entry.section(u'=', 1).toUtf8() + '\n');
+    }
+}
+
 // Makes a program file holding exactly these bytes.
 inline void writeExecutable(const QString& path, const QByteArray& bytes) {
     writeBytes(path, bytes);

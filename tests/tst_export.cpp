@@ -592,52 +592,6 @@ private slots:
         QCOMPARE(filesIn(target.path()), QStringList{"a.png"});
     }
 
-    // What a control group leaves the process: the least, over the groups
-    // with a limit, of the limit less what the group uses, the file pages it
-    // can give back not counted as used.
-    void controlGroupRoom_data() {
-        QTest::addColumn<QString>("procSelfCgroup");
-        QTest::addColumn<QStringList>("files");
-        QTest::addColumn<qint64>("room");
-        constexpr qint64 mib = qint64(1) << 20;
-        QTest::newRow("v2, file pages given back")
-            << "0::/app.scope\n"
-            << QStringList{"app.scope/memory.max=1073741824", "app.scope/memory.current=805306368",
-                           "app.scope/memory.stat=anon 1\ninactive_file 268435456\nactive_file 5"}
-            << 512 * mib;
-        QTest::newRow("v2, the group above fuller")
-            << "0::/user.slice/app.scope\n"
-            << QStringList{"user.slice/app.scope/memory.max=2147483648",
-                           "user.slice/app.scope/memory.current=104857600",
-                           "user.slice/memory.max=1073741824",
-                           "user.slice/memory.current=943718400", "memory.max=max"}
-            << 124 * mib;
-        QTest::newRow("v2, over its limit")
-            << "0::/box\n"
-            << QStringList{"box/memory.max=104857600", "box/memory.current=209715200"} << qint64(0);
-        QTest::newRow("v2, no limit")
-            << "0::/box\n"
-            << QStringList{"box/memory.max=max", "box/memory.current=209715200"} << qint64(-1);
-        QTest::newRow("v1")
-            << "5:cpu:/box\n4:memory:/box\n"
-            << QStringList{"memory/box/memory.limit_in_bytes=1073741824",
-                           "memory/box/memory.usage_in_bytes=536870912",
-                           "memory/box/memory.stat=cache 9\ntotal_inactive_file 134217728"}
-            << 640 * mib;
-    }
-    void controlGroupRoom() {
-        QFETCH(QString, procSelfCgroup);
-        QFETCH(QStringList, files);
-        QFETCH(qint64, room);
-        QTemporaryDir root;
-        for (const QString& entry : std::as_const(files)) {
-            const QString path = root.filePath(entry.section(u'=', 0, 0));
-            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-            writeBytes(path, entry.section(u'=', 1).toUtf8() + '\n');
-        }
-        QCOMPARE(controlGroupMemoryRoom(procSelfCgroup, root.path()), room);
-    }
-
     // Eight 10000 x 14000 scans, each of which opens alone under an
     // address-space limit of 2 GiB, are all written under it: no more pages
     // are decoded at once than fit beside what the program holds (the page
