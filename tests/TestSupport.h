@@ -116,8 +116,7 @@ private:
 // Runs `body` in a child process whose address space may grow by no more
 // than `room` bytes beyond what it holds when it starts, and answers the
 // child's exit code (what `body` answers); -1 when the limit could not be
-// set or the child did not end by itself within four minutes (a loaded
-// machine may be many times slower than an idle one). The child ends
+// set or the child did not end by itself within a minute. The child ends
 // without running anything of the test's own ending.
 inline int inChildWithAddressRoom(qint64 room, const std::function<int()>& body) {
     // The child has no thread but this one: the pool's idle threads are
@@ -135,7 +134,7 @@ inline int inChildWithAddressRoom(qint64 room, const std::function<int()>& body)
         ::_exit(body());
     }
     int status = 0;
-    for (int waited = 0; waited < 2400; ++waited) {
+    for (int waited = 0; waited < 600; ++waited) {
         if (::waitpid(child, &status, WNOHANG) == child)
             return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
