@@ -4,6 +4,7 @@
 // home so no test touches a real preferences folder, and Qt's test paths.
 
 #include "app/ProjectFileTypes.h"
+#include "platform/PageMemory.h"
 #include "platform/PagePicture.h"
 #include "platform/ScriptedPlatform.h"
 #include "platform/SignalDispositions.h"
@@ -13,8 +14,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QWindow>
 #include <QtTest>
 #include <chrono>
@@ -38,6 +39,16 @@ inline void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Makes the files of a tree under `root`, each given "path=content" with
+// its path relative to the root; the content is ended by a line end.
+inline void writeTree(const QString& root, const QStringList& files) {
+    for (const QString& entry : files) {
+        const QString path = QDir(root).filePath(entry.section(u'=', 0, 0));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        writeBytes(path, entry.section(u'=', 1).toUtf8() + '\n');
+    }
 }
 
 // Makes a program file holding exactly these bytes.
@@ -115,12 +126,7 @@ inline int inChildWithAddressRoom(qint64 room, const std::function<int()>& body)
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {
-        QFile status(QStringLiteral("/proc/self/status"));
-        qint64 used = -1;
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : status.readAll().split('\n'))
-                if (line.startsWith("VmSize:"))
-                    used = line.mid(7).trimmed().split(' ')[0].toLongLong() * 1024;
+        const qint64 used = mappedAddressSpace();
         rlimit limit{};
         ::getrlimit(RLIMIT_AS, &limit);
         limit.rlim_cur = rlim_t(used + room);

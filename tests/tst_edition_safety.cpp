@@ -322,22 +322,35 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // A folder of scans that cannot take its "ImageIndex" says so once in
+    // each mode, and nothing after it: edition shows its pages in the order
+    // the index would have given them, from the page of the last verse
+    // placed, numbered; consultation refuses the folder.
     void unwritableIndexIsSaid() {
         QTemporaryDir root;
         QVERIFY(QDir(root.path()).mkdir("scans"));
         const QString folder = QDir(root.path()).filePath("scans");
+        makePage(QDir(folder).filePath("f002v.jpg"));
         makePage(QDir(folder).filePath("f001r.jpg"));
+        writePositionData(QDir(folder).filePath("ImagePositiondata"),
+                          rowsOf({"1|f001r.jpg|100=50", "2|f002v.jpg|100=150", "3||"}));
         const QString index = QDir(folder).filePath("ImageIndex");
         {
             ScriptedPlatform sp;
             ToolWindow* tool = ToolWindow::ImplicitInstance();
             UnwritableFolder readOnly(folder);
             sp.expectFolder(folder);
-            sp.expectModal(answerTotal("2"));
             sp.expectMessage(writeFailed(index));
             tool->SelectImgFolBt->click();
-            QCOMPARE(tool->ImagePU->count(), 0);
             VERIFY_PLATFORM(sp);
+            QCOMPARE(tool->LB->rowCount(), 3);
+            QCOMPARE(tool->ImagePU->count(), 2);
+            QCOMPARE(tool->ImagePU->itemText(0), QString("f001r.jpg"));
+            QCOMPARE(tool->ImagePU->currentText(), QString("f002v.jpg"));
+            CanvasWin* canvas = CanvasWin::OpenInstance();
+            QVERIFY(canvas);
+            QCOMPARE(canvas->pImage_Orig.size(), QSize(200, 300));
+            QCOMPARE(canvas->windowTitle(), QString("f002v.jpg"));
         }
         {
             ScriptedPlatform sp;

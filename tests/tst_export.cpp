@@ -6,8 +6,10 @@
 #include "platform/TextFile.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QProcess>
 #include <QShortcut>
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,10 +42,11 @@ QString leftOut(const QString& folder, int count, const QStringList& lines) {
     return (QStringList{head} + lines).join(u'\n');
 }
 
-QString refused(const QString& path) {
-    return QStringLiteral("The exported image \"%1\" was not written: its name in this folder "
-                          "already belongs to a page image or to another exported image.")
-        .arg(path);
+// The line of that message naming the pages whose names in the target
+// already belong to page images or to pages exported before them.
+QString namesTaken(const QString& names) {
+    return QStringLiteral("Name taken there by a page image or by another exported image: %1.")
+        .arg(names);
 }
 
 // Groups written "page:entry,entry", their items in the folder given
@@ -131,12 +135,27 @@ private:
 };
 
 // The superuser acts as `user` while this lives (and, able to come back,
-// becomes itself again after); anyone else stays who they are.
+// becomes itself again after); anyone else stays who they are. A switch
+// that fails leaves the superuser itself, which `acts()` tells, so the test
+// stops there rather than go on with every right.
 class EffectiveUser {
 public:
     explicit EffectiveUser(uid_t user)
         : mSwitched(::geteuid() == 0) {
-        if (mSwitched) QVERIFY(::setegid(user) == 0 && ::seteuid(user) == 0);
+        if (!mSwitched) {
+            mActs = true;
+            return;
+        }
+        if (::setegid(user) != 0) {
+            mSwitched = false;
+            return;
+        }
+        if (::seteuid(user) != 0) {
+            mSwitched = false;
+            QVERIFY(::setegid(0) == 0);
+            return;
+        }
+        mActs = true;
     }
     ~EffectiveUser() {
         if (mSwitched) QVERIFY(::seteuid(0) == 0 && ::setegid(0) == 0);
@@ -144,8 +163,12 @@ public:
     EffectiveUser(const EffectiveUser&) = delete;
     EffectiveUser& operator=(const EffectiveUser&) = delete;
 
+    // Whether this process acts as the user it should.
+    bool acts() const { return mActs; }
+
 private:
     bool mSwitched;
+    bool mActs = false;
 };
 
 bool isWhite(QRgb rgb) {
@@ -288,8 +311,8 @@ private slots:
     }
 
     // Few names are all given; many, the first ten and how many in all,
-    // for each reason a page is left out; pages refused have a message of
-    // their own.
+    // for each reason a page is left out, a name taken in the target
+    // among them.
     void failedPagesMessage_data() {
         QTest::addColumn<QStringList>("reasons");
         QTest::addColumn<QString>("message");
@@ -324,16 +347,16 @@ private slots:
             << leftOut("/t", 13,
                        {"Not in the image folder: \"p13.png\".",
                         "Could not be read: " + ten + ", \"p10.png\" and 2 more (12 in all)."});
-        const QString refusedEnd = QStringLiteral(
-            " were not written in \"/t\": their names in this folder already belong to page "
-            "images or to other exported images.");
-        QTest::newRow("one refused") << QStringList{"r"} << refused("/t/p01.png");
-        QTest::newRow("two refused")
-            << QStringList{"r", "r"}
-            << "The exported images \"p01.png\" and \"p02.png\"" + refusedEnd;
-        QTest::newRow("many refused")
-            << QStringList(12, "r")
-            << "The exported images " + ten + ", \"p10.png\" and 2 more (12 in all)" + refusedEnd;
+        QTest::newRow("one name taken")
+            << QStringList{"t"} << leftOut("/t", 1, {namesTaken("\"p01.png\"")});
+        QTest::newRow("names taken beside a missing page")
+            << QStringList{"t", "m", "t"}
+            << leftOut("/t", 3,
+                       {"Not in the image folder: \"p02.png\".",
+                        namesTaken("\"p01.png\" and \"p03.png\"")});
+        QTest::newRow("many names taken")
+            << QStringList(12, "t")
+            << leftOut("/t", 12, {namesTaken(ten + ", \"p10.png\" and 2 more (12 in all)")});
     }
 
     void failedPagesMessage() {
@@ -342,16 +365,13 @@ private slots:
         const QHash<QString, LeftOut> why{{"m", LeftOut::Missing},
                                           {"u", LeftOut::Unread},
                                           {"n", LeftOut::NoMemory},
-                                          {"w", LeftOut::NotWritten}};
-        QStringList names;
+                                          {"w", LeftOut::NotWritten},
+                                          {"t", LeftOut::NameTaken}};
         QList<LeftOutPage> pages;
-        for (qsizetype k = 0; k < reasons.size(); ++k) {
-            names << QStringLiteral("p%1.png").arg(k + 1, 2, 10, QChar(u'0'));
-            pages.append({names.constLast(), why.value(reasons.at(k))});
-        }
-        QCOMPARE(reasons.constFirst() == u"r" ? pagesRefusedMessage("/t", names)
-                                              : pagesLeftOutMessage("/t", pages),
-                 message);
+        for (qsizetype k = 0; k < reasons.size(); ++k)
+            pages.append({QStringLiteral("p%1.png").arg(k + 1, 2, 10, QChar(u'0')),
+                          why.value(reasons.at(k))});
+        QCOMPARE(pagesLeftOutMessage("/t", pages), message);
     }
 
     // Each page under its own name and in its own format, as large as its
@@ -535,6 +555,7 @@ private slots:
         tool->LB->setSelectedRow(selected);
         {
             const EffectiveUser user(1001);
+            QVERIFY2(user.acts(), "the superuser could not act as another user");
             exportTo(sp, tool, index, target.path(),
                      count ? QStringList{leftOut(target.path(), count, lines), kFinished}
                            : QStringList{kFinished});
@@ -569,6 +590,84 @@ private slots:
         });
         QCOMPARE(child, 0);
         QCOMPARE(filesIn(target.path()), QStringList{"a.png"});
+    }
+
+    // Eight 10000 x 14000 scans, each of which opens alone under an
+    // address-space limit of 2 GiB, are all written under it: no more pages
+    // are decoded at once than fit beside what the program holds (the page
+    // shown among it).
+    void largeScansExportWithinTheAddressSpace() {
+        constexpr qint64 limit = qint64(2) << 30;
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        QStringList pages;
+        QStringList rows;
+        for (int k = 1; k <= 8; ++k) {
+            pages << QStringLiteral("f%1.jpg").arg(k);
+            rows << QStringLiteral("%1|%2|600=400").arg(k).arg(pages.constLast());
+        }
+        {
+            // Lines of "writing" on white: quick to code and to decode.
+            QImage scan(10000, 14000, QImage::Format_RGB32);
+            scan.fill(Qt::white);
+            QPainter painter(&scan);
+            for (int y = 300; y < 13700; y += 180)
+                painter.fillRect(QRect(800, y, 8400, 40), Qt::black);
+            painter.end();
+            QVERIFY(scan.save(folder.filePath(pages.constFirst()), "JPEG", 80));
+        }
+        for (const QString& page : pages.mid(1))
+            QVERIFY(QFile::copy(folder.filePath(pages.constFirst()), folder.filePath(page)));
+        writePositionData(folder.filePath("ImagePositiondata"), rowsOf(rows));
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(CanvasWin::OpenInstance()->pImage_Orig.size(), QSize(10000, 14000));
+        // The page shown is drawn now, not while the pages take the memory.
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+        const qint64 mapped = mappedAddressSpace();
+        QVERIFY(mapped > 0 && mapped < limit);
+        const int child = inChildWithAddressRoom(limit - mapped, [&] {
+            sp.expectMessage(kFirst);
+            sp.expectFolder(target.path());
+            sp.expectMessage(kFinished);
+            tool->mExportImages(false);
+            return sp.problems().isEmpty() ? 0 : 1;
+        });
+        QCOMPARE(child, 0);
+        QCOMPARE(filesIn(target.path()), pages);
+        for (const QString& page : pages)
+            QCOMPARE(QImageReader(target.filePath(page)).size(), QSize(10000, 14000));
+    }
+
+    // Pages begun side by side, more than the memory holds (as when what
+    // the memory holds changed since the export began), are each tried
+    // again alone once the others are let go: all are written, none named.
+    void pageWantingMemoryIsTriedAgainAlone() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        const QStringList pages{"a.jpg", "b.jpg", "c.jpg", "d.jpg"};
+        for (const QString& page : pages)
+            makePage(folder.filePath(page), 8000, 8000);
+        ToolWindow* tool = openFolder(
+            sp, folder, {},
+            {"1|a.jpg|300=100", "2|b.jpg|300=100", "3|c.jpg|300=100", "4|d.jpg|300=100"});
+        VERIFY_PLATFORM(sp);
+        // The page shown is drawn now, not while the pages take the memory.
+        QCoreApplication::processEvents();
+        // 8000 x 8000 pixels: 244 MiB decoded; room for one page and the
+        // threads, not for four pages.
+        const int child = inChildWithAddressRoom(qint64(800) << 20, [&] {
+            sp.expectMessage(kFirst);
+            sp.expectFolder(target.path());
+            sp.expectMessage(kFinished);
+            tool->mExportImages(false, 4, std::numeric_limits<qint64>::max());
+            return sp.problems().isEmpty() ? 0 : 1;
+        });
+        QCOMPARE(child, 0);
+        QCOMPARE(filesIn(target.path()), pages);
     }
 
     // Links already in the target folder are replaced by the marked pages;
@@ -735,7 +834,8 @@ private slots:
                    QFile::encodeName(target.filePath("p1.png")).constData()) != 0)
             QSKIP("the temporary folder takes no second name for a file");
         const QByteArray before = bytesOf(folder.filePath("p1.png"));
-        exportTo(sp, tool, 0, target.path(), {refused(target.filePath("p1.png")), kFinished});
+        exportTo(sp, tool, 0, target.path(),
+                 {leftOut(target.path(), 1, {namesTaken("\"p1.png\"")}), kFinished});
         QCOMPARE(bytesOf(folder.filePath("p1.png")), before);
         QCOMPARE(bytesOf(target.filePath("p1.png")), before);
         QVERIFY(!inkIn(QImage(target.filePath("p2.png")), QRect(200, 80, 101, 40)).isEmpty());
@@ -762,11 +862,7 @@ private slots:
             rowsOf({"1|p1.png|300=100", "2|p2.png|300=100", "3|Q.png|300=100", "4|q.png|300=200"}));
         ToolWindow* tool = toolOnFolder(sp, folder.path());
         exportTo(sp, tool, 0, scans,
-                 {QStringLiteral("The exported images \"p1.png\" and \"q.png\" were not "
-                                 "written in \"%1\": their names in this folder already belong "
-                                 "to page images or to other exported images.")
-                      .arg(scans),
-                  kFinished});
+                 {leftOut(scans, 2, {namesTaken("\"p1.png\" and \"q.png\"")}), kFinished});
         QCOMPARE(bytesOf(QDir(scans).filePath("P1.PNG")), scan);
         QCOMPARE(QDir(scans).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                  (QStringList{"P1.PNG", "Q.png", "p2.png"}));
@@ -774,6 +870,49 @@ private slots:
         QVERIFY(!inkIn(q, QRect(200, 80, 101, 40)).isEmpty());
         QVERIFY(inkIn(q, QRect(200, 180, 101, 40)).isEmpty());
         VERIFY_PLATFORM(sp);
+    }
+
+    // Every page left out is counted in the one message, a page whose name
+    // in the target is taken beside a missing one: on a case-insensitive
+    // disk the pages "p1.png" and "P1.png" have one name there, and a name
+    // already linked to a page image is a page's there.
+    void nameTakenBesideMissingPage_data() {
+        QTest::addColumn<bool>("caseFolding");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("case-insensitive target") << true << QStringList{"p1.png", "p2.png"};
+        QTest::newRow("name linked to a page")
+            << false << QStringList{"P1.png", "p1.png", "p2.png"};
+    }
+
+    void nameTakenBesideMissingPage() {
+        QFETCH(bool, caseFolding);
+        QFETCH(QStringList, written);
+        Mount disk;
+        QTemporaryDir plain;
+        if (caseFolding) {
+            disk.caseFolding();
+            if (!disk.mounted()) QSKIP(qPrintable(disk.reason()));
+        }
+        const QString target = caseFolding ? disk.path() : plain.path();
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        ToolWindow* tool = openFolder(
+            sp, folder, {"p1.png", "P1.png", "p2.png"},
+            {"1|p1.png|300=100", "2|P1.png|300=100", "3|p9.png|300=100", "4|p2.png|300=100"});
+        QString taken = "P1.png";
+        if (!caseFolding) {
+            taken = "p2.png";
+            if (::link(QFile::encodeName(folder.filePath(taken)).constData(),
+                       QFile::encodeName(QDir(target).filePath(taken)).constData()) != 0)
+                QSKIP("the temporary folder takes no second name for a file");
+        }
+        exportTo(sp, tool, 0, target,
+                 {leftOut(target, 2,
+                          {"Not in the image folder: \"p9.png\".", namesTaken('"' + taken + '"')}),
+                  kFinished});
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(QDir(target).entryList(QDir::Files, QDir::Name), written);
+        QVERIFY(!inkIn(QImage(QDir(target).filePath("p1.png")), QRect(200, 80, 101, 40)).isEmpty());
     }
 
     // Pages a full disk or a size limit keeps out are named together in

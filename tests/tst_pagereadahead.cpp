@@ -347,44 +347,67 @@ private slots:
 
     // The limit of a control group is the least set on it and on the groups
     // above it, in either hierarchy, also when the group's own folder is
-    // not to be seen (as in a container).
+    // not to be seen (as in a container). The room it leaves is the least,
+    // over the groups with a limit, of the limit less what the group uses,
+    // the file pages it can give back not counted as used.
     void controlGroupLimits_data() {
         QTest::addColumn<QString>("procSelfCgroup");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<qint64>("limit");
+        QTest::addColumn<qint64>("room");
+        constexpr qint64 mib = qint64(1) << 20;
         QTest::newRow("v2, set above the group")
             << "0::/user.slice/app.scope\n"
             << QStringList{"user.slice/app.scope/memory.max=max",
                            "user.slice/memory.max=2147483648", "memory.max=max"}
-            << qint64(2147483648);
-        QTest::newRow("v2, none set") << "0::/app.scope\n"
-                                      << QStringList{"app.scope/memory.max=max"} << qint64(-1);
+            << 2048 * mib << 2048 * mib;
+        QTest::newRow("v2, none set")
+            << "0::/app.scope\n"
+            << QStringList{"app.scope/memory.max=max", "app.scope/memory.current=209715200"}
+            << qint64(-1) << qint64(-1);
         QTest::newRow("v2 beside v1")
             << "4:memory:/\n0::/box\n"
             << QStringList{"unified/box/memory.max=3221225472",
                            "memory/memory.limit_in_bytes=9223372036854771712"}
-            << qint64(3221225472);
+            << 3072 * mib << 3072 * mib;
+        QTest::newRow("v2, file pages given back")
+            << "0::/app.scope\n"
+            << QStringList{"app.scope/memory.max=1073741824", "app.scope/memory.current=805306368",
+                           "app.scope/memory.stat=anon 1\ninactive_file 268435456\nactive_file 5"}
+            << 1024 * mib << 512 * mib;
+        QTest::newRow("v2, the group above fuller")
+            << "0::/user.slice/app.scope\n"
+            << QStringList{"user.slice/app.scope/memory.max=2147483648",
+                           "user.slice/app.scope/memory.current=104857600",
+                           "user.slice/memory.max=3221225472",
+                           "user.slice/memory.current=3116367872", "memory.max=max"}
+            << 2048 * mib << 100 * mib;
+        QTest::newRow("v2, over its limit")
+            << "0::/box\n"
+            << QStringList{"box/memory.max=104857600", "box/memory.current=209715200"} << 100 * mib
+            << qint64(0);
         QTest::newRow("v1, set on the group")
             << "5:cpu:/box\n4:memory:/box\n"
             << QStringList{"memory/box/memory.limit_in_bytes=1073741824",
+                           "memory/box/memory.usage_in_bytes=536870912",
+                           "memory/box/memory.stat=cache 9\ntotal_inactive_file 134217728",
                            "memory/memory.limit_in_bytes=9223372036854771712"}
-            << qint64(1073741824);
+            << 1024 * mib << 640 * mib;
         QTest::newRow("v1, the group out of sight")
             << "4:memory:/outside/box\n"
-            << QStringList{"memory/memory.limit_in_bytes=536870912"} << qint64(536870912);
-        QTest::newRow("no memory controller") << "5:cpu:/box\n" << QStringList{} << qint64(-1);
+            << QStringList{"memory/memory.limit_in_bytes=536870912"} << 512 * mib << 512 * mib;
+        QTest::newRow("no memory controller") << "5:cpu:/box\n"
+                                              << QStringList{} << qint64(-1) << qint64(-1);
     }
     void controlGroupLimits() {
         QFETCH(QString, procSelfCgroup);
         QFETCH(QStringList, files);
         QFETCH(qint64, limit);
+        QFETCH(qint64, room);
         QTemporaryDir root;
-        for (const QString& entry : std::as_const(files)) {
-            const QString path = root.filePath(entry.section(u'=', 0, 0));
-            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-            writeBytes(path, entry.section(u'=', 1).toUtf8() + '\n');
-        }
+        writeTree(root.path(), files);
         QCOMPARE(controlGroupMemoryLimit(procSelfCgroup, root.path()), limit);
+        QCOMPARE(controlGroupMemoryRoom(procSelfCgroup, root.path()), room);
     }
 
     // Under a 4 GiB address-space limit the budget is half a GiB, on a

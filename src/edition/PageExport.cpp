@@ -2,12 +2,15 @@
 
 #include "edition/PageDrawing.h"
 #include "platform/FolderProbe.h"
+#include "platform/PagePicture.h"
+#include "platform/PictureWriters.h"
 
 #include <QDir>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QThread>
 #include <algorithm>
@@ -83,6 +86,27 @@ int defaultPagesAtOnce() {
     return std::clamp(QThread::idealThreadCount(), 1, kMaxPagesAtOnce);
 }
 
+qint64 exportMemory(const MemoryRoom& room, int threads) {
+    // The system's stack of 8 MiB and a heap of the C library's, which
+    // reserves 64 MiB of address space for each thread it serves apart.
+    constexpr qint64 perThread = qint64(72) << 20;
+    MemoryRoom beside = room;
+    if (beside.addressSpace >= 0)
+        beside.addressSpace = std::max<qint64>(0, beside.addressSpace - threads * perThread);
+    return beside.least();
+}
+
+qint64 exportPeakBytes(const QString& source, const QString& target) {
+    const qint64 decoding = decodingPeakBytes(source);
+    if (decoding < 0) return -1;
+    const QImageReader reader(source);
+    const QSize size = reader.size();
+    const bool transparent =
+        QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha;
+    return std::max(decoding, qint64(size.width()) * size.height() * 4 +
+                                  writingBytes(size, transparent, target));
+}
+
 QList<PositionEntry> exportRows(const QList<PositionEntry>& rows, bool currentOnly, int selected,
                                 const QString& imageFolder) {
     if (!currentOnly) return rows;
@@ -120,7 +144,9 @@ QString pagesLeftOutMessage(const QString& folder, const QList<LeftOutPage>& pag
         {LeftOut::Missing, QStringLiteral("Not in the image folder: %1.")},
         {LeftOut::Unread, QStringLiteral("Could not be read: %1.")},
         {LeftOut::NoMemory, QStringLiteral("Not enough memory to open: %1.")},
-        {LeftOut::NotWritten, QStringLiteral("Could not be written there: %1.")}};
+        {LeftOut::NotWritten, QStringLiteral("Could not be written there: %1.")},
+        {LeftOut::NameTaken,
+         QStringLiteral("Name taken there by a page image or by another exported image: %1.")}};
     QStringList lines{pages.size() == 1
                           ? QStringLiteral("1 page was not exported to \"%1\".").arg(folder)
                           : QStringLiteral("%1 pages were not exported to \"%2\".")
@@ -133,18 +159,6 @@ QString pagesLeftOutMessage(const QString& folder, const QList<LeftOutPage>& pag
         if (!names.isEmpty()) lines.append(line.arg(listedNames(names)));
     }
     return lines.join(u'\n');
-}
-
-QString pagesRefusedMessage(const QString& folder, const QStringList& names) {
-    if (names.size() == 1)
-        return QStringLiteral("The exported image \"%1\" was not written: its name in this "
-                              "folder already belongs to a page image or to another exported "
-                              "image.")
-            .arg(QDir(folder).filePath(names.constFirst()));
-    return QStringLiteral("The exported images %1 were not written in \"%2\": their names "
-                          "in this folder already belong to page images or to other exported "
-                          "images.")
-        .arg(listedNames(names), folder);
 }
 
 QString exportLabel(const QString& verse) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PageMemory.h"
 #include "positions/PositionData.h"
 
 #include <QColor>
@@ -46,8 +47,10 @@ QList<ExportGroup> exportGroups(const QList<PositionEntry>& rows, const QString&
 
 // Why an export left a page out: its file is not in the image folder, it
 // could not be read (empty, damaged, not the user's to read), there was
-// not memory enough to open it, or its marked copy could not be written.
-enum class LeftOut { Missing, Unread, NoMemory, NotWritten };
+// not memory enough to open it, its marked copy could not be written, or
+// its name in the target already belongs to a page image or to a page
+// exported before it.
+enum class LeftOut { Missing, Unread, NoMemory, NotWritten, NameTaken };
 
 struct LeftOutPage {
     QString name;
@@ -60,15 +63,21 @@ struct LeftOutPage {
 // many there are in all.
 QString pagesLeftOutMessage(const QString& folder, const QList<LeftOutPage>& pages);
 
-// The message that names the pages left unwritten because their name in
-// `folder` already reaches a page image. One name is given as its whole
-// path; several are listed as above.
-QString pagesRefusedMessage(const QString& folder, const QStringList& names);
-
 // How many pages an export works on at once unless told: as many as the
 // machine has cores, but never more than a few, since each is a whole
 // decoded scan (192 MB at 6000 x 8000) and the list can be long.
 int defaultPagesAtOnce();
+
+// What the pages of an export may take together, out of the room the
+// process has: all of its memory, and of its address space what `threads`
+// threads working beside them leave, each mapping a stack and a heap of its
+// own (72 MiB, little of it ever touched); -1 for no bound.
+qint64 exportMemory(const MemoryRoom& room, int threads);
+
+// What exporting the page of `source` into `target` takes at its peak: its
+// decoding, or the decoded page while it is drawn on and written, with what
+// the writer takes beside it; -1 when the page's header does not tell.
+qint64 exportPeakBytes(const QString& source, const QString& target);
 
 // How the labels of an export look: their colour and their size in page
 // pixels.

@@ -347,29 +347,37 @@ void ToolWindow::mOpenImageFolder() {
         if (CanvasWin* canvas = CanvasWin::OpenInstance()) canvas->mSetPicture(QString());
     };
     QString index = mFiMod::ChildItem(pImageFolder, QStringLiteral("ImageIndex"));
+    std::optional<QStringList> pages;
     if (index.isEmpty()) {
         index = QDir(pImageFolder).filePath(QStringLiteral("ImageIndex"));
         if (!mFiMod::MakeImageIndex(pImageFolder)) {
+            pages = mFiMod::ImageItemsInPageOrder(pImageFolder);
+            if (pages->isEmpty()) {
+                Platform::current().message(
+                    this, QStringLiteral("This folder contains any pciture Folivant can open."));
+                dropForeignPage();
+                return;
+            }
             // A folder of pages that cannot take the index (a read-only
-            // folder of scans) is not a folder without pages.
-            Platform::current().message(
-                this, mFiMod::ImageItemsInPageOrder(pImageFolder).isEmpty()
-                          ? QStringLiteral("This folder contains any pciture Folivant can open.")
-                          : writeFailedText(index));
+            // folder of scans) still shows its pages, in the order the index
+            // would have given them; the editor is told the index is not
+            // kept.
+            Platform::current().message(this, writeFailedText(index));
+        }
+    }
+    if (!pages) {
+        const std::optional<QStringList> lines = readTextLines(index);
+        if (!lines) {
+            Platform::current().message(this, readFailedText(index));
             dropForeignPage();
             return;
         }
-    }
-    const std::optional<QStringList> lines = readTextLines(index);
-    if (!lines) {
-        Platform::current().message(this, readFailedText(index));
-        dropForeignPage();
-        return;
+        pages = imageIndexPages(*lines);
     }
     {
         const QSignalBlocker blocker(ImagePU);
         ImagePU->clear();
-        ImagePU->addItems(imageIndexPages(*lines));
+        ImagePU->addItems(*pages);
         ImagePU->setCurrentIndex(-1);
     }
     ImagePU->setCurrentIndex(0);

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <array>
+#include <optional>
 
 // The main window of edition mode: the image folder, the display settings of
 // the page window and the verse position list.
@@ -118,10 +119,13 @@ public:
     // Writes every page named in the list (or, current only, the selected
     // verse's page) with its verse numbers drawn, under the page's own name
     // into a folder the editor chooses, never over a page image. Up to
-    // pagesAtOnce pages are worked on at once, off this window's thread; 0
-    // lets the machine decide. The pages left out, whether they could not
-    // be read or not be written, are named together after the run.
-    void mExportImages(bool currentOnly, int pagesAtOnce = 0);
+    // pagesAtOnce pages are worked on at once, off this window's thread (0
+    // lets the machine decide), as many as fit at their peaks in `memory`
+    // (unless told, what the process may have when the export begins), at
+    // least one; a page that wanted memory is tried again alone. The pages
+    // left out, for whatever reason, are named together after the run.
+    void mExportImages(bool currentOnly, int pagesAtOnce = 0,
+                       std::optional<qint64> memory = std::nullopt);
     // The steps of the export for one page. They touch no window, so pages
     // can be worked on side by side. mImageOpen gives a null picture when
     // the file cannot be read, and tells when that is for want of memory;

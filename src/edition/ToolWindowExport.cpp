@@ -9,6 +9,7 @@
 #include "platform/FileNames.h"
 #include "platform/FolderProbe.h"
 #include "platform/InputBlocker.h"
+#include "platform/PageMemory.h"
 #include "platform/PagePicture.h"
 #include "platform/PictureWriters.h"
 #include "platform/Platform.h"
@@ -19,9 +20,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QThreadPool>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -104,28 +107,45 @@ std::optional<LeftOut> leftOutFor(PageOutcome outcome) {
         return LeftOut::NoMemory;
     case PageOutcome::NotWritten:
         return LeftOut::NotWritten;
+    case PageOutcome::Refused:
+        return LeftOut::NameTaken;
     case PageOutcome::Pending:
     case PageOutcome::Written:
     case PageOutcome::NoPage:
-    case PageOutcome::Refused:
         break;
     }
     return std::nullopt;
 }
 
-// Works through the pages on worker threads, each taking the next page not
-// yet taken, and hands the outcomes to the calling thread in page order.
-// Once `stopAsked` answers true, no page is taken any more: the pages in
-// hand are finished, and the others stay Pending.
+// What a page takes while it is exported. A page whose header does not
+// tell (a PDF page, a damaged file) is counted as its reader's working
+// memory: it is small, or fails at once, and is tried again alone if it
+// wants memory.
+qint64 peakOf(const PageJob& job) {
+    if (job.source.isEmpty() || job.refused) return 0;
+    return std::max(exportPeakBytes(job.source, job.target), ReaderWorkingBytes);
+}
+
+// Works through the pages on worker threads, and hands the outcomes to the
+// calling thread in page order. Pages begin in list order, each once it
+// fits, at its peak, beside the pages under way in `memory` (the memory the
+// process may have, -1 for no bound); one page always may begin alone. A
+// page that wanted memory is tried again alone, once the pages under way
+// have ended and before any other begins; only then is it left out. Once
+// `stopAsked` answers true, no page begins any more: the pages under way
+// are finished, and the others stay Pending.
 class PageExporter {
 public:
     PageExporter(const QList<PageJob>& jobs, const ExportLabelStyle& style,
-                 const QSet<EntryId>& pages, int workers, std::function<bool()> stopAsked)
+                 const QSet<EntryId>& pages, int workers, qint64 memory,
+                 std::function<bool()> stopAsked)
         : mJobs(jobs)
         , mStyle(style)
         , mPages(pages)
+        , mMemory(memory)
         , mStopAsked(std::move(stopAsked))
-        , mOutcomes(size_t(jobs.size()), PageOutcome::Pending) {
+        , mOutcomes(size_t(jobs.size()), PageOutcome::Pending)
+        , mUnderWay(size_t(jobs.size()), false) {
         for (int i = 0; i < workers; ++i)
             mWorkers.emplace_back([this] { work(); });
     }
@@ -137,11 +157,12 @@ public:
     }
 
     // The outcome of page k, once known, or Pending when the export stopped
-    // before page k was taken; meanwhile this thread goes on painting its
+    // before page k could end; meanwhile this thread goes on painting its
     // windows.
     PageOutcome outcome(qsizetype k) {
         std::unique_lock lock(mMutex);
-        while (mOutcomes[size_t(k)] == PageOutcome::Pending && !(mStopped && k >= mNext)) {
+        while (mOutcomes[size_t(k)] == PageOutcome::Pending &&
+               !(mStopped && !mUnderWay[size_t(k)])) {
             mDone.wait_for(lock, std::chrono::milliseconds(20));
             lock.unlock();
             QCoreApplication::processEvents();
@@ -153,35 +174,98 @@ public:
 
 private:
     void stop() {
-        const std::lock_guard lock(mMutex);
-        mStopped = true;
+        {
+            const std::lock_guard lock(mMutex);
+            mStopped = true;
+        }
+        mChanged.notify_all();
+    }
+
+    bool fits(qint64 peak) const {
+        return mRunning == 0 || mMemory < 0 || mTaken + peak <= mMemory;
+    }
+
+    // Exports page k with the lock given up meanwhile, `peak` counted as
+    // taken while it runs.
+    PageOutcome run(std::unique_lock<std::mutex>& lock, qsizetype k, qint64 peak) {
+        ++mRunning;
+        mTaken += peak;
+        mUnderWay[size_t(k)] = true;
+        lock.unlock();
+        mChanged.notify_all();
+        const PageOutcome done = exportPage(mJobs.at(k), mStyle, mPages);
+        lock.lock();
+        --mRunning;
+        mTaken -= peak;
+        mUnderWay[size_t(k)] = false;
+        return done;
+    }
+
+    void settle(qsizetype k, PageOutcome done) {
+        mOutcomes[size_t(k)] = done;
+        mDone.notify_all();
+        mChanged.notify_all();
     }
 
     void work() {
+        std::unique_lock lock(mMutex);
         for (;;) {
-            qsizetype k;
-            {
-                const std::lock_guard lock(mMutex);
-                if (mStopped || mNext >= mJobs.size()) return;
-                k = mNext++;
+            if (mStopped) return;
+            if (!mRetries.empty()) {
+                if (mRunning > 0) {
+                    mChanged.wait(lock);
+                    continue;
+                }
+                const qsizetype k = mRetries.front();
+                mRetries.pop_front();
+                mAlone = true;
+                const PageOutcome done = run(lock, k, 0);
+                mAlone = false;
+                settle(k, done);
+                continue;
             }
-            const PageOutcome done = exportPage(mJobs.at(k), mStyle, mPages);
-            {
-                const std::lock_guard lock(mMutex);
-                mOutcomes[size_t(k)] = done;
+            if (mNext >= mJobs.size()) return;
+            const qsizetype k = mNext++;
+            lock.unlock();
+            const qint64 peak = peakOf(mJobs.at(k));
+            lock.lock();
+            mChanged.wait(lock, [&] {
+                return mStopped || (mTurn == k && !mAlone && mRetries.empty() && fits(peak));
+            });
+            if (mStopped) return;
+            ++mTurn;
+            const PageOutcome done = run(lock, k, peak);
+            if (done == PageOutcome::NoMemory) {
+                mRetries.push_back(k);
+                mChanged.notify_all();
+            } else {
+                settle(k, done);
             }
-            mDone.notify_all();
         }
     }
 
     const QList<PageJob> mJobs;
     const ExportLabelStyle mStyle;
     const QSet<EntryId> mPages;
+    const qint64 mMemory;
     const std::function<bool()> mStopAsked;
     std::mutex mMutex;
+    // Told when an outcome is known.
     std::condition_variable mDone;
+    // Told when a page may begin that could not: a page began or ended, a
+    // page is to be tried again, the export stops.
+    std::condition_variable mChanged;
     std::vector<PageOutcome> mOutcomes;
+    std::vector<bool> mUnderWay;
+    // The next page to take, and the next page to begin: pages begin in
+    // list order.
     qsizetype mNext = 0;
+    qsizetype mTurn = 0;
+    int mRunning = 0;
+    // The peaks of the pages under way.
+    qint64 mTaken = 0;
+    std::deque<qsizetype> mRetries;
+    bool mAlone = false;
     bool mStopped = false;
     std::vector<std::thread> mWorkers;
 };
@@ -274,7 +358,7 @@ bool ToolWindow::mImageSave(const QImage& pict, const QString& file) {
     return SavePictureByExtension(pict, file);
 }
 
-void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce) {
+void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce, std::optional<qint64> memory) {
     Platform& platform = Platform::current();
     platform.message(this,
                      QStringLiteral("Please create a new folder, to put the new images in. "));
@@ -306,7 +390,6 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce) {
                                  leadingNumber(LineNUmSizePU->currentText())};
     const int workers =
         std::min<qsizetype>(pagesAtOnce > 0 ? pagesAtOnce : defaultPagesAtOnce(), jobs.size());
-    QStringList refused;
     QList<LeftOutPage> leftOut;
     PB->setVisible(true);
     PB->setMaximum(int(groups.size()) - 1);
@@ -314,8 +397,12 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce) {
     {
         const App::LongTask task;
         const InputBlocker blocker(quitKeys());
-        PageExporter exporter(jobs, style, entriesOf(pageNames), workers,
-                              [app] { return app->QuitRequested(); });
+        PageExporter exporter(
+            jobs, style, entriesOf(pageNames), workers,
+            memory ? *memory
+                   : exportMemory(memoryRoomNow(),
+                                  workers + QThreadPool::globalInstance()->maxThreadCount()),
+            [app] { return app->QuitRequested(); });
         for (qsizetype k = 0; k < jobs.size(); ++k) {
             if (k % 10 == 0) {
                 PB->setValue(int(k));
@@ -323,16 +410,13 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce) {
             }
             const PageOutcome outcome = exporter.outcome(k);
             if (outcome == PageOutcome::Pending) break;
-            const QString& name = jobs.at(k).name;
-            if (outcome == PageOutcome::Refused) refused.append(name);
             if (const std::optional<LeftOut> why = leftOutFor(outcome))
-                leftOut.append({name, *why});
+                leftOut.append({jobs.at(k).name, *why});
         }
     }
     PB->setVisible(false);
     // The program is ending: no box may hold it up.
     if (app->QuitRequested()) return;
-    if (!refused.isEmpty()) platform.message(this, pagesRefusedMessage(target, refused));
     if (!leftOut.isEmpty()) platform.message(this, pagesLeftOutMessage(target, leftOut));
     platform.message(this, QStringLiteral("The Exportation is finished!"));
 }

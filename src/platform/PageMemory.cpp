@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <functional>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,6 +28,13 @@ qint64 lesserLimit(qint64 a, qint64 b) {
     return b > 0 ? std::min(a, b) : a;
 }
 
+// The lesser of two amounts of room, -1 standing for none known; no room
+// left is 0, not none.
+qint64 lesserRoom(qint64 a, qint64 b) {
+    if (a < 0) return b;
+    return b < 0 ? a : std::min(a, b);
+}
+
 qint64 physicalMemoryBytes() {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
@@ -40,27 +48,89 @@ qint64 addressSpaceLimit() {
     return qint64(std::min<rlim_t>(limit.rlim_cur, rlim_t(INT64_MAX)));
 }
 
+// A number of bytes read from the start of a file; -1 when the file holds
+// none ("max" included).
+qint64 bytesIn(const QString& file) {
+    QFile number(file);
+    if (!number.open(QIODevice::ReadOnly)) return -1;
+    bool ok = false;
+    const qint64 bytes = number.read(64).trimmed().toLongLong(&ok);
+    return ok && bytes >= 0 ? bytes : -1;
+}
+
 // A limit file holds a number of bytes or "max"; "no limit" in v1 is a
 // number near the top of the range, which any real limit is below.
 qint64 limitIn(const QString& file) {
-    QFile limit(file);
-    if (!limit.open(QIODevice::ReadOnly)) return -1;
-    bool ok = false;
-    const qint64 bytes = limit.read(64).trimmed().toLongLong(&ok);
-    return ok && bytes > 0 ? bytes : -1;
+    const qint64 bytes = bytesIn(file);
+    return bytes > 0 ? bytes : -1;
 }
 
-// The least limit of `fileName` in the group at `group` below `mount` and
-// in each group above it. A group path not found under the mount (a
-// container sees only its own part of the tree) is walked up the same way.
-qint64 leastLimitUpFrom(const QString& mount, QString group, const QString& fileName) {
-    qint64 least = -1;
-    while (true) {
-        least = lesserLimit(least, limitIn(mount + group + u'/' + fileName));
-        if (group.isEmpty() || group == u"/") break;
-        group.truncate(std::max<qsizetype>(0, group.lastIndexOf(u'/')));
+// The value of a key in a file of "key value" lines, such as memory.stat or
+// /proc/meminfo; -1 when it is not there.
+qint64 valueIn(const QString& file, QByteArrayView key) {
+    QFile values(file);
+    if (!values.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : values.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 2 && fields[0] == key) {
+            bool ok = false;
+            const qint64 value = fields[1].toLongLong(&ok);
+            return ok ? value : -1;
+        }
     }
-    return least;
+    return -1;
+}
+
+// Calls `visit` with the folder of the control group named in
+// `procSelfCgroup` and of each group above it, in every hierarchy under
+// `cgroupRoot` that controls memory, telling whether the hierarchy is v2. A
+// group path not found under the mount (a container sees only its own part
+// of the tree) is walked up the same way.
+void forEachMemoryGroup(const QString& procSelfCgroup, const QString& cgroupRoot,
+                        const std::function<void(const QString&, bool)>& visit) {
+    const auto upFrom = [&visit](const QString& mount, QString group, bool v2) {
+        while (true) {
+            visit(mount + group, v2);
+            if (group.isEmpty() || group == u"/") break;
+            group.truncate(std::max<qsizetype>(0, group.lastIndexOf(u'/')));
+        }
+    };
+    for (const QString& line : procSelfCgroup.split(u'\n', Qt::SkipEmptyParts)) {
+        // hierarchy-id:controllers:path
+        const QStringList fields = line.split(u':');
+        if (fields.size() < 3) continue;
+        const QString group = fields.mid(2).join(u':');
+        if (fields[0] == u"0" && fields[1].isEmpty()) {
+            for (const QString& mount : {cgroupRoot, cgroupRoot + QStringLiteral("/unified")})
+                upFrom(mount, group, true);
+        } else if (fields[1].split(u',').contains(QStringLiteral("memory"))) {
+            upFrom(cgroupRoot + QStringLiteral("/memory"), group, false);
+        }
+    }
+}
+
+qint64 groupLimit(const QString& folder, bool v2) {
+    return limitIn(folder +
+                   (v2 ? QStringLiteral("/memory.max") : QStringLiteral("/memory.limit_in_bytes")));
+}
+
+QString ownControlGroups() {
+    QFile own(QStringLiteral("/proc/self/cgroup"));
+    return own.open(QIODevice::ReadOnly) ? QString::fromUtf8(own.readAll()) : QString();
+}
+
+// The address-space limit less what this process has mapped; -1 without a
+// limit.
+qint64 addressSpaceRoom() {
+    const qint64 limit = addressSpaceLimit();
+    if (limit < 0) return -1;
+    const qint64 mapped = mappedAddressSpace();
+    return mapped < 0 ? limit : std::max<qint64>(0, limit - mapped);
+}
+
+qint64 availableMemory() {
+    const qint64 kib = valueIn(QStringLiteral("/proc/meminfo"), "MemAvailable:");
+    return kib < 0 ? -1 : kib * 1024;
 }
 } // namespace
 
@@ -70,30 +140,46 @@ qint64 MemoryLimits::least() const {
 
 qint64 controlGroupMemoryLimit(const QString& procSelfCgroup, const QString& cgroupRoot) {
     qint64 least = -1;
-    for (const QString& line : procSelfCgroup.split(u'\n', Qt::SkipEmptyParts)) {
-        // hierarchy-id:controllers:path
-        const QStringList fields = line.split(u':');
-        if (fields.size() < 3) continue;
-        const QString group = fields.mid(2).join(u':');
-        if (fields[0] == u"0" && fields[1].isEmpty()) {
-            for (const QString& mount : {cgroupRoot, cgroupRoot + QStringLiteral("/unified")})
-                least = lesserLimit(least,
-                                    leastLimitUpFrom(mount, group, QStringLiteral("memory.max")));
-        } else if (fields[1].split(u',').contains(QStringLiteral("memory"))) {
-            least =
-                lesserLimit(least, leastLimitUpFrom(cgroupRoot + QStringLiteral("/memory"), group,
-                                                    QStringLiteral("memory.limit_in_bytes")));
-        }
-    }
+    forEachMemoryGroup(procSelfCgroup, cgroupRoot, [&least](const QString& folder, bool v2) {
+        least = lesserLimit(least, groupLimit(folder, v2));
+    });
     return least;
 }
 
+qint64 controlGroupMemoryRoom(const QString& procSelfCgroup, const QString& cgroupRoot) {
+    qint64 least = -1;
+    forEachMemoryGroup(procSelfCgroup, cgroupRoot, [&least](const QString& folder, bool v2) {
+        const qint64 limit = groupLimit(folder, v2);
+        if (limit < 0) return;
+        const qint64 usage = bytesIn(folder + (v2 ? QStringLiteral("/memory.current")
+                                                  : QStringLiteral("/memory.usage_in_bytes")));
+        const qint64 reclaimable = valueIn(folder + QStringLiteral("/memory.stat"),
+                                           v2 ? "inactive_file" : "total_inactive_file");
+        const qint64 used = std::max<qint64>(0, usage - std::max<qint64>(0, reclaimable));
+        least = lesserRoom(least, std::max<qint64>(0, limit - used));
+    });
+    return least;
+}
+
+qint64 mappedAddressSpace() {
+    const qint64 kib = valueIn(QStringLiteral("/proc/self/status"), "VmSize:");
+    return kib < 0 ? -1 : kib * 1024;
+}
+
 MemoryLimits currentMemoryLimits() {
-    QFile own(QStringLiteral("/proc/self/cgroup"));
-    const QString groups =
-        own.open(QIODevice::ReadOnly) ? QString::fromUtf8(own.readAll()) : QString();
     return {physicalMemoryBytes(),
-            controlGroupMemoryLimit(groups, QStringLiteral("/sys/fs/cgroup")), addressSpaceLimit()};
+            controlGroupMemoryLimit(ownControlGroups(), QStringLiteral("/sys/fs/cgroup")),
+            addressSpaceLimit()};
+}
+
+qint64 MemoryRoom::least() const {
+    return lesserRoom(memory, addressSpace);
+}
+
+MemoryRoom memoryRoomNow() {
+    return {lesserRoom(availableMemory(), controlGroupMemoryRoom(ownControlGroups(),
+                                                                 QStringLiteral("/sys/fs/cgroup"))),
+            addressSpaceRoom()};
 }
 
 bool memoryCanBeHad(qint64 bytes) {

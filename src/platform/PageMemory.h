@@ -27,6 +27,31 @@ MemoryLimits currentMemoryLimits();
 // the group and of the groups above it; -1 when none limits it.
 qint64 controlGroupMemoryLimit(const QString& procSelfCgroup, const QString& cgroupRoot);
 
+// What the control groups named in `procSelfCgroup` leave this process
+// now, read from the hierarchies mounted under `cgroupRoot`: the least,
+// over the group and the groups above it that have a limit, of that limit
+// less what the group uses (memory.current in v2, memory.usage_in_bytes in
+// v1), the file pages it could give back without writing them
+// (inactive_file) not counted as used; -1 when none limits it.
+qint64 controlGroupMemoryRoom(const QString& procSelfCgroup, const QString& cgroupRoot);
+
+// The bytes of address space this process has mapped; -1 when the system
+// does not tell.
+qint64 mappedAddressSpace();
+
+// What this process may still take now, each in bytes, -1 where nothing
+// bounds it: memory (the least of what the machine has available and what
+// its control group leaves it) and address space (its limit less what the
+// process has mapped, which counts also what is reserved and never
+// touched, as a thread's stack and heap are).
+struct MemoryRoom {
+    qint64 memory = -1;
+    qint64 addressSpace = -1;
+    // The lesser of them; -1 when neither is known.
+    qint64 least() const;
+};
+MemoryRoom memoryRoomNow();
+
 // Whether this many bytes could be had now: asked for and given back at
 // once, never touched, so nothing of it becomes resident.
 bool memoryCanBeHad(qint64 bytes);

@@ -63,3 +63,10 @@ bool SavePictureByExtension(const QImage& picture, const QString& path) {
         QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("png");
     return writeWith(picture, path, format);
 }
+
+qint64 writingBytes(const QSize& size, bool transparent, const QString& path) {
+    constexpr qint64 stripsAndRows = qint64(32) << 20;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool copies = suffix == u"pdf" || (transparent && suffix == u"bmp");
+    return stripsAndRows + (copies ? qint64(size.width()) * size.height() * 4 : 0);
+}
