@@ -2,7 +2,10 @@
 #include "SmartCanvasProbe.h"
 #include "TestSupport.h"
 
+#include "platform/PageReadAhead.h"
+
 #include <QFile>
+#include <QSemaphore>
 
 namespace {
 const QString kNilObject = QStringLiteral("SmartCanvas: SetPicture: NilObjectException");
@@ -220,6 +223,52 @@ private slots:
             if (!canvas->SetPicture(next) || !sp.problems().isEmpty()) return 1;
             return canvas->Image.size() == QSize(8000, 8000) &&
                            canvas->Image.pixelColor(4000, 4000) == QColor(90, 120, 60)
+                       ? 0
+                       : 2;
+        });
+        QCOMPARE(opened, 0);
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A page that fits in memory only once every page held is let go, the
+    // pages read ahead with the page shown: one held ahead beside a small
+    // page shown, or one decoded ahead while the page is asked for, beside
+    // a large page shown (each 244 MiB decoded). The page asked for (381
+    // MiB) never fits beside them, and opens once they are let go.
+    void aPageOpensInPlaceOfThePagesReadAhead_data() {
+        QTest::addColumn<bool>("decodingAhead");
+        QTest::newRow("a page held ahead") << false;
+        QTest::newRow("a page decoded ahead meanwhile") << true;
+    }
+    void aPageOpensInPlaceOfThePagesReadAhead() {
+        QFETCH(bool, decodingAhead);
+        ScriptedPlatform sp;
+        QTemporaryDir dir;
+        auto canvas = shownCanvas();
+        QImage scan(8000, 8000, QImage::Format_RGB32);
+        scan.fill(QColor(200, 180, 150));
+        const QString ahead = saved(dir, "ahead.png", scan, "png");
+        const QString shown =
+            saved(dir, "shown.png", decodingAhead ? scan : blockPage(400, 300), "png");
+        scan = QImage(10000, 10000, QImage::Format_RGB32);
+        scan.fill(QColor(90, 120, 60));
+        const QString next = saved(dir, "next.png", scan, "png");
+        scan = QImage();
+        QVERIFY(canvas->SetPicture(shown));
+        // Read ahead before the page is asked for, or beside it.
+        if (!decodingAhead) canvas->mReadAhead({ahead});
+        QSemaphore decoded;
+        const int opened = inChildWithAddressRoom(qint64(350) << 20, [&] {
+            if (decodingAhead) {
+                PageReadAhead::workerStepForTest = [&decoded](bool ended) {
+                    if (!ended) decoded.release();
+                };
+                canvas->mReadAhead({ahead});
+                decoded.acquire();
+            }
+            if (!canvas->SetPicture(next) || !sp.problems().isEmpty()) return 1;
+            return canvas->Image.size() == QSize(10000, 10000) &&
+                           canvas->Image.pixelColor(5000, 5000) == QColor(90, 120, 60)
                        ? 0
                        : 2;
         });
