@@ -111,7 +111,7 @@ bool writeNew(const QString& path) {
 // the `others` groups alone.
 bool asUser(uid_t user, gid_t group, const std::vector<gid_t>& others,
             const std::function<bool()>& work) {
-    const pid_t child = ::fork();
+    const pid_t child = forkAlone();
     if (child == 0) {
         const bool became = ::setgroups(others.size(), others.data()) == 0 &&
                             ::setresgid(group, group, group) == 0 &&
