@@ -138,6 +138,16 @@ inline pid_t forkAlone() {
     return ::fork();
 }
 
+// The bytes of address space this process takes; -1 when not told.
+inline qint64 addressSpaceInUse() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                return line.mid(7).trimmed().split(' ')[0].toLongLong() * 1024;
+    return -1;
+}
+
 // Runs `body` in a child process whose address space may grow by no more
 // than `room` bytes beyond what it holds when it starts, and answers the
 // child's exit code (what `body` answers); -1, said why, when the limit
@@ -148,12 +158,7 @@ inline int inChildWithAddressRoom(qint64 room, const std::function<int()>& body)
     const pid_t child = forkAlone();
     if (child < 0) return -1;
     if (child == 0) {
-        QFile status(QStringLiteral("/proc/self/status"));
-        qint64 used = -1;
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : status.readAll().split('\n'))
-                if (line.startsWith("VmSize:"))
-                    used = line.mid(7).trimmed().split(' ')[0].toLongLong() * 1024;
+        const qint64 used = addressSpaceInUse();
         rlimit limit{};
         ::getrlimit(RLIMIT_AS, &limit);
         limit.rlim_cur = rlim_t(used + room);

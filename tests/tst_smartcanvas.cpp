@@ -2,10 +2,7 @@
 #include "SmartCanvasProbe.h"
 #include "TestSupport.h"
 
-#include "platform/PageReadAhead.h"
-
 #include <QFile>
-#include <QSemaphore>
 
 namespace {
 const QString kNilObject = QStringLiteral("SmartCanvas: SetPicture: NilObjectException");
@@ -204,71 +201,56 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
-    // A page that fits in memory alone but not beside the page shown: the
-    // page shown and every page held are let go, and the page opens.
-    void aPageThatFitsAloneOpensInPlaceOfThePageShown() {
-        ScriptedPlatform sp;
-        QTemporaryDir dir;
-        auto canvas = shownCanvas();
-        // 8000 x 8000 pixels each: 244 MiB decoded.
-        QImage scan(8000, 8000, QImage::Format_RGB32);
-        scan.fill(QColor(200, 180, 150));
-        const QString shown = saved(dir, "shown.png", scan, "png");
-        scan.fill(QColor(90, 120, 60));
-        const QString next = saved(dir, "next.png", scan, "png");
-        scan = QImage();
-        QVERIFY(canvas->SetPicture(shown));
-        // Room for the next page's decoding only once the page shown is gone.
-        const int opened = inChildWithAddressRoom(qint64(150) << 20, [&] {
-            if (!canvas->SetPicture(next) || !sp.problems().isEmpty()) return 1;
-            return canvas->Image.size() == QSize(8000, 8000) &&
-                           canvas->Image.pixelColor(4000, 4000) == QColor(90, 120, 60)
-                       ? 0
-                       : 2;
-        });
-        QCOMPARE(opened, 0);
-        VERIFY_PLATFORM(sp);
-    }
-
-    // A page that fits in memory only once every page held is let go, the
-    // pages read ahead with the page shown: one held ahead beside a small
-    // page shown, or one decoded ahead while the page is asked for, beside
-    // a large page shown (each 244 MiB decoded). The page asked for (381
-    // MiB) never fits beside them, and opens once they are let go.
-    void aPageOpensInPlaceOfThePagesReadAhead_data() {
+    // A page that fits in memory alone but not beside the pages held: the
+    // page shown and every page held, the pages read ahead among them, are
+    // let go, and the page opens. Beside a large page shown (8000 x 8000,
+    // 244 MiB decoded) alone, or with a page of its size read ahead: held
+    // ahead beside a small page shown, or decoded ahead while the page (of
+    // 10000 x 10000, 381 MiB) is asked for, so that it never fits beside it.
+    void aPageThatFitsAloneOpensInPlaceOfThePageShown_data() {
+        QTest::addColumn<int>("shownSide");
+        QTest::addColumn<bool>("readAhead");
         QTest::addColumn<bool>("decodingAhead");
-        QTest::newRow("a page held ahead") << false;
-        QTest::newRow("a page decoded ahead meanwhile") << true;
+        QTest::addColumn<int>("nextSide");
+        QTest::addColumn<int>("roomMiB");
+        QTest::newRow("the page shown") << 8000 << false << false << 8000 << 150;
+        QTest::newRow("a page held ahead") << 300 << true << false << 10000 << 350;
+        QTest::newRow("a page decoded ahead meanwhile") << 8000 << true << true << 10000 << 350;
     }
-    void aPageOpensInPlaceOfThePagesReadAhead() {
+    void aPageThatFitsAloneOpensInPlaceOfThePageShown() {
+        QFETCH(int, shownSide);
+        QFETCH(bool, readAhead);
         QFETCH(bool, decodingAhead);
+        QFETCH(int, nextSide);
+        QFETCH(int, roomMiB);
         ScriptedPlatform sp;
         QTemporaryDir dir;
         auto canvas = shownCanvas();
         QImage scan(8000, 8000, QImage::Format_RGB32);
         scan.fill(QColor(200, 180, 150));
-        const QString ahead = saved(dir, "ahead.png", scan, "png");
-        const QString shown =
-            saved(dir, "shown.png", decodingAhead ? scan : blockPage(400, 300), "png");
-        scan = QImage(10000, 10000, QImage::Format_RGB32);
+        const QString ahead = readAhead ? saved(dir, "ahead.png", scan, "png") : QString();
+        const QString shown = saved(
+            dir, "shown.png", shownSide == 8000 ? scan : blockPage(shownSide, shownSide), "png");
+        scan = QImage(nextSide, nextSide, QImage::Format_RGB32);
         scan.fill(QColor(90, 120, 60));
         const QString next = saved(dir, "next.png", scan, "png");
         scan = QImage();
         QVERIFY(canvas->SetPicture(shown));
         // Read ahead before the page is asked for, or beside it.
-        if (!decodingAhead) canvas->mReadAhead({ahead});
-        QSemaphore decoded;
-        const int opened = inChildWithAddressRoom(qint64(350) << 20, [&] {
+        if (readAhead && !decodingAhead) canvas->mReadAhead({ahead});
+        const int opened = inChildWithAddressRoom(qint64(roomMiB) << 20, [&] {
             if (decodingAhead) {
-                PageReadAhead::workerStepForTest = [&decoded](bool ended) {
-                    if (!ended) decoded.release();
-                };
+                // Under way once its page has its memory: the page asked for
+                // wants memory long before the decoding ends.
+                const qint64 before = addressSpaceInUse();
                 canvas->mReadAhead({ahead});
-                decoded.acquire();
+                while (addressSpaceInUse() < before + (qint64(240) << 20))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             if (!canvas->SetPicture(next) || !sp.problems().isEmpty()) return 1;
-            return canvas->Image.size() == QSize(10000, 10000) &&
-                           canvas->Image.pixelColor(5000, 5000) == QColor(90, 120, 60)
+            return canvas->Image.size() == QSize(nextSide, nextSide) &&
+                           canvas->Image.pixelColor(nextSide / 2, nextSide / 2) ==
+                               QColor(90, 120, 60)
                        ? 0
                        : 2;
         });
