@@ -119,12 +119,11 @@ inline int otherThreads() {
 
 // Forks once no thread of this process runs but this one (and the idle
 // watchdog), and answers what fork answers; -1 when others stay for five
-// minutes. The pool's idle
-// threads are ended first, so a child's pool starts threads of its own
-// rather than handing work to threads it does not have. A thread that ends
-// still holds locks of its libraries while it gives back what it took
-// (glib's slice allocator does so after Qt is told it ended): a child
-// forked then would wait on them forever.
+// minutes. The pool's idle threads are ended first, so a child's pool
+// starts threads of its own rather than handing work to threads it does not
+// have. A thread that ends still holds locks of its libraries while it
+// gives back what it took (glib's slice allocator does so after Qt is told
+// it ended): a child forked then would wait on them forever.
 inline pid_t forkAlone() {
     QThreadPool::globalInstance()->waitForDone();
     const QDeadlineTimer deadline(std::chrono::minutes(5));
