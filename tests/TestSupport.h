@@ -10,6 +10,7 @@
 #include "platform/SignalDispositions.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -113,17 +114,48 @@ private:
     rlimit mOld{};
 };
 
+// How many threads this process runs besides this one and Qt Test's
+// watchdog (which waits, idle, for a test function that takes too long),
+// as the kernel counts them: a thread is gone only once it has run its last
+// line.
+inline int otherThreads() {
+    const QString self = QString::number(::gettid());
+    int others = 0;
+    for (const QFileInfo& task :
+         QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (task.fileName() != self && bytesOf(task.filePath() + "/comm") != "QtTest Watchdog\n")
+            ++others;
+    return others;
+}
+
+// Forks once no thread of this process runs but this one (and the idle
+// watchdog), and answers what fork answers; -1 when others stay for five
+// minutes. The pool's idle threads are ended first, so a child's pool
+// starts threads of its own rather than handing work to threads it does not
+// have. A thread that ends still holds locks of its libraries while it
+// gives back what it took (glib's slice allocator does so after Qt is told
+// it ended): a child forked then would wait on them forever.
+inline pid_t forkAlone() {
+    QThreadPool::globalInstance()->waitForDone();
+    const QDeadlineTimer deadline(std::chrono::minutes(5));
+    while (otherThreads() != 0) {
+        if (deadline.hasExpired()) {
+            qWarning("other threads of the test still run: no child is forked");
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ::fork();
+}
+
 // Runs `body` in a child process whose address space may grow by no more
 // than `room` bytes beyond what it holds when it starts, and answers the
-// child's exit code (what `body` answers); -1 when the limit could not be
-// set or the child did not end by itself within a minute. The child ends
-// without running anything of the test's own ending.
+// child's exit code (what `body` answers); -1, said why, when the limit
+// could not be set, the child ended by a signal, or it did not end within
+// five minutes (on any machine, only a child that waits forever). The child
+// ends without running anything of the test's own ending.
 inline int inChildWithAddressRoom(qint64 room, const std::function<int()>& body) {
-    // The child has no thread but this one: the pool's idle threads are
-    // ended first, so the child's pool starts threads of its own rather than
-    // handing work to threads it does not have.
-    QThreadPool::globalInstance()->waitForDone();
-    const pid_t child = ::fork();
+    const pid_t child = forkAlone();
     if (child < 0) return -1;
     if (child == 0) {
         const qint64 used = mappedAddressSpace();
@@ -134,14 +166,19 @@ inline int inChildWithAddressRoom(qint64 room, const std::function<int()>& body)
         ::_exit(body());
     }
     int status = 0;
-    for (int waited = 0; waited < 600; ++waited) {
-        if (::waitpid(child, &status, WNOHANG) == child)
-            return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+    const QDeadlineTimer deadline(std::chrono::minutes(5));
+    while (::waitpid(child, &status, WNOHANG) != child) {
+        if (deadline.hasExpired()) {
+            qWarning("the child did not end within five minutes");
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-    return -1;
+    if (WIFSIGNALED(status)) qWarning("the child ended by signal %d", WTERMSIG(status));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 255) qWarning("the child's limit was not set");
+    return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
 }
 
 // A disk of that many KiB of its own, for as long as this lives; only the

@@ -55,7 +55,9 @@ foreach(file ${installed})
 endforeach()
 
 # Starts the installed program for the first time with a home of its own and
-# asks it to quit as a session's end does; `name` is what its first start
+# asks it to quit as a session's end does, once its first start is over: it
+# wrote "LocalUserName", or three seconds have gone by since it made its
+# folder (within five minutes however slow the machine). `name` is what it
 # wrote as "LocalUserName", through the script among its resources (empty
 # when it wrote nothing).
 function(first_start program home name)
@@ -63,7 +65,25 @@ function(first_start program home name)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen HOME=${home}
             XDG_CONFIG_HOME=${home}/.config XDG_DATA_HOME=${home}/.local/share
-            timeout --preserve-status -k 10 -s TERM 3 ${program}
+            sh -c [=[
+              "$1" & program=$!
+              folder=$2/.config/Tamsel_SoftWare
+              waited=0 since=0
+              while [ ! -e "$folder/LocalUserName" ] && [ $since -lt 30 ] &&
+                  [ $waited -lt 3000 ]; do
+                sleep 0.1
+                waited=$((waited + 1))
+                if [ -d "$folder" ]; then since=$((since + 1)); fi
+              done
+              kill -TERM $program
+              waited=0
+              while kill -0 $program 2>/dev/null && [ $waited -lt 600 ]; do
+                sleep 0.1
+                waited=$((waited + 1))
+              done
+              kill -KILL $program 2>/dev/null
+              wait $program
+            ]=] sh ${program} ${home}
     RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     fail("the installed program did not start and quit cleanly: ${result}")

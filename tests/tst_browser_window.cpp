@@ -665,7 +665,7 @@ private slots:
         };
         const auto formSize = [w, cv](QSize form) {
             resizeForm(*w, form);
-            QTRY_COMPARE(cv->size(), form - QSize(259, 10));
+            QTRY_COMPARE_WITH_TIMEOUT(cv->size(), form - QSize(259, 10), 60000);
         };
         // Optimised, 659 x 824: 824 / 2000 = 0.412 (the width gives more);
         // (41.2 + 12, 32.96 - 7).

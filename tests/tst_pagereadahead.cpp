@@ -9,6 +9,7 @@
 #include <QImageWriter>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <malloc.h>
 
 namespace {
 QImage noisePage(int seed, QSize size = {300, 200}) {
@@ -320,6 +321,51 @@ private slots:
         QCOMPARE(pages.open(files[4]).image, OpenPagePicture(files[4]).image);
         QCOMPARE(pages.holds(files[1]), aheadStays);
         QVERIFY(pages.holds(files[0]));
+    }
+
+    // A page let go with every other (the canvas does so to make room for a
+    // page that wants memory) is freed when letting go returns, though the
+    // worker that decoded it has not let go of its part yet: whether its
+    // decoding had ended before, or ended after it was let go but before
+    // its page was stored. A page of 48 MB is mapped on its own, so what
+    // the process maps tells whether it is held.
+    void lettingGoFreesEveryPageAtOnce_data() {
+        QTest::addColumn<bool>("letGoFirst");
+        QTest::newRow("decoded before it was let go") << false;
+        QTest::newRow("let go before its page was stored") << true;
+    }
+    void lettingGoFreesEveryPageAtOnce() {
+        QFETCH(bool, letGoFirst);
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("large.png"));
+        QImage large(4000, 3000, QImage::Format_RGB32);
+        large.fill(QColor(120, 90, 60));
+        QVERIFY(large.save(file));
+        const qint64 pageBytes = large.sizeInBytes();
+        large = QImage();
+        QSemaphore reached;
+        QSemaphore goOn;
+        PageReadAhead::workerStepForTest = [&](bool) {
+            reached.release();
+            goOn.acquire();
+        };
+        PageReadAhead pages(qint64(1) << 30);
+        const qint64 before = qint64(mallinfo2().hblkhd);
+        pages.keep({file});
+        // Decoded, not stored yet.
+        reached.acquire();
+        if (letGoFirst) pages.clear();
+        goOn.release();
+        // Ended, and still holding its part.
+        reached.acquire();
+        pages.releaseAll();
+        const qint64 after = qint64(mallinfo2().hblkhd);
+        QCOMPARE(pages.held(), 0);
+        goOn.release();
+        QThreadPool::globalInstance()->waitForDone();
+        PageReadAhead::workerStepForTest = nullptr;
+        QVERIFY2(after - before < pageBytes / 2,
+                 qPrintable(QStringLiteral("%1 bytes still mapped").arg(after - before)));
     }
 
     // The budget is an eighth of the least of the machine's memory, its

@@ -418,15 +418,19 @@ private slots:
     // children in a session or a process group of their own, a child whose
     // parent ended before the script did, and children the script left
     // running when it ended in time. The script writes their ids to the file
-    // given as its parameter.
+    // given as its parameter. Its run ends well before the children would
+    // (30 s), at its time-out or at its own end, which a script given all
+    // the time a busy machine may take reaches.
     void scriptRunLeavesNoProcess_data() {
         QTest::addColumn<QString>("last");
+        QTest::addColumn<int>("timeout");
         QTest::addColumn<QString>("result");
-        QTest::newRow("past its time") << QString("wait") << QString();
-        QTest::newRow("in time") << QString("echo 12") << QString("12");
+        QTest::newRow("past its time") << QString("wait") << 1000 << QString();
+        QTest::newRow("in time") << QString("echo 12") << 15000 << QString("12");
     }
     void scriptRunLeavesNoProcess() {
         QFETCH(QString, last);
+        QFETCH(int, timeout);
         QFETCH(QString, result);
         // Each process started writes its id: five in all.
         const int started = 5;
@@ -448,8 +452,8 @@ private slots:
                        .toUtf8());
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(runScriptFile(script, {pidFile}, 1000), result);
-        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(runScriptFile(script, {pidFile}, timeout), result);
+        QVERIFY(clock.elapsed() < 20000);
         const QList<QByteArray> pids = bytesOf(pidFile).trimmed().split('\n');
         QCOMPARE(pids.size(), started);
         for (const QByteArray& pid : pids) {

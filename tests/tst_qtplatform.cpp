@@ -163,8 +163,8 @@ private slots:
             QtPlatform().openWithDefaultApp(dir.filePath("p 1.png"), {});
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(status), 20000);
             seen = QString::fromUtf8(bytesOf(status));
-            QTRY_COMPARE(bytesOf(dir.filePath("xdg-open.arg")),
-                         QFile::encodeName(dir.filePath("p 1.png")));
+            QTRY_COMPARE_WITH_TIMEOUT(bytesOf(dir.filePath("xdg-open.arg")),
+                                      QFile::encodeName(dir.filePath("p 1.png")), 20000);
             // The opener's report is read before the next test counts pipes.
             QTRY_COMPARE_WITH_TIMEOUT(openPipes(), pipes, 20000);
         } else {

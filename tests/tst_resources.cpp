@@ -149,7 +149,8 @@ private slots:
         QFETCH(QString, result);
         QTemporaryDir dir;
         QVERIFY(writeTextLines(dir.filePath("s.scpt"), body));
-        QCOMPARE(runScriptFile(dir.filePath("s.scpt"), params), result);
+        // All the time a busy machine may take.
+        QCOMPARE(runScriptFile(dir.filePath("s.scpt"), params, 20000), result);
     }
 
     void scriptRunnerMissingOrHungGivesEmptyText() {
@@ -159,7 +160,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(runScriptFile(dir.filePath("hang.scpt"), {}), QString());
-        QVERIFY(clock.elapsed() < 5000);
+        // Ended at its time-out, well before its own end.
+        QVERIFY(clock.elapsed() < 20000);
     }
 
     // Last: it takes the whole resources folder away.

@@ -201,25 +201,56 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
-    // A page that fits in memory alone but not beside the page shown: the
-    // page shown and every page held are let go, and the page opens.
+    // A page that fits in memory alone but not beside the pages held: the
+    // page shown and every page held, the pages read ahead among them, are
+    // let go, and the page opens. Beside a large page shown (8000 x 8000,
+    // 244 MiB decoded) alone, or with a page of its size read ahead: held
+    // ahead beside a small page shown, or decoded ahead while the page (of
+    // 10000 x 10000, 381 MiB) is asked for, so that it never fits beside it.
+    void aPageThatFitsAloneOpensInPlaceOfThePageShown_data() {
+        QTest::addColumn<int>("shownSide");
+        QTest::addColumn<bool>("readAhead");
+        QTest::addColumn<bool>("decodingAhead");
+        QTest::addColumn<int>("nextSide");
+        QTest::addColumn<int>("roomMiB");
+        QTest::newRow("the page shown") << 8000 << false << false << 8000 << 150;
+        QTest::newRow("a page held ahead") << 300 << true << false << 10000 << 350;
+        QTest::newRow("a page decoded ahead meanwhile") << 8000 << true << true << 10000 << 350;
+    }
     void aPageThatFitsAloneOpensInPlaceOfThePageShown() {
+        QFETCH(int, shownSide);
+        QFETCH(bool, readAhead);
+        QFETCH(bool, decodingAhead);
+        QFETCH(int, nextSide);
+        QFETCH(int, roomMiB);
         ScriptedPlatform sp;
         QTemporaryDir dir;
         auto canvas = shownCanvas();
-        // 8000 x 8000 pixels each: 244 MiB decoded.
         QImage scan(8000, 8000, QImage::Format_RGB32);
         scan.fill(QColor(200, 180, 150));
-        const QString shown = saved(dir, "shown.png", scan, "png");
+        const QString ahead = readAhead ? saved(dir, "ahead.png", scan, "png") : QString();
+        const QString shown = saved(
+            dir, "shown.png", shownSide == 8000 ? scan : blockPage(shownSide, shownSide), "png");
+        scan = QImage(nextSide, nextSide, QImage::Format_RGB32);
         scan.fill(QColor(90, 120, 60));
         const QString next = saved(dir, "next.png", scan, "png");
         scan = QImage();
         QVERIFY(canvas->SetPicture(shown));
-        // Room for the next page's decoding only once the page shown is gone.
-        const int opened = inChildWithAddressRoom(qint64(150) << 20, [&] {
+        // Read ahead before the page is asked for, or beside it.
+        if (readAhead && !decodingAhead) canvas->mReadAhead({ahead});
+        const int opened = inChildWithAddressRoom(qint64(roomMiB) << 20, [&] {
+            if (decodingAhead) {
+                // Under way once its page has its memory: the page asked for
+                // wants memory long before the decoding ends.
+                const qint64 before = mappedAddressSpace();
+                canvas->mReadAhead({ahead});
+                while (mappedAddressSpace() < before + (qint64(240) << 20))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             if (!canvas->SetPicture(next) || !sp.problems().isEmpty()) return 1;
-            return canvas->Image.size() == QSize(8000, 8000) &&
-                           canvas->Image.pixelColor(4000, 4000) == QColor(90, 120, 60)
+            return canvas->Image.size() == QSize(nextSide, nextSide) &&
+                           canvas->Image.pixelColor(nextSide / 2, nextSide / 2) ==
+                               QColor(90, 120, 60)
                        ? 0
                        : 2;
         });

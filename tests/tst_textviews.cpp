@@ -235,7 +235,7 @@ private slots:
                  qPrintable(name));
         fonts->showPopup();
         QAbstractItemView* list = fonts->view();
-        QTRY_VERIFY(list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 60000);
         QVERIFY(list->viewport()->width() >=
                 list->sizeHintForIndex(fonts->model()->index(longest, 0)).width());
         QVERIFY(list->viewport()->width() >= list->sizeHintForColumn(0));

@@ -111,7 +111,7 @@ bool writeNew(const QString& path) {
 // the `others` groups alone.
 bool asUser(uid_t user, gid_t group, const std::vector<gid_t>& others,
             const std::function<bool()>& work) {
-    const pid_t child = ::fork();
+    const pid_t child = forkAlone();
     if (child == 0) {
         const bool became = ::setgroups(others.size(), others.data()) == 0 &&
                             ::setresgid(group, group, group) == 0 &&
@@ -418,25 +418,33 @@ private slots:
     // file with a name is made without them, since group 100 could open it
     // by that name at once; one with no name can be opened by no one. A
     // folder that gives its files its own group gives them the old group,
-    // and its bits from the start.
+    // and its bits from the start; but not where its default ACL gives them
+    // entries of their own (user 1002's), which the group bits would open
+    // as the mask.
     void groupNotGivenTakesGroupBits_data() {
         QTest::addColumn<bool>("unnamed");
         QTest::addColumn<bool>("modesRefused");
         QTest::addColumn<bool>("folderGivesGroup");
+        QTest::addColumn<bool>("defaultAcl");
         QTest::addColumn<uint>("group");
         QTest::addColumn<uint>("mode");
         QTest::addColumn<uint>("bornAtMost");
-        QTest::newRow("unnamed") << true << false << false << 100u << 0600u << 0640u;
-        QTest::newRow("unnamed, modes refused") << true << true << false << 100u << 0600u << 0640u;
-        QTest::newRow("hidden name") << false << false << false << 100u << 0600u << 0600u;
+        QTest::newRow("unnamed") << true << false << false << false << 100u << 0600u << 0640u;
+        QTest::newRow("unnamed, modes refused")
+            << true << true << false << false << 100u << 0600u << 0640u;
+        QTest::newRow("hidden name") << false << false << false << false << 100u << 0600u << 0600u;
         QTest::newRow("hidden name, modes refused")
-            << false << true << false << 100u << 0600u << 0600u;
-        QTest::newRow("folder gives its group") << false << true << true << 2000u << 0640u << 0640u;
+            << false << true << false << false << 100u << 0600u << 0600u;
+        QTest::newRow("folder gives its group")
+            << false << true << true << false << 2000u << 0640u << 0640u;
+        QTest::newRow("folder gives its group, with a default ACL")
+            << false << false << true << true << 2000u << 0640u << 0600u;
     }
     void groupNotGivenTakesGroupBits() {
         QFETCH(bool, unnamed);
         QFETCH(bool, modesRefused);
         QFETCH(bool, folderGivesGroup);
+        QFETCH(bool, defaultAcl);
         QFETCH(uint, group);
         QFETCH(uint, mode);
         QFETCH(uint, bornAtMost);
@@ -450,6 +458,8 @@ private slots:
         const QString path = dir.filePath("ImagePositiondata");
         writeBytes(path, "old\n");
         changeOwner(path, 1001, 2000, 0640);
+        if (defaultAcl && !addAclEntries(dir.path(), "d:u:1002:rw"))
+            QSKIP("the temporary folder's file system keeps no ACLs, or setfacl is missing");
         {
             const Refusing refusing((unnamed ? 0u : unsigned(ShimUnnamedFile)) |
                                         (modesRefused ? unsigned(ShimChangeMode) : 0u),
@@ -466,6 +476,8 @@ private slots:
         QCOMPARE(uint(status.st_uid), 1001u);
         QCOMPARE(uint(status.st_gid), group);
         QCOMPARE(status.st_mode & 07777, mode);
+        if (defaultAcl)
+            QCOMPARE(aclEntries(path), (QStringList{"user::rw-", "group::r--", "other::---"}));
         QCOMPARE(entriesOf(dir.path()), QStringList{"ImagePositiondata"});
     }
 
@@ -549,10 +561,18 @@ private slots:
     }
 
     // A folder's default ACL gives a new file entries of its own; the file
-    // that replaces one without them gets none, from its first moment on.
-    void folderAclGivesNothing_data() { longestName_data(); }
+    // that replaces one without them gets none, from its first moment on:
+    // one with a name is made without group bits, which would be the mask
+    // that lets the entries in, though it is born in the old file's group.
+    void folderAclGivesNothing_data() {
+        QTest::addColumn<bool>("unnamed");
+        QTest::addColumn<uint>("bornAtMost");
+        QTest::newRow("unnamed") << true << 0640u;
+        QTest::newRow("hidden name") << false << 0600u;
+    }
     void folderAclGivesNothing() {
         QFETCH(bool, unnamed);
+        QFETCH(uint, bornAtMost);
         const Umask umask(022);
         QTemporaryDir dir;
         if (unnamed && !makesUnnamedFiles(dir.path()))
@@ -565,7 +585,7 @@ private slots:
         const Refusing refusing(unnamed ? 0u : unsigned(ShimUnnamedFile), EOPNOTSUPP);
         fileShimStartTrace();
         QVERIFY(writeNew(path));
-        QCOMPARE(fileShimCreatedModes() & ~0640u, 0u);
+        QCOMPARE(fileShimCreatedModes() & ~bornAtMost, 0u);
         QCOMPARE(bytesOf(path), QByteArray("new\n"));
         QCOMPARE(aclEntries(path), (QStringList{"user::rw-", "group::r--", "other::---"}));
         QCOMPARE(modeOf(path), 0640u);

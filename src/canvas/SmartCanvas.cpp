@@ -120,7 +120,8 @@ bool SmartCanvas::SetPicture(const QString& file) {
     }
     if (opened.outcome == OpenedPicture::Outcome::NoResult ||
         (book && opened.outcome != OpenedPicture::Outcome::Opened)) {
-        // A refused file: the page shown before stays, and the user is told.
+        // A refused file: the user is told, and the page shown before stays
+        // where making room for this one did not let it go.
         Platform::current().message(this, kNilObject);
         return false;
     }

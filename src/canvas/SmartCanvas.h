@@ -133,7 +133,8 @@ public:
     bool SetPicture(const QImage& pic);
     // Opens a page file. False when it is missing or cannot be read; a PNG
     // the reader refuses (or a failed JPEG in book mode) is reported in a box
-    // and leaves the page shown before.
+    // and leaves the page shown before, unless making room for the page
+    // (when it first wanted memory) has let that page go already.
     bool SetPicture(const QString& file);
     // The page files likely to be opened next (the neighbours of the page
     // shown): they are decoded ahead off the window's thread and held until

@@ -192,8 +192,9 @@ bool CanvasWin::mSetPicture(const QString& file) {
     if (opened.outcome == OpenedPicture::Outcome::NoResult) {
         Platform::current().message(this,
                                     QStringLiteral("SmartCanvas: SetPicture: NilObjectException"));
-        // The previous page stays in view, but it is not the page chosen:
-        // no click, marker, label or ratio may be taken from it.
+        // The previous page stays in view (where making room for this one
+        // did not let it go), but it is not the page chosen: no click,
+        // marker, label or ratio may be taken from it.
         pImage_Orig = QImage();
         return false;
     }

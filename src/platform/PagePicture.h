@@ -25,7 +25,8 @@ OpenedPicture OpenPagePicture(const QString& path);
 // Opens a page through `open`. When that wants memory, `letGo` gives back
 // every page the caller holds, the page shown included, and the page is
 // opened once more: a page that opens alone opens whatever was shown before
-// it. Both modes open their pages this way.
+// it, and one that fails the second time leaves no page shown. Both modes
+// open their pages this way.
 OpenedPicture OpenPageMakingRoom(const std::function<OpenedPicture()>& open,
                                  const std::function<void()>& letGo);
 // What the user is told when the page of this file could not be opened for

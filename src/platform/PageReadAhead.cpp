@@ -33,14 +33,16 @@ bool readableAhead(const QString& file) {
 }
 } // namespace
 
-// Shared by the holder and the worker that decodes it: a page dropped while
-// its decoding runs is freed by the worker when it ends.
+// Shared by the holder and the worker that decodes it. The worker may hold
+// it a while after its decoding ends, so the picture is freed by whichever
+// of the two sees the page dropped, under the mutex: by the drop once the
+// decoding has ended, by the worker before it tells its end otherwise.
 struct PageReadAhead::Entry {
     QMutex mutex;
     QWaitCondition done;
     bool finished = false;
     // Cleared when the page is dropped: a decoding not begun yet is skipped.
-    std::atomic<bool> wanted = true;
+    bool wanted = true;
     // The peak of its decoding while it runs, then what the page takes.
     std::atomic<qint64> bytes = 0;
     FileStamp stamp;
@@ -62,8 +64,7 @@ PageReadAhead::PageReadAhead(qint64 budgetBytes)
 }
 
 PageReadAhead::~PageReadAhead() {
-    for (const auto& entry : std::as_const(mEntries))
-        entry->wanted = false;
+    clear();
 }
 
 std::shared_ptr<PageReadAhead::Entry> PageReadAhead::start(const QString& file, qint64 bytes) {
@@ -72,22 +73,32 @@ std::shared_ptr<PageReadAhead::Entry> PageReadAhead::start(const QString& file, 
     entry->bytes = bytes;
     QThreadPool::globalInstance()->start([entry, file] {
         OpenedPicture picture;
-        if (entry->wanted) picture = OpenPagePicture(file);
-        // A page let go meanwhile is freed before its end is told, so what
-        // waits for that end finds its memory free.
-        if (!entry->wanted) picture = OpenedPicture();
-        const QMutexLocker locker(&entry->mutex);
-        entry->bytes = picture.image.sizeInBytes();
-        entry->picture = std::move(picture);
-        entry->finished = true;
-        entry->done.wakeAll();
+        bool wanted = false;
+        {
+            const QMutexLocker locker(&entry->mutex);
+            wanted = entry->wanted;
+        }
+        if (wanted) picture = OpenPagePicture(file);
+        if (workerStepForTest) workerStepForTest(false);
+        {
+            const QMutexLocker locker(&entry->mutex);
+            // A page let go meanwhile is freed before its end is told, so
+            // what waits for that end finds its memory free.
+            if (!entry->wanted) picture = OpenedPicture();
+            entry->bytes = picture.image.sizeInBytes();
+            entry->picture = std::move(picture);
+            entry->finished = true;
+            entry->done.wakeAll();
+        }
+        if (workerStepForTest) workerStepForTest(true);
     });
     return entry;
 }
 
 void PageReadAhead::drop(const std::shared_ptr<Entry>& entry) {
-    entry->wanted = false;
     const QMutexLocker locker(&entry->mutex);
+    entry->wanted = false;
+    entry->picture = OpenedPicture();
     if (!entry->finished) mDropped.append(entry);
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,7 +43,8 @@ public:
     // Drops every page held, the page last opened included.
     void clear();
     // Drops every page held, as clear does, and waits for the decodings
-    // under way to end: their memory is free on return.
+    // under way to end: the memory of every page it let go is free on
+    // return, but for what a caller still holds of a page it opened.
     void releaseAll();
     // The page of the file as OpenPagePicture gives it: taken from what is
     // held (waiting for a decoding under way) or opened now. Before it is
@@ -55,6 +57,11 @@ public:
     int held() const;
     // Whether the page of this file is held or being decoded.
     bool holds(const QString& file) const;
+    // Run, when set, by each worker between its decoding and the storing of
+    // what it gave (false), and once it has told its end (true) while it
+    // still holds what it shares with the holder: tests keep a worker at
+    // either step.
+    static inline std::function<void(bool ended)> workerStepForTest;
 
 private:
     struct Entry;
