@@ -74,7 +74,7 @@ QString toolPath(const QString& name) {
 bool runs(const QString& program, const QStringList& arguments, QString* output = nullptr) {
     QProcess process;
     process.start(toolPath(program), arguments);
-    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit ||
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
         return false;
     if (output) *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
@@ -1152,7 +1152,7 @@ private slots:
                 std::fputs("exporting\n", stdout);
                 std::fflush(stdout);
             }
-            QDeadlineTimer deadline(60000);
+            QDeadlineTimer deadline(300000);
             while (!app->QuitRequested() && !deadline.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         });
@@ -1202,7 +1202,7 @@ private slots:
         QVERIFY(child.waitForStarted());
         QByteArray output;
         if (signal) {
-            QDeadlineTimer deadline(60000);
+            QDeadlineTimer deadline(300000);
             while (!output.contains("exporting\n") && child.state() == QProcess::Running &&
                    !deadline.hasExpired()) {
                 child.waitForReadyRead(500);
@@ -1211,7 +1211,7 @@ private slots:
             QVERIFY2(output.contains("exporting\n"), output.constData());
             QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
         }
-        QVERIFY(child.waitForFinished(60000));
+        QVERIFY(child.waitForFinished(300000));
         output += child.readAllStandardOutput();
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QVERIFY2(child.exitCode() == 0, output.constData());

@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -37,6 +38,10 @@
 #include <unistd.h>
 
 namespace {
+// How long the X server and the window manager may take to answer, on a
+// machine many times slower than any the test was written on.
+constexpr int kAnswerMs = 120000;
+
 // The screen's size the test runs on.
 QString screenSize() {
     const QString named = qEnvironmentVariable("FOLIVANT_TEST_SCREEN");
@@ -116,7 +121,7 @@ private:
         QByteArray number;
         pollfd wait{pipeEnds[0], POLLIN, 0};
         char c = 0;
-        while (mServer > 0 && ::poll(&wait, 1, 20000) == 1 && ::read(pipeEnds[0], &c, 1) == 1 &&
+        while (mServer > 0 && ::poll(&wait, 1, kAnswerMs) == 1 && ::read(pipeEnds[0], &c, 1) == 1 &&
                c != '\n')
             number.append(c);
         ::close(pipeEnds[0]);
@@ -146,8 +151,12 @@ private:
             command << "--config-file" << config;
         }
         mManager = spawn(command);
-        for (int i = 0; mManager > 0 && i < 400 && !QFileInfo::exists(ready); ++i)
+        const QDeadlineTimer deadline(kAnswerMs);
+        while (mManager > 0 && !deadline.hasExpired() && !QFileInfo::exists(ready)) {
+            // A manager that ended (another one holds the screen) never answers.
+            if (::waitpid(mManager, nullptr, WNOHANG) == mManager) mManager = -1;
             QThread::msleep(50);
+        }
         if (mManager <= 0 || !QFileInfo::exists(ready)) {
             mReason = QStringLiteral("Openbox could not be started (is it installed?)");
             return false;
@@ -168,11 +177,11 @@ QRect availableScreen() {
 // Waits until the window manager has framed the window and the window has
 // settled where the program placed it once framed.
 void settle(QWidget* window) {
-    QTRY_VERIFY(window->isVisible() && window->windowHandle()->isExposed());
-    QTRY_VERIFY(!window->windowHandle()->frameMargins().isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible() && window->windowHandle()->isExposed(), kAnswerMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->windowHandle()->frameMargins().isNull(), kAnswerMs);
     // The placement made again once framed, and the window manager's answer.
     QTest::qWait(300);
-    QTRY_COMPARE(window->frameGeometry(), frameOf(window));
+    QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(), frameOf(window), kAnswerMs);
 }
 
 // The window's whole frame lies on the available screen.
@@ -590,7 +599,7 @@ private slots:
                  qPrintable(QString::number(canvas->frameGeometry().width())));
         // "J: Lire cet article" brings the page to be clicked forward.
         fill->ReloadBT->click();
-        QTRY_COMPARE(QApplication::activeWindow(), canvas);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), canvas, kAnswerMs);
 
         fill->PushButton1->click();
         QVERIFY(!FillListDlg::OpenInstance());
@@ -660,7 +669,7 @@ private slots:
         }
         fill->ShiftGridPU->showPopup();
         QWidget* popup = fill->ShiftGridPU->view()->window();
-        QTRY_VERIFY(popup->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), kAnswerMs);
         QVERIFY(availableScreen().contains(popup->frameGeometry()));
         fill->ShiftGridPU->hidePopup();
         VERIFY_PLATFORM(sp);
