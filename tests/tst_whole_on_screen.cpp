@@ -390,9 +390,7 @@ private:
             w->TextWinBV->click();
             return {TextViewerWindow::OpenInstance()};
         }
-        QTemporaryDir* folder = new QTemporaryDir;
-        folder->setAutoRemove(true);
-        mFolders.emplace_back(folder);
+        QTemporaryDir* folder = mFolders.emplace_back(std::make_unique<QTemporaryDir>()).get();
         makePages(*folder, {"f001r.png", "f001v.png"}, 800, 1200);
         const QString list = folder->filePath("liste.txt");
         writeBytes(list, "f001r.png\t1\tfirst page\nf001v.png\t3\tsecond page\n");
