@@ -2,6 +2,7 @@
 #include "app/MenuBar1.h"
 #include "app/ProjectFileTypes.h"
 #include "platform/PagePicture.h"
+#include "platform/PoolThreads.h"
 #include "platform/SignalDispositions.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 int main(int argc, char* argv[]) {
     ignoreFileSizeSignal();
     QApplication application(argc, argv);
+    keepPoolThreads();
     // Quitting on the last window is turned on by the open event, once the
     // first window exists; a start-up message box must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -6,6 +6,7 @@
 #include "app/ProjectFileTypes.h"
 #include "platform/PageMemory.h"
 #include "platform/PagePicture.h"
+#include "platform/PoolThreads.h"
 #include "platform/ScriptedPlatform.h"
 #include "platform/SignalDispositions.h"
 
@@ -23,6 +24,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -114,6 +116,28 @@ private:
     rlimit mOld{};
 };
 
+// A folder nothing can be written into, as a read-only folder of scans is;
+// the superuser writes through permissions, so for it every file write of
+// the process fails instead, for as long as this lives.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const QString& path)
+        : mPath(path) {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        if (::geteuid() == 0) mNoWrites.emplace(0);
+    }
+    ~UnwritableFolder() {
+        mNoWrites.reset();
+        QFile::setPermissions(mPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+private:
+    QString mPath;
+    std::optional<FileSizeLimit> mNoWrites;
+};
+
 // How many threads this process runs besides this one and Qt Test's
 // watchdog (which waits, idle, for a test function that takes too long),
 // as the kernel counts them: a thread is gone only once it has run its last
@@ -149,21 +173,33 @@ inline pid_t forkAlone() {
 }
 
 // Runs `body` in a child process whose address space may grow by no more
-// than `room` bytes beyond what it holds when it starts, and answers the
-// child's exit code (what `body` answers); -1, said why, when the limit
-// could not be set, the child ended by a signal, or it did not end within
-// five minutes (on any machine, only a child that waits forever). The child
-// ends without running anything of the test's own ending.
-inline int inChildWithAddressRoom(qint64 room, const std::function<int()>& body) {
+// than `room` bytes beyond what it holds when it starts (once its pool's
+// threads are started and kept, as the program keeps them, and `prepare`,
+// run first without a limit, has set it up), and answers the child's exit code
+// (what `body` answers); -1, said why, when the limit could not be set, the
+// child ended by a signal, or it did not end within five minutes (on any
+// machine, only a child that waits forever). The child ends without running
+// anything of the test's own ending.
+inline int inChildWithAddressRoom(qint64 room, const std::function<int()>& body,
+                                  const std::function<void()>& prepare = {}) {
     const pid_t child = forkAlone();
     if (child < 0) return -1;
     if (child == 0) {
+        // A crash ends the child at once: Qt Test's handler would run a
+        // debugger under the child's limit, which fails and dumps a core.
+        for (const int crash : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
+            std::signal(crash, SIG_DFL);
+        keepPoolThreads();
+        if (prepare) prepare();
         const qint64 used = mappedAddressSpace();
         rlimit limit{};
         ::getrlimit(RLIMIT_AS, &limit);
         limit.rlim_cur = rlim_t(used + room);
         if (used < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(255);
-        ::_exit(body());
+        // An exception that `body` lets out ends the child as it ends the
+        // program, by std::terminate, not in the test's own machinery.
+        const auto run = [&body]() noexcept { return body(); };
+        ::_exit(run());
     }
     int status = 0;
     const QDeadlineTimer deadline(std::chrono::minutes(5));

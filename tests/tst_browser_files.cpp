@@ -154,7 +154,12 @@ private slots:
                                << QRect(40, 60, 900, 700);
         QTest::newRow("short file") << QStringList{"40", "60", "700"} << false << none;
         QTest::newRow("zero height") << QStringList{"40", "60", "0", "900"} << false << none;
-        QTest::newRow("negative left") << QStringList{"-40", "60", "700", "900"} << false << none;
+        // Past the screen's left or top edge, as a window moved partly off
+        // the screen is written.
+        QTest::newRow("negative left")
+            << QStringList{"-40", "60", "700", "900"} << true << QRect(-40, 60, 900, 700);
+        QTest::newRow("negative top")
+            << QStringList{"40", "-60", "700", "900"} << true << QRect(40, -60, 900, 700);
         // Read as it stands, whatever screen holds it (placing the window
         // brings it onto one), its numbers kept within what a window can be.
         QTest::newRow("off screen")

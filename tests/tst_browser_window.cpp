@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QThreadPool>
+#include <optional>
 
 namespace {
 const QString kRefused = QStringLiteral(
@@ -255,11 +256,20 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // A folder without pages, and a folder of pages that cannot take its
+    // "ImageIndex" (a read-only folder of scans), are refused alike.
+    void refusedFolder_data() {
+        QTest::addColumn<bool>("unwritable");
+        QTest::newRow("no page image") << false;
+        QTest::newRow("cannot take its index") << true;
+    }
     void refusedFolder() {
+        QFETCH(bool, unwritable);
         ScriptedPlatform sp;
         QTemporaryDir root;
         const QString good = pageFolder(root, "good", {"p1.png"});
-        const QString bad = pageFolder(root, "bad", {});
+        const QString bad =
+            pageFolder(root, "bad", unwritable ? QStringList{"p1.png"} : QStringList{});
         writeBytes(QDir(bad).filePath("readme.txt"), "x");
         BrowserWindow* w = browserOnFolder(sp, good);
         // Cancelling the dialog keeps the folder shown.
@@ -267,6 +277,8 @@ private slots:
         w->SelFolBT->click();
         QCOMPARE(w->pImageFolder, good);
         QCOMPARE(w->SelPagePU->count(), 1);
+        std::optional<UnwritableFolder> readOnly;
+        if (unwritable) readOnly.emplace(bad);
         sp.expectFolder(bad);
         sp.expectMessage(kRefused);
         w->SelFolBT->click();
@@ -284,6 +296,10 @@ private slots:
         QCOMPARE(w->SelFolPU->count(), 1);
         QCOMPARE(w->SelFolPU->currentIndex(), -1);
         QVERIFY(!QFile::exists(QDir(bad).filePath("ImagePreferences")));
+        QVERIFY(!QFile::exists(QDir(bad).filePath("ImageIndex")));
+        readOnly.reset();
+        closeBrowser();
+        QCOMPARE(bytesOf(prefFile("SelFolPU.txt")), QString("True\n%1\n-1\n").arg(good).toUtf8());
         VERIFY_PLATFORM(sp);
     }
 

@@ -549,6 +549,9 @@ private slots:
         QTemporaryDir folder;
         ScriptedPlatform sp;
         ToolWindow* tool = openNewList(sp, folder, "2");
+        // A verse recorded, which the list alone holds.
+        tool->RatioPU->setCurrentIndex(19);
+        QTest::mouseClick(CanvasWin::OpenInstance()->CV, Qt::LeftButton, {}, QPoint(40, 50));
         // Something in the way of the file: it cannot be written.
         QVERIFY(QDir(folder.path()).mkdir("ImagePositiondata"));
         const QString failed = QString("The file \"%1\" could not be written.").arg(tool->pDataFi);
@@ -562,7 +565,7 @@ private slots:
         sp.expectSaveFile(rescue, QDir(folder.path()).dirName() + ".txt");
         tool->Close();
         VERIFY_PLATFORM(sp);
-        QCOMPARE(bytesOf(rescue), QByteArray("1\n1\t\t\n2\t\t\n"));
+        QCOMPARE(bytesOf(rescue), QByteArray("1\n1\ta.jpg\t40=50\n2\t\t\n"));
         QVERIFY(QFile::exists(prefFile()));
     }
 

@@ -5,6 +5,8 @@
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "browser/BrowserWindow.h"
+#include "editiondialogs/EditListWin.h"
+#include "editiondialogs/FillListDlg.h"
 #include "platform/BevelButton.h"
 
 #include <QDir>
@@ -13,12 +15,13 @@
 #include <QWindow>
 #include <csignal>
 #include <cstdio>
-#include <optional>
-#include <unistd.h>
 
 namespace {
 const QString kCloseUnsaved("La liste n'a pas été sauvegardée: les positions enregistrées depuis "
                             "la dernière sauvegarde seront perdues.\nFermer sans sauvegarder ?");
+
+const QString kRefused("Vous ne pouvez pas choisir ce dossier.\nIl n'est pas éditable. Peut–être "
+                       "il se trouve dans un disque non éditable, ou bien verrouillé.");
 
 QString writeFailed(const QString& path) {
     return QString("The file \"%1\" could not be written.").arg(path);
@@ -40,31 +43,18 @@ private:
     bool mAsked = false;
 };
 
-// A folder nothing can be written into, as a read-only folder of scans is;
-// the superuser writes through permissions, so for it every file write of
-// the process fails instead, for as long as this lives.
-class UnwritableFolder {
-public:
-    explicit UnwritableFolder(const QString& path)
-        : mPath(path) {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
-        if (::geteuid() == 0) mNoWrites.emplace(0);
-    }
-    ~UnwritableFolder() {
-        mNoWrites.reset();
-        QFile::setPermissions(mPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-private:
-    QString mPath;
-    std::optional<FileSizeLimit> mNoWrites;
-};
 } // namespace
 
 class EditionSafetyTest : public QObject {
     Q_OBJECT
     QTemporaryDir mPrefs;
 
+public:
+    // The ways the rows of the list change, and none.
+    enum class Road { None, NewList, ClickThenSave, Click, Shift, Offset, ListEditor, Fill };
+    Q_ENUM(Road)
+
+private:
     // Opens the folder with a new list of `total` verses, shown at 100 %.
     ToolWindow* openNewList(ScriptedPlatform& sp, const QString& folder, int total) {
         ToolWindow* tool = toolOnFolder(sp, folder, answerTotal(QString::number(total)));
@@ -272,6 +262,98 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // Leaving a folder that cannot take the list (a read-only folder of
+    // scans) asks about the list only when something was recorded since it
+    // was opened or saved, by whatever road the rows changed; otherwise the
+    // program quits without a word, the folder as it was.
+    void leavingAnUnwritableFolder_data() {
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("opened, nothing recorded") << Road::None << false;
+        QTest::newRow("a new list, nothing recorded") << Road::NewList << false;
+        QTest::newRow("recorded, then saved") << Road::ClickThenSave << false;
+        QTest::newRow("a click") << Road::Click << true;
+        QTest::newRow("a shift") << Road::Shift << true;
+        QTest::newRow("an offset") << Road::Offset << true;
+        QTest::newRow("the list editor") << Road::ListEditor << true;
+        QTest::newRow("the fill dialog") << Road::Fill << true;
+    }
+    void leavingAnUnwritableFolder() {
+        QFETCH(Road, road);
+        QFETCH(bool, asked);
+        QTemporaryDir folder;
+        makePage(folder.filePath("f001r.jpg"), 800, 1200);
+        writeBytes(folder.filePath("ImageIndex"), "0\nf001r.jpg\n");
+        const QString data = folder.filePath("ImagePositiondata");
+        if (road != Road::NewList)
+            QVERIFY(writePositionData(
+                data, rowsOf({"1|f001r.jpg|400=600", "2|f001r.jpg|400=700", "3||", "4||"})));
+        ScriptedPlatform sp;
+        ToolWindow* tool = road == Road::NewList ? openNewList(sp, folder.path(), 4)
+                                                 : toolOnFolder(sp, folder.path());
+        tool->RatioPU->setCurrentIndex(19);
+        CanvasWin* canvas = CanvasWin::OpenInstance();
+        QVERIFY(canvas);
+        switch (road) {
+        case Road::None:
+        case Road::NewList:
+            break;
+        case Road::ClickThenSave:
+        case Road::Click:
+            QTest::mouseClick(canvas->CV, Qt::LeftButton, {}, QPoint(400, 800));
+            QCOMPARE(tool->LB->cell(2, 2), QString("400=800"));
+            if (road == Road::ClickThenSave) chooseMenuItem(tool, QStringLiteral("FileSave"));
+            break;
+        case Road::Shift:
+            tool->LB->setSelectedRow(0);
+            tool->ShiftBV[1]->click();
+            QCOMPARE(tool->LB->cell(0, 2), QString());
+            break;
+        case Road::Offset:
+            tool->LB->setSelectedRow(0);
+            tool->PosPU[0]->setCurrentIndex(tool->PosPU[0]->findText("+1"));
+            QCOMPARE(tool->LB->cell(0, 2), QString("401=600"));
+            break;
+        case Road::ListEditor: {
+            tool->EditListBT->click();
+            EditListWin* editor = EditListWin::OpenInstance();
+            QVERIFY(editor);
+            editor->LB->setSelectedRow(1);
+            QTest::mouseClick(editor->OK[4], Qt::LeftButton);
+            QTest::mouseClick(editor->ExecuteBT, Qt::LeftButton);
+            QCOMPARE(tool->LB->cell(1, 2), QString());
+            break;
+        }
+        case Road::Fill: {
+            tool->LB->setSelectedRow(2);
+            tool->AutoFillBT->click();
+            FillListDlg* fill = FillListDlg::OpenInstance();
+            QVERIFY(fill);
+            tool->LB->setSelectedRow(3);
+            fill->ListOKBT->click();
+            QTest::mouseClick(canvas->CV, Qt::LeftButton, {}, QPoint(400, 800));
+            QTest::mouseClick(canvas->CV, Qt::LeftButton, {}, QPoint(400, 900));
+            fill->ImageOKBT->click();
+            QCOMPARE(tool->LB->cell(3, 2), QString("400=900"));
+            break;
+        }
+        }
+        const QByteArray before = bytesOf(data);
+
+        UnwritableFolder readOnly(folder.path());
+        if (asked) {
+            sp.expectMessage(writeFailed(data));
+            sp.expectSaveFile(QString());
+            sp.expectMessage(kCloseUnsaved, Platform::Answer::Yes);
+        }
+        App::ImplicitInstance()->Quit();
+        VERIFY_PLATFORM(sp);
+        QVERIFY(!ToolWindow::OpenInstance());
+        QVERIFY(!CanvasWin::OpenInstance());
+        QCOMPARE(bytesOf(data), before);
+        QCOMPARE(QFile::exists(data), road != Road::NewList);
+    }
+
     void onlyTheLeftButtonWorksOnThePage_data() {
         QTest::addColumn<int>("button");
         QTest::newRow("right") << int(Qt::RightButton);
@@ -357,7 +439,7 @@ private slots:
             BrowserWindow* browser = BrowserWindow::ImplicitInstance();
             UnwritableFolder readOnly(folder);
             sp.expectFolder(folder);
-            sp.expectMessage(writeFailed(index));
+            sp.expectMessage(kRefused);
             browser->SelFolBT->click();
             QVERIFY(browser->pImageFolder.isEmpty());
             VERIFY_PLATFORM(sp);

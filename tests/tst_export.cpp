@@ -12,15 +12,19 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -567,8 +571,15 @@ private slots:
     }
 
     // A page that cannot have the memory its decoding takes is named as
-    // such; the page before it is exported.
+    // such; the page before it is exported. Alone, it is not tried again,
+    // whether the room it was thought to have was measured or overstated.
+    void pageWithoutItsMemoryIsNamed_data() {
+        QTest::addColumn<bool>("overstated");
+        QTest::newRow("room measured") << false;
+        QTest::newRow("room overstated") << true;
+    }
     void pageWithoutItsMemoryIsNamed() {
+        QFETCH(bool, overstated);
         ScriptedPlatform sp;
         QTemporaryDir folder;
         QTemporaryDir target;
@@ -581,23 +592,38 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
         // 8000 x 8000 pixels: 244 MiB decoded.
         const int child = inChildWithAddressRoom(qint64(100) << 20, [&] {
+            // A page that wanted memory alone is not decoded again for
+            // nothing: b.png begins once, as a.png does.
+            int begun = 0;
+            ToolWindow::exportPageBeginsForTest = [&begun](int, qint64, qint64) { ++begun; };
             sp.expectMessage(kFirst);
             sp.expectFolder(target.path());
             sp.expectMessage(leftOut(target.path(), 1, {"Not enough memory to open: \"b.png\"."}));
             sp.expectMessage(kFinished);
-            tool->mExportImages(false, 1);
+            tool->mExportImages(false, 1,
+                                overstated
+                                    ? std::optional<qint64>(std::numeric_limits<qint64>::max())
+                                    : std::nullopt);
+            ToolWindow::exportPageBeginsForTest = nullptr;
+            if (begun != 2) return 2;
             return sp.problems().isEmpty() ? 0 : 1;
         });
         QCOMPARE(child, 0);
         QCOMPARE(filesIn(target.path()), QStringList{"a.png"});
     }
 
-    // Eight 10000 x 14000 scans, each of which opens alone under an
-    // address-space limit of 2 GiB, are all written under it: no more pages
-    // are decoded at once than fit beside what the program holds (the page
-    // shown among it).
+    // Eight 10000 x 14000 scans, each of which opens alone under the
+    // address-space limit, are all written under it: no more pages are
+    // decoded at once than fit beside what the program holds, and where one
+    // fits only without the page shown, it is decoded in its place and the
+    // page is shown again afterwards.
+    void largeScansExportWithinTheAddressSpace_data() {
+        QTest::addColumn<qint64>("limit");
+        QTest::newRow("2 GiB") << (qint64(2) << 30);
+        QTest::newRow("1.5 GiB") << (qint64(3) << 29);
+    }
     void largeScansExportWithinTheAddressSpace() {
-        constexpr qint64 limit = qint64(2) << 30;
+        QFETCH(qint64, limit);
         ScriptedPlatform sp;
         QTemporaryDir folder;
         QTemporaryDir target;
@@ -633,6 +659,8 @@ private slots:
             sp.expectFolder(target.path());
             sp.expectMessage(kFinished);
             tool->mExportImages(false);
+            // The page shown, let go to make room, is shown again.
+            if (CanvasWin::OpenInstance()->pImage_Orig.size() != QSize(10000, 14000)) return 2;
             return sp.problems().isEmpty() ? 0 : 1;
         });
         QCOMPARE(child, 0);
@@ -668,6 +696,163 @@ private slots:
         });
         QCOMPARE(child, 0);
         QCOMPARE(filesIn(target.path()), pages);
+    }
+
+    // Pages begin side by side only while their peaks fit together in the
+    // memory the export has; a page that fits in none of it still begins,
+    // alone.
+    void pagesBeginOnlyWhereTheyFit_data() {
+        QTest::addColumn<double>("pagesOfMemory");
+        QTest::addColumn<int>("mostAtOnce");
+        QTest::newRow("room for one and a half") << 1.5 << 1;
+        QTest::newRow("room for two") << 2.2 << 2;
+        QTest::newRow("room for less than one") << 0.5 << 1;
+    }
+    void pagesBeginOnlyWhereTheyFit() {
+        QFETCH(double, pagesOfMemory);
+        QFETCH(int, mostAtOnce);
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        const QStringList pages{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"};
+        QStringList rows;
+        for (const QString& page : pages) {
+            makePage(folder.filePath(page), 1500, 2000);
+            rows << QStringLiteral("%1|%2|300=100").arg(rows.size() + 1).arg(page);
+        }
+        ToolWindow* tool = openFolder(sp, folder, {}, rows);
+        VERIFY_PLATFORM(sp);
+        const qint64 peak = exportPeakBytes(folder.filePath("a.jpg"), target.filePath("a.jpg"));
+        QVERIFY(peak > 0);
+        const qint64 memory = qint64(peak * pagesOfMemory);
+        int most = 0;
+        bool overTaken = false;
+        ToolWindow::exportPageBeginsForTest = [&](int underWay, qint64 taken, qint64 room) {
+            most = std::max(most, underWay);
+            if (underWay > 1 && taken > room) overTaken = true;
+        };
+        sp.expectMessage(kFirst);
+        sp.expectFolder(target.path());
+        sp.expectMessage(kFinished);
+        tool->mExportImages(false, 4, memory);
+        ToolWindow::exportPageBeginsForTest = nullptr;
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(filesIn(target.path()), pages);
+        QCOMPARE(most, mostAtOnce);
+        QVERIFY(!overTaken);
+    }
+
+    // How many pages an export starts at once: as many as fit with their
+    // threads, the largest first, never more than asked, at least one.
+    void pagesAtOnceFitTheRoom_data() {
+        QTest::addColumn<qint64>("memory");
+        QTest::addColumn<qint64>("addressSpace");
+        QTest::addColumn<QList<qint64>>("peaks");
+        QTest::addColumn<int>("otherThreads");
+        QTest::addColumn<int>("pagesAtOnce");
+        constexpr qint64 mib = qint64(1) << 20;
+        const QList<qint64> four{600 * mib, 600 * mib, 600 * mib, 600 * mib};
+        QTest::newRow("no bound") << qint64(-1) << qint64(-1) << four << 8 << 4;
+        QTest::newRow("memory for two") << 1300 * mib << qint64(-1) << four << 8 << 2;
+        // Two pages and two threads of 72 MiB each need 1344 MiB.
+        QTest::newRow("address space for one page and its thread")
+            << qint64(-1) << 1300 * mib << four << 0 << 1;
+        QTest::newRow("address space for two pages and their threads")
+            << qint64(-1) << 1344 * mib << four << 0 << 2;
+        QTest::newRow("the pool's threads yet to start count")
+            << qint64(-1) << 1344 * mib << four << 8 << 1;
+        QTest::newRow("the largest page counts first")
+            << qint64(-1) << qint64(-1) << QList<qint64>{100 * mib, 1700 * mib, 100 * mib} << 0
+            << 3;
+        QTest::newRow("one large among small")
+            << 1850 * mib << qint64(-1) << QList<qint64>{100 * mib, 1700 * mib, 100 * mib} << 0
+            << 2;
+        QTest::newRow("none fits") << 100 * mib << qint64(-1) << four << 0 << 1;
+    }
+    void pagesAtOnceFitTheRoom() {
+        QFETCH(qint64, memory);
+        QFETCH(qint64, addressSpace);
+        QFETCH(QList<qint64>, peaks);
+        QFETCH(int, otherThreads);
+        QFETCH(int, pagesAtOnce);
+        QCOMPARE(pagesAtOnceIn({memory, addressSpace}, peaks, 4, otherThreads), pagesAtOnce);
+    }
+
+    // Where no thread can start (the address space spent), the export does
+    // its pages on the window's own thread, and Qt's scaling of a whole page
+    // makes do with the pool's threads started with the program: every page
+    // written, the page scaled, the program alive.
+    void exportWithoutThreads() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        const QStringList pages{"a.png", "b.png", "c.png"};
+        ToolWindow* tool = openFolder(sp, folder, pages,
+                                      {"1|a.png|100=100", "2|b.png|100=100", "3|c.png|100=100"});
+        VERIFY_PLATFORM(sp);
+        QCoreApplication::processEvents();
+        QImage scan(4000, 6000, QImage::Format_RGB32);
+        scan.fill(Qt::white);
+        const int child = inChildWithAddressRoom(qint64(4) << 20, [&] {
+            // No room is left for another thread's stack once the stacks
+            // the system keeps for reuse are taken by threads that wait.
+            std::atomic<bool> goOn = false;
+            std::vector<std::thread> waiting;
+            try {
+                while (waiting.size() < 1000)
+                    waiting.emplace_back([&goOn] {
+                        while (!goOn)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    });
+            } catch (const std::system_error&) {
+            }
+            const auto ending = qScopeGuard([&] {
+                goOn = true;
+                for (std::thread& thread : waiting)
+                    thread.join();
+            });
+            if (waiting.size() == 1000) return 3;
+            sp.expectMessage(kFirst);
+            sp.expectFolder(target.path());
+            sp.expectMessage(kFinished);
+            tool->mExportImages(false, 4);
+            if (scan.scaled(400, 600, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).isNull())
+                return 2;
+            return sp.problems().isEmpty() ? 0 : 1;
+        });
+        QCOMPARE(child, 0);
+        QCOMPARE(filesIn(target.path()), pages);
+    }
+
+    // A writer that cannot have the copy it writes from (a BMP page with
+    // transparency) is named as short of memory, not as a disk that failed,
+    // and leaves no file that says it is the page.
+    void writerShortOfMemoryIsNamedSo() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        // A page whose reader gives a picture of a byte a pixel (a palette
+        // with a see-through colour, its name asking for a BMP): it opens in
+        // less than the straight-alpha copy its writer needs beside it.
+        QImage page(8000, 8000, QImage::Format_Indexed8);
+        page.setColorTable({qRgba(255, 255, 255, 255), qRgba(0, 0, 0, 0)});
+        page.fill(0);
+        QVERIFY(page.save(folder.filePath("a.bmp"), "PNG"));
+        ToolWindow* tool = openFolder(sp, folder, {}, {"1|a.bmp|300=100"});
+        VERIFY_PLATFORM(sp);
+        QCoreApplication::processEvents();
+        // 244 MiB once opened and drawn on (in place of the page shown,
+        // which is the same); as much again for the copy.
+        const int child = inChildWithAddressRoom(qint64(140) << 20, [&] {
+            sp.expectMessage(kFirst);
+            sp.expectFolder(target.path());
+            sp.expectMessage(leftOut(target.path(), 1, {"Not enough memory to write: \"a.bmp\"."}));
+            sp.expectMessage(kFinished);
+            tool->mExportImages(false, 1);
+            return sp.problems().isEmpty() ? 0 : 1;
+        });
+        QCOMPARE(child, 0);
+        QCOMPARE(filesIn(target.path()), QStringList{});
     }
 
     // Links already in the target folder are replaced by the marked pages;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QImageWriter>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <malloc.h>
@@ -323,6 +324,24 @@ private slots:
         QVERIFY(pages.holds(files[0]));
     }
 
+    // A task that needs the memory lets go of every page every read-ahead
+    // of the program holds.
+    void everyReadAheadLetsGo() {
+        QTemporaryDir dir;
+        const QStringList files = pageFiles(dir, 4);
+        PageReadAhead first(qint64(1) << 30);
+        PageReadAhead second(qint64(1) << 30);
+        first.open(files[0]);
+        first.keep({files[1]});
+        second.open(files[2]);
+        second.keep({files[3]});
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(first.held() + second.held(), 4);
+        PageReadAhead::releaseEvery();
+        QCOMPARE(first.held(), 0);
+        QCOMPARE(second.held(), 0);
+    }
+
     // A page let go with every other (the canvas does so to make room for a
     // page that wants memory) is freed when letting go returns, though the
     // worker that decoded it has not let go of its part yet: whether its
@@ -349,6 +368,14 @@ private slots:
             reached.release();
             goOn.acquire();
         };
+        // On every way out, a failed check's included, the worker is let
+        // through both steps and ended before what it waits on goes: else
+        // it waits until the program's time runs out.
+        const auto releaseWorker = qScopeGuard([&goOn] {
+            goOn.release(2);
+            QThreadPool::globalInstance()->waitForDone();
+            PageReadAhead::workerStepForTest = nullptr;
+        });
         PageReadAhead pages(qint64(1) << 30);
         const qint64 before = qint64(mallinfo2().hblkhd);
         pages.keep({file});
@@ -361,9 +388,6 @@ private slots:
         pages.releaseAll();
         const qint64 after = qint64(mallinfo2().hblkhd);
         QCOMPARE(pages.held(), 0);
-        goOn.release();
-        QThreadPool::globalInstance()->waitForDone();
-        PageReadAhead::workerStepForTest = nullptr;
         QVERIFY2(after - before < pageBytes / 2,
                  qPrintable(QStringLiteral("%1 bytes still mapped").arg(after - before)));
     }
@@ -454,6 +478,66 @@ private slots:
         writeTree(root.path(), files);
         QCOMPARE(controlGroupMemoryLimit(procSelfCgroup, root.path()), limit);
         QCOMPARE(controlGroupMemoryRoom(procSelfCgroup, root.path()), room);
+    }
+
+    // A group whose use cannot be read uses at least what this process
+    // has resident, never nothing; what its swap allowance still takes of
+    // the machine's free swap is room too.
+    void controlGroupRoomWithSwapAndUnknownUse_data() {
+        QTest::addColumn<QString>("procSelfCgroup");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<qint64>("resident");
+        QTest::addColumn<qint64>("swapFree");
+        QTest::addColumn<qint64>("room");
+        constexpr qint64 mib = qint64(1) << 20;
+        QTest::newRow("v1, use unreadable")
+            << "4:memory:/box\n"
+            << QStringList{"memory/box/memory.limit_in_bytes=1073741824"} << 300 * mib << qint64(0)
+            << 724 * mib;
+        QTest::newRow("v2, use unreadable")
+            << "0::/box\n"
+            << QStringList{"box/memory.max=1073741824"} << 1000 * mib << qint64(0) << 24 * mib;
+        QTest::newRow("v2, use below what is resident")
+            << "0::/box\n"
+            << QStringList{"box/memory.max=1073741824", "box/memory.current=104857600"} << 200 * mib
+            << qint64(0) << 824 * mib;
+        QTest::newRow("v2, swap allowed without bound")
+            << "0::/box\n"
+            << QStringList{"box/memory.max=1073741824", "box/memory.current=805306368",
+                           "box/memory.swap.max=max", "box/memory.swap.current=0"}
+            << qint64(0) << 512 * mib << 768 * mib;
+        QTest::newRow("v2, swap allowance partly used")
+            << "0::/box\n"
+            << QStringList{"box/memory.max=1073741824", "box/memory.current=805306368",
+                           "box/memory.swap.max=268435456", "box/memory.swap.current=167772160"}
+            << qint64(0) << 4096 * mib << 352 * mib;
+        QTest::newRow("v2, no swap allowed")
+            << "0::/box\n"
+            << QStringList{"box/memory.max=1073741824", "box/memory.current=805306368",
+                           "box/memory.swap.max=0"}
+            << qint64(0) << 4096 * mib << 256 * mib;
+        QTest::newRow("v2, no swap on the machine")
+            << "0::/box\n"
+            << QStringList{"box/memory.max=1073741824", "box/memory.current=805306368",
+                           "box/memory.swap.max=max"}
+            << qint64(0) << qint64(0) << 256 * mib;
+        QTest::newRow("v1, memory and swap together")
+            << "4:memory:/box\n"
+            << QStringList{"memory/box/memory.limit_in_bytes=1073741824",
+                           "memory/box/memory.usage_in_bytes=805306368",
+                           "memory/box/memory.memsw.limit_in_bytes=1610612736",
+                           "memory/box/memory.memsw.usage_in_bytes=939524096"}
+            << qint64(0) << 4096 * mib << 640 * mib;
+    }
+    void controlGroupRoomWithSwapAndUnknownUse() {
+        QFETCH(QString, procSelfCgroup);
+        QFETCH(QStringList, files);
+        QFETCH(qint64, resident);
+        QFETCH(qint64, swapFree);
+        QFETCH(qint64, room);
+        QTemporaryDir root;
+        writeTree(root.path(), files);
+        QCOMPARE(controlGroupMemoryRoom(procSelfCgroup, root.path(), resident, swapFree), room);
     }
 
     // Under a 4 GiB address-space limit the budget is half a GiB, on a

@@ -1,8 +1,13 @@
+#include "SmartCanvasProbe.h"
 #include "TestSupport.h"
 
 #include "platform/PictureAdjust.h"
 
+#include <QSemaphore>
+#include <QThread>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace {
 QImage onePixel(QRgb colour, QImage::Format format = QImage::Format_RGB32) {
@@ -17,6 +22,49 @@ QImage inOrder(const QImage& picture, const PictureAdjustment& a) {
                                            a.contrast[0], a.contrast[1], a.contrast[2]),
                             a.saturation);
 }
+
+bool aThreadStarts() {
+    try {
+        std::thread([] {}).join();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+// The threads a program showing a page has: the pool's, started and kept
+// idle as the program keeps them. Once started, it also holds every stack
+// the C library kept from threads that ended (it hands those to the next
+// threads without mapping any), so that a new thread needs address space of
+// its own.
+class ProgramThreads {
+public:
+    void start() {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        pool->setExpiryTimeout(-1);
+        const int threads = pool->maxThreadCount();
+        // Each task holds its thread until all have started, so each has a
+        // thread of its own.
+        for (int i = 0; i < threads; ++i)
+            pool->start([this] {
+                mStarted.release();
+                mGoOn.acquire();
+            });
+        mStarted.acquire(threads);
+        mGoOn.release(threads);
+        // Up to a thread that had to map a stack of its own.
+        for (;;) {
+            const qint64 before = mappedAddressSpace();
+            std::thread([this] { mNever.acquire(); }).detach();
+            if (mappedAddressSpace() - before >= qint64(1) << 20) return;
+        }
+    }
+
+private:
+    QSemaphore mStarted;
+    QSemaphore mGoOn;
+    QSemaphore mNever;
+};
 } // namespace
 
 class PictureAdjustTest : public QObject {
@@ -154,6 +202,31 @@ private slots:
         for (const QRect piece : {QRect(0, 0, 1500, 3), QRect(0, 172, 1500, 8),
                                   QRect(0, 699, 1500, 4), QRect(0, 1396, 1500, 4)})
             QCOMPARE(whole.copy(piece), AdjustPicture(page.copy(piece), a));
+    }
+
+    // Where no thread can start (the address space left holds the pages
+    // but not a thread's stack), a page adjusted on the browser's canvas
+    // comes out as it does where threads start, and the program goes on.
+    void aPageIsAdjustedWhenNoThreadCanStart() {
+        if (QThread::idealThreadCount() < 2) QSKIP("On one processor no page is split.");
+        auto canvas = shownCanvas();
+        QVERIFY(canvas);
+        QVERIFY(canvas->SetPicture(noisePicture(2000, 1500)));
+        // Adjusted once already: the next adjustment writes over its memory.
+        canvas->mManipulatePicture(-40, -40, -40, 0.2, 0.2, 0.2, 50);
+        const QImage expected =
+            AdjustPicture(canvas->pImageBackup, PictureAdjustment::uniform(25, -0.3, -70));
+        ProgramThreads threads;
+        const int child = inChildWithAddressRoom(
+            qint64(4) << 20,
+            [&] {
+                canvas->mManipulatePicture(25, 25, 25, -0.3, -0.3, -0.3, -70);
+                if (canvas->Image != expected) return 1;
+                return aThreadStarts() ? 2 : 0;
+            },
+            [&threads] { threads.start(); });
+        QVERIFY2(child != 2, "a thread could start in the child: the test proves nothing");
+        QCOMPARE(child, 0);
     }
 
     void recycledMemoryNeverChangesAnotherHolder() {

@@ -138,6 +138,55 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // A box past an edge of the desk, as the program writes for a window
+    // the user left standing partly past it, keeps its size: the whole
+    // frame comes onto the screen holding the box, at the edge it crossed,
+    // and the other edges stay where the file put them.
+    void browserRestoredPastAnEdge_data() {
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<int>("crossed");
+        QTest::newRow("past the left edge")
+            << QRect(-40, 60, 900, 700) << leftScreen << int(Qt::LeftEdge);
+        QTest::newRow("past the top edge")
+            << QRect(100, -30, 900, 700) << leftScreen << int(Qt::TopEdge);
+        QTest::newRow("past the left and top edges")
+            << QRect(-40, -30, 900, 700) << leftScreen << int(Qt::LeftEdge | Qt::TopEdge);
+        QTest::newRow("past the right edge")
+            << QRect(2600, 60, 900, 700) << rightScreen << int(Qt::RightEdge);
+    }
+    void browserRestoredPastAnEdge() {
+        QFETCH(QRect, box);
+        QFETCH(QRect, screen);
+        QFETCH(int, crossed);
+        ScriptedPlatform sp;
+        onTheDesk(sp);
+        writeBytes(prefFile("BrowserWinPosition.txt"), browserBox(box));
+        BrowserWindow* w = shownBrowser();
+        settle(w);
+        const QRect frame = frameOf(w);
+        const QRect form = formBoxOf(*w);
+        QVERIFY2(screen.contains(frame), qPrintable(QString("frame %1,%2 %3 x %4")
+                                                        .arg(frame.x())
+                                                        .arg(frame.y())
+                                                        .arg(frame.width())
+                                                        .arg(frame.height())));
+        QCOMPARE(form.size(), box.size());
+        if (crossed & Qt::LeftEdge)
+            QCOMPARE(frame.left(), screen.left());
+        else if (crossed & Qt::RightEdge)
+            QCOMPARE(frame.right(), screen.right());
+        else
+            QCOMPARE(form.left(), box.left());
+        if (crossed & Qt::TopEdge)
+            QCOMPARE(frame.top(), screen.top());
+        else
+            QCOMPARE(form.top(), box.top());
+        closeBrowser();
+        QCOMPARE(bytesOf(prefFile("BrowserWinPosition.txt")), browserBox(form));
+        VERIFY_PLATFORM(sp);
+    }
+
     void toolWindowRestored() {
         ScriptedPlatform sp;
         onTheDesk(sp);

@@ -108,6 +108,6 @@ std::optional<QRect> ParseWinPosition(const QStringList& lines) {
     const int top = leadingNumber(lines.at(1));
     const int height = leadingNumber(lines.at(2));
     const int width = leadingNumber(lines.at(3));
-    if (left < 0 || top < 0 || height <= 0 || width <= 0) return std::nullopt;
+    if (height <= 0 || width <= 0) return std::nullopt;
     return boxFromNumbers(left, top, width, height);
 }

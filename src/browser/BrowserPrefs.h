@@ -63,6 +63,8 @@ int DisplayModeOf(int displaySize);
 // "BrowserWinPosition.txt": left, top, height, width.
 QStringList WinPositionLines(const QRect& box);
 // The box to apply: only a file of four lines whose height and width are
-// positive and whose left and top are 0 or more. Placed, it stays on the
-// screen holding it; the window's keeper fits it to that screen.
+// positive. Its place is read as it stands, even past the screen's left or
+// top edge, where a window moved partly off the screen leaves it: placed,
+// it stays on the screen holding it; the window's keeper fits it to that
+// screen.
 std::optional<QRect> ParseWinPosition(const QStringList& lines);

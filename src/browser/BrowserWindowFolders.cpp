@@ -118,23 +118,16 @@ bool BrowserWindow::mOpenImageFolder() {
     pProtectSelFolPU = false;
 
     QString index = mFiMod::ChildItem(pImageFolder, QStringLiteral("ImageIndex"));
-    // A folder of pages that cannot take the index (a read-only folder of
-    // scans) is told apart from a folder without pages.
-    bool indexUnwritten = false;
-    if (index.isEmpty()) {
-        if (mFiMod::MakeImageIndex(pImageFolder))
-            index = mFiMod::ChildItem(pImageFolder, QStringLiteral("ImageIndex"));
-        else
-            indexUnwritten = !mFiMod::ImageItemsInPageOrder(pImageFolder).isEmpty();
-    }
+    if (index.isEmpty() && mFiMod::MakeImageIndex(pImageFolder))
+        index = mFiMod::ChildItem(pImageFolder, QStringLiteral("ImageIndex"));
     const std::optional<QStringList> pages = index.isEmpty() ? std::nullopt : readTextLines(index);
+    // A folder without pages and a folder that cannot take the index (a
+    // read-only folder of scans) are refused alike.
     if (!pages) {
         Platform::current().message(
-            this, indexUnwritten
-                      ? writeFailedText(QDir(pImageFolder).filePath(QStringLiteral("ImageIndex")))
-                      : QStringLiteral("Vous ne pouvez pas choisir ce dossier.\nIl n'est pas "
-                                       "éditable. Peut–être il se trouve dans un disque non "
-                                       "éditable, ou bien verrouillé."));
+            this, QStringLiteral("Vous ne pouvez pas choisir ce dossier.\nIl n'est pas éditable. "
+                                 "Peut–être il se trouve dans un disque non éditable, ou bien "
+                                 "verrouillé."));
         pImageFolder.clear();
         return false;
     }

@@ -9,6 +9,7 @@
 #include "platform/TextFile.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 
 namespace {
@@ -38,6 +39,21 @@ QImage opaquePicture(const QImage& page, QSize size) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, page.size() != size);
     painter.drawImage(QRectF(picture.rect()), page, QRectF(page.rect()));
     return picture;
+}
+
+// What showing the page of this file takes beyond what the canvas holds:
+// its decoding unless it is held ahead, and the working picture when that
+// is a copy (a book page at twice the size, a page with transparency laid
+// on white).
+qint64 openingPeak(const QString& file, bool held, bool book) {
+    const QImageReader reader(file);
+    const QSize size = reader.size();
+    if (!IsAcceptedPageSize(size)) return held ? 0 : decodingPeakBytes(file);
+    const qint64 page = qint64(size.width()) * size.height() * 4;
+    const bool transparent =
+        QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha;
+    const qint64 working = book ? 4 * page : (transparent ? page : 0);
+    return (held ? 0 : decodingPeakBytes(file)) + working;
 }
 } // namespace
 
@@ -105,7 +121,9 @@ bool SmartCanvas::SetPicture(const QString& file) {
     // height of the JPEG page) is made inside the opening, so that wanting
     // memory for it lets go of the page shown too.
     QImage page;
+    const bool held = mReadAheadPages->holds(file);
     const OpenedPicture opened = OpenPageMakingRoom(
+        openingPeak(file, held, book),
         [&] {
             OpenedPicture got = mReadAheadPages->open(file);
             if (got.outcome != OpenedPicture::Outcome::Opened) return got;
@@ -113,7 +131,11 @@ bool SmartCanvas::SetPicture(const QString& file) {
             if (page.isNull()) got.outcome = OpenedPicture::Outcome::NoMemory;
             return got;
         },
-        [this] { letGoOfPages(); });
+        {[this, held] {
+             // The page wanted, held ahead, is what is to be shown: it stays.
+             if (!held) mReadAheadPages->releaseAll();
+         },
+         [this] { letGoOfPages(); }});
     if (opened.outcome == OpenedPicture::Outcome::NoMemory) {
         noMemoryFor(file);
         return false;

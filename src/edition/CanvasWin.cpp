@@ -183,11 +183,9 @@ bool CanvasWin::mSetPicture(const QString& file) {
         // read: a change of page holds the two pages and nothing more. A
         // page kept in view is scaled again when next painted.
         mScaled = QImage();
-        opened = OpenPageMakingRoom([&file] { return OpenPagePicture(file); },
-                                    [this] {
-                                        pImage = QImage();
-                                        pImage_Orig = QImage();
-                                    });
+        opened =
+            OpenPageMakingRoom(decodingPeakBytes(file), [&file] { return OpenPagePicture(file); },
+                               {[this] { mLetGoOfPage(); }});
     }
     if (opened.outcome == OpenedPicture::Outcome::NoResult) {
         Platform::current().message(this,
@@ -220,6 +218,18 @@ bool CanvasWin::mSetPicture(const QImage& picture) {
     pImage_Orig = pImage;
     workingPictureChanged();
     return true;
+}
+
+qint64 CanvasWin::mLetGoOfPage() {
+    const qint64 freed =
+        pImage.sizeInBytes() +
+        (pImage_Orig.constBits() != pImage.constBits() ? pImage_Orig.sizeInBytes() : 0) +
+        mScaled.sizeInBytes();
+    pImage = QImage();
+    pImage_Orig = QImage();
+    mScaled = QImage();
+    workingPictureChanged();
+    return freed;
 }
 
 void CanvasWin::mSuperDraw(const QList<int>& xs, const QList<int>& ys, const QStringList& labels,

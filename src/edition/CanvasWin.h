@@ -69,6 +69,10 @@ public:
     bool mSetPicture(const QString& file);
     // Shows a picture; false when it is empty.
     bool mSetPicture(const QImage& picture);
+    // Gives back the page shown and its scaled view, for a page that wants
+    // the memory; answers the bytes that frees. No page is shown, and no
+    // click taken, until one is set.
+    qint64 mLetGoOfPage();
     // Redraws the page with one verse-number label per element; nothing at
     // all when the three lists differ in length.
     void mSuperDraw(const QList<int>& xs, const QList<int>& ys, const QStringList& labels,

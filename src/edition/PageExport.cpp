@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -96,6 +97,20 @@ qint64 exportMemory(const MemoryRoom& room, int threads) {
     return beside.least();
 }
 
+int pagesAtOnceIn(const MemoryRoom& room, const QList<qint64>& peaks, int most, int otherThreads) {
+    QList<qint64> largestFirst = peaks;
+    std::sort(largestFirst.begin(), largestFirst.end(), std::greater<>());
+    int fit = 0;
+    qint64 taken = 0;
+    for (int n = 1; n <= std::min<qsizetype>(most, largestFirst.size()); ++n) {
+        taken += largestFirst.at(n - 1);
+        const qint64 beside = exportMemory(room, n + otherThreads);
+        if (beside >= 0 && taken > beside) break;
+        fit = n;
+    }
+    return std::max(1, fit);
+}
+
 qint64 exportPeakBytes(const QString& source, const QString& target) {
     const qint64 decoding = decodingPeakBytes(source);
     if (decoding < 0) return -1;
@@ -144,6 +159,7 @@ QString pagesLeftOutMessage(const QString& folder, const QList<LeftOutPage>& pag
         {LeftOut::Missing, QStringLiteral("Not in the image folder: %1.")},
         {LeftOut::Unread, QStringLiteral("Could not be read: %1.")},
         {LeftOut::NoMemory, QStringLiteral("Not enough memory to open: %1.")},
+        {LeftOut::NoMemoryToWrite, QStringLiteral("Not enough memory to write: %1.")},
         {LeftOut::NotWritten, QStringLiteral("Could not be written there: %1.")},
         {LeftOut::NameTaken,
          QStringLiteral("Name taken there by a page image or by another exported image: %1.")}};

@@ -47,10 +47,10 @@ QList<ExportGroup> exportGroups(const QList<PositionEntry>& rows, const QString&
 
 // Why an export left a page out: its file is not in the image folder, it
 // could not be read (empty, damaged, not the user's to read), there was
-// not memory enough to open it, its marked copy could not be written, or
-// its name in the target already belongs to a page image or to a page
-// exported before it.
-enum class LeftOut { Missing, Unread, NoMemory, NotWritten, NameTaken };
+// not memory enough to open it, nor for its writer to make the copy it
+// writes from, its marked copy could not be written, or its name in the
+// target already belongs to a page image or to a page exported before it.
+enum class LeftOut { Missing, Unread, NoMemory, NoMemoryToWrite, NotWritten, NameTaken };
 
 struct LeftOutPage {
     QString name;
@@ -73,6 +73,12 @@ int defaultPagesAtOnce();
 // threads working beside them leave, each mapping a stack and a heap of its
 // own (72 MiB, little of it ever touched); -1 for no bound.
 qint64 exportMemory(const MemoryRoom& room, int threads);
+
+// How many pages an export works on at once, at most `most`: as many as
+// fit, the largest of `peaks` counted first, in the room the process has
+// beside their worker threads and `otherThreads` threads yet to start; at
+// least one.
+int pagesAtOnceIn(const MemoryRoom& room, const QList<qint64>& peaks, int most, int otherThreads);
 
 // What exporting the page of `source` into `target` takes at its peak: its
 // decoding, or the decoded page while it is drawn on and written, with what

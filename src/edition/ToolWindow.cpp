@@ -247,6 +247,14 @@ void ToolWindow::Event_Open() {
 bool ToolWindow::Event_CancelClose() {
     // A quit asked while this asks its questions waits for their answers.
     const App::LongTask closing;
+    // A list holding nothing recorded since it was opened or saved loses
+    // nothing when it cannot be written (a read-only folder of scans opened
+    // to look at): it is written as at every close, and a failure asks
+    // nothing.
+    if (LB->entries() == mRowsKept) {
+        writeListQuietly();
+        return false;
+    }
     // The rows exist nowhere else: a save that failed gets one more chance
     // in another place (without a file the save has already asked where),
     // and the window goes without them only when the editor says so.
@@ -259,7 +267,7 @@ bool ToolWindow::Event_CancelClose() {
 }
 
 void ToolWindow::SaveForSession() {
-    if (LB->rowCount() > 0 && !pDataFi.isEmpty()) writePositionData(pDataFi, LB->entries());
+    writeListQuietly();
     mWritePref();
 }
 
@@ -309,6 +317,7 @@ void ToolWindow::SelectImgFolBt_Action() {
             return;
         }
         LB->setEntries(newVerseList(*total));
+        mRowsKept = LB->entries();
         if (LB->rowCount() > 0) {
             LB->setSelectedRow(0);
             CanvasWin::ImplicitInstance()->Show();
@@ -403,9 +412,20 @@ void ToolWindow::ImagePU_Change(int index) {
 ToolWindow::SaveResult ToolWindow::saveList() {
     if (LB->rowCount() == 0) return SaveResult::NothingToWrite;
     if (pDataFi.isEmpty()) return saveListAs();
-    if (writePositionData(pDataFi, LB->entries())) return SaveResult::Written;
+    if (writeList()) return SaveResult::Written;
     Platform::current().message(this, writeFailedText(pDataFi));
     return SaveResult::Failed;
+}
+
+bool ToolWindow::writeList() {
+    const QList<PositionEntry> rows = LB->entries();
+    if (!writePositionData(pDataFi, rows)) return false;
+    mRowsKept = rows;
+    return true;
+}
+
+void ToolWindow::writeListQuietly() {
+    if (LB->rowCount() > 0 && !pDataFi.isEmpty()) writeList();
 }
 
 ToolWindow::SaveResult ToolWindow::saveListAs() {
@@ -437,6 +457,7 @@ void ToolWindow::mOpenDataFi() {
         return;
     }
     LB->setEntries(*rows);
+    mRowsKept = *rows;
     if (LB->rowCount() > 0) LB->setSelectedRow(0);
 }
 

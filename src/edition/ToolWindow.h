@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <array>
+#include <functional>
 #include <optional>
 
 // The main window of edition mode: the image folder, the display settings of
@@ -135,6 +136,11 @@ public:
     static void mImageDrawLineNum(QImage& pict, const QStringList& entries,
                                   const ExportLabelStyle& style);
     static bool mImageSave(const QImage& pict, const QString& file);
+    // Run, when set, as each page of an export begins, with how many pages
+    // are then under way, what their peaks take together and the memory
+    // they were to fit in (-1 for no bound): tests watch the fitting.
+    static inline std::function<void(int underWay, qint64 taken, qint64 memory)>
+        exportPageBeginsForTest;
 
     // The edition menu commands, the same from the page window.
     void AddMenuHandlers();
@@ -166,10 +172,19 @@ private:
     enum class SaveResult { Written, NothingToWrite, Cancelled, Failed };
     SaveResult saveList();
     SaveResult saveListAs();
+    // Writes the rows to pDataFi; answers whether they were written.
+    bool writeList();
+    // Writes the rows when there are any and a file to take them, asking
+    // nothing and saying nothing of a failure.
+    void writeListQuietly();
     void CreateControls();
     // Return presses A until a folder has been opened.
     void setDefaultButtonShortcuts(bool on);
 
     QList<QShortcut*> mDefaultShortcuts;
+    // The rows as the list was opened, made or last written: any other rows
+    // hold something recorded since, whatever changed them (a click, a
+    // shift, an offset, the fill dialog, the list editor).
+    QList<PositionEntry> mRowsKept;
     bool mOvalArmed = false;
 };

@@ -5,14 +5,17 @@
 // would give.
 
 #include "app/App.h"
+#include "edition/CanvasWin.h"
 #include "edition/ToolWindow.h"
 #include "platform/FileNames.h"
 #include "platform/FolderProbe.h"
 #include "platform/InputBlocker.h"
 #include "platform/PageMemory.h"
 #include "platform/PagePicture.h"
+#include "platform/PageReadAhead.h"
 #include "platform/PictureWriters.h"
 #include "platform/Platform.h"
+#include "platform/PoolThreads.h"
 #include "platform/TextFile.h"
 
 #include <QAction>
@@ -20,7 +23,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QThreadPool>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -28,6 +30,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -43,7 +46,17 @@ struct PageJob {
     bool refused = false;
 };
 
-enum class PageOutcome { Pending, Written, NoPage, Missing, Unread, NoMemory, NotWritten, Refused };
+enum class PageOutcome {
+    Pending,
+    Written,
+    NoPage,
+    Missing,
+    Unread,
+    NoMemory,
+    NoMemoryToWrite,
+    NotWritten,
+    Refused
+};
 
 // The names a page is reached by: its own in the image folder as the
 // system reaches that folder, then, while the name is a link, the name the
@@ -91,8 +104,12 @@ PageOutcome exportPage(const PageJob& job, const ExportLabelStyle& style,
     // Looked at last, so what the name reaches is what the write would meet.
     const std::optional<EntryId> there = entryIdOf(job.target);
     if (there && pages.contains(*there)) return PageOutcome::Refused;
-    return ToolWindow::mImageSave(pict, job.target) ? PageOutcome::Written
-                                                    : PageOutcome::NotWritten;
+    if (ToolWindow::mImageSave(pict, job.target)) return PageOutcome::Written;
+    // A writer that makes a copy first tells no failed allocation from a
+    // failed disk: a copy that cannot be had now is what failed.
+    return memoryCanBeHad(writingBytes(pict.size(), pict.hasAlphaChannel(), job.target))
+               ? PageOutcome::NotWritten
+               : PageOutcome::NoMemoryToWrite;
 }
 
 // Why a page of that outcome is left out; none when it is not, or when
@@ -105,6 +122,8 @@ std::optional<LeftOut> leftOutFor(PageOutcome outcome) {
         return LeftOut::Unread;
     case PageOutcome::NoMemory:
         return LeftOut::NoMemory;
+    case PageOutcome::NoMemoryToWrite:
+        return LeftOut::NoMemoryToWrite;
     case PageOutcome::NotWritten:
         return LeftOut::NotWritten;
     case PageOutcome::Refused:
@@ -119,8 +138,7 @@ std::optional<LeftOut> leftOutFor(PageOutcome outcome) {
 
 // What a page takes while it is exported. A page whose header does not
 // tell (a PDF page, a damaged file) is counted as its reader's working
-// memory: it is small, or fails at once, and is tried again alone if it
-// wants memory.
+// memory: it is small, or fails at once.
 qint64 peakOf(const PageJob& job) {
     if (job.source.isEmpty() || job.refused) return 0;
     return std::max(exportPeakBytes(job.source, job.target), ReaderWorkingBytes);
@@ -129,25 +147,41 @@ qint64 peakOf(const PageJob& job) {
 // Works through the pages on worker threads, and hands the outcomes to the
 // calling thread in page order. Pages begin in list order, each once it
 // fits, at its peak, beside the pages under way in `memory` (the memory the
-// process may have, -1 for no bound); one page always may begin alone. A
-// page that wanted memory is tried again alone, once the pages under way
-// have ended and before any other begins; only then is it left out. Once
-// `stopAsked` answers true, no page begins any more: the pages under way
-// are finished, and the others stay Pending.
+// process may have beside the threads, -1 for no bound), and where running
+// short kills (a control group) in what is left now. A page that does not
+// fit even alone first has the page shown let go (`letGoOfShown`, run on the
+// calling thread, answers the bytes freed); where running short kills, a
+// page that still does not fit is not begun but left out for want of
+// memory, and elsewhere it is tried, which fails safely. A page that wanted
+// memory beside others is tried again alone, once the pages under way have
+// ended and before any other begins; only then is it left out. A worker
+// that cannot start leaves its pages to those that did, or to the calling
+// thread. Once `stopAsked` answers true, no page begins any more: the pages
+// under way are finished, and the others stay Pending.
 class PageExporter {
 public:
-    PageExporter(const QList<PageJob>& jobs, const ExportLabelStyle& style,
-                 const QSet<EntryId>& pages, int workers, qint64 memory,
-                 std::function<bool()> stopAsked)
+    PageExporter(const QList<PageJob>& jobs, const QList<qint64>& peaks,
+                 const ExportLabelStyle& style, const QSet<EntryId>& pages, int workers,
+                 qint64 memory, std::function<bool()> stopAsked,
+                 std::function<qint64()> letGoOfShown)
         : mJobs(jobs)
+        , mPeaks(peaks)
         , mStyle(style)
         , mPages(pages)
-        , mMemory(memory)
         , mStopAsked(std::move(stopAsked))
+        , mLetGoOfShown(std::move(letGoOfShown))
+        , mCaller(std::this_thread::get_id())
+        , mMemory(memory)
         , mOutcomes(size_t(jobs.size()), PageOutcome::Pending)
-        , mUnderWay(size_t(jobs.size()), false) {
-        for (int i = 0; i < workers; ++i)
-            mWorkers.emplace_back([this] { work(); });
+        , mUnderWay(size_t(jobs.size()), false)
+        , mBeside(size_t(jobs.size()), false) {
+        for (int i = 0; i < workers; ++i) {
+            try {
+                mWorkers.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
     }
 
     ~PageExporter() {
@@ -158,18 +192,31 @@ public:
 
     // The outcome of page k, once known, or Pending when the export stopped
     // before page k could end; meanwhile this thread goes on painting its
-    // windows.
+    // windows, or, without workers, works through the pages itself.
     PageOutcome outcome(qsizetype k) {
         std::unique_lock lock(mMutex);
         while (mOutcomes[size_t(k)] == PageOutcome::Pending &&
                !(mStopped && !mUnderWay[size_t(k)])) {
-            mDone.wait_for(lock, std::chrono::milliseconds(20));
+            if (mWorkers.empty()) {
+                if (!step(lock)) break;
+            } else if (mLetGoAsked && !mLetGoDone) {
+                letGoOfShown(lock);
+                continue;
+            } else {
+                mDone.wait_for(lock, std::chrono::milliseconds(20));
+            }
             lock.unlock();
             QCoreApplication::processEvents();
             if (mStopAsked()) stop();
             lock.lock();
         }
         return mOutcomes[size_t(k)];
+    }
+
+    // Whether the page shown was let go to make room.
+    bool shownLetGo() {
+        const std::lock_guard lock(mMutex);
+        return mLetGoDone;
     }
 
 private:
@@ -182,15 +229,40 @@ private:
     }
 
     bool fits(qint64 peak) const {
-        return mRunning == 0 || mMemory < 0 || mTaken + peak <= mMemory;
+        return (mMemory < 0 || mTaken + peak <= mMemory) && fitsBeforeKilled(mTaken + peak);
+    }
+
+    // Lets go of the page shown, once, on the calling thread: a worker asks
+    // and waits for it.
+    void letGoOfShown(std::unique_lock<std::mutex>& lock) {
+        if (mLetGoDone || !mLetGoOfShown) return;
+        if (std::this_thread::get_id() != mCaller) {
+            mLetGoAsked = true;
+            mDone.notify_all();
+            mChanged.wait(lock, [this] { return mLetGoDone || mStopped; });
+            return;
+        }
+        lock.unlock();
+        const qint64 freed = mLetGoOfShown();
+        lock.lock();
+        mLetGoDone = true;
+        if (mMemory >= 0) mMemory += freed;
+        mChanged.notify_all();
     }
 
     // Exports page k with the lock given up meanwhile, `peak` counted as
     // taken while it runs.
     PageOutcome run(std::unique_lock<std::mutex>& lock, qsizetype k, qint64 peak) {
+        if (mRunning > 0) {
+            mBeside[size_t(k)] = true;
+            for (size_t j = 0; j < mUnderWay.size(); ++j)
+                if (mUnderWay[j]) mBeside[j] = true;
+        }
         ++mRunning;
         mTaken += peak;
         mUnderWay[size_t(k)] = true;
+        if (ToolWindow::exportPageBeginsForTest)
+            ToolWindow::exportPageBeginsForTest(mRunning, mTaken, mMemory);
         lock.unlock();
         mChanged.notify_all();
         const PageOutcome done = exportPage(mJobs.at(k), mStyle, mPages);
@@ -201,62 +273,90 @@ private:
         return done;
     }
 
+    // Page k with no other under way, the page shown let go where it does
+    // not fit beside it; not begun where running short kills and it does
+    // not fit even so.
+    void runAlone(std::unique_lock<std::mutex>& lock, qsizetype k, qint64 peak) {
+        mAlone = true;
+        if (!fits(peak)) letGoOfShown(lock);
+        const PageOutcome done = mStopped                 ? PageOutcome::Pending
+                                 : fitsBeforeKilled(peak) ? run(lock, k, peak)
+                                                          : PageOutcome::NoMemory;
+        mAlone = false;
+        settle(k, done);
+    }
+
     void settle(qsizetype k, PageOutcome done) {
         mOutcomes[size_t(k)] = done;
         mDone.notify_all();
         mChanged.notify_all();
     }
 
+    // Does the next thing there is to do; false when nothing is left for
+    // this thread.
+    bool step(std::unique_lock<std::mutex>& lock) {
+        if (mStopped) return false;
+        if (!mRetries.empty()) {
+            if (mRunning > 0) {
+                mChanged.wait(lock);
+                return true;
+            }
+            const qsizetype k = mRetries.front();
+            mRetries.pop_front();
+            runAlone(lock, k, mPeaks.at(k));
+            return true;
+        }
+        if (mNext >= mJobs.size()) return false;
+        const qsizetype k = mNext++;
+        const qint64 peak = mPeaks.at(k);
+        mChanged.wait(lock, [&] {
+            return mStopped ||
+                   (mTurn == k && !mAlone && mRetries.empty() && (mRunning == 0 || fits(peak)));
+        });
+        if (mStopped) return false;
+        ++mTurn;
+        if (!fits(peak)) {
+            runAlone(lock, k, peak);
+            return true;
+        }
+        const PageOutcome done = run(lock, k, peak);
+        const bool wantedMemory =
+            done == PageOutcome::NoMemory || done == PageOutcome::NoMemoryToWrite;
+        if (wantedMemory && mBeside[size_t(k)]) {
+            mRetries.push_back(k);
+            mChanged.notify_all();
+        } else {
+            settle(k, done);
+        }
+        return true;
+    }
+
     void work() {
         std::unique_lock lock(mMutex);
-        for (;;) {
-            if (mStopped) return;
-            if (!mRetries.empty()) {
-                if (mRunning > 0) {
-                    mChanged.wait(lock);
-                    continue;
-                }
-                const qsizetype k = mRetries.front();
-                mRetries.pop_front();
-                mAlone = true;
-                const PageOutcome done = run(lock, k, 0);
-                mAlone = false;
-                settle(k, done);
-                continue;
-            }
-            if (mNext >= mJobs.size()) return;
-            const qsizetype k = mNext++;
-            lock.unlock();
-            const qint64 peak = peakOf(mJobs.at(k));
-            lock.lock();
-            mChanged.wait(lock, [&] {
-                return mStopped || (mTurn == k && !mAlone && mRetries.empty() && fits(peak));
-            });
-            if (mStopped) return;
-            ++mTurn;
-            const PageOutcome done = run(lock, k, peak);
-            if (done == PageOutcome::NoMemory) {
-                mRetries.push_back(k);
-                mChanged.notify_all();
-            } else {
-                settle(k, done);
-            }
+        while (step(lock)) {
         }
     }
 
     const QList<PageJob> mJobs;
+    const QList<qint64> mPeaks;
     const ExportLabelStyle mStyle;
     const QSet<EntryId> mPages;
-    const qint64 mMemory;
     const std::function<bool()> mStopAsked;
+    const std::function<qint64()> mLetGoOfShown;
+    const std::thread::id mCaller;
     std::mutex mMutex;
-    // Told when an outcome is known.
+    qint64 mMemory;
+    // Told when an outcome is known or the calling thread is asked for
+    // something.
     std::condition_variable mDone;
     // Told when a page may begin that could not: a page began or ended, a
-    // page is to be tried again, the export stops.
+    // page is to be tried again, the page shown was let go, the export
+    // stops.
     std::condition_variable mChanged;
     std::vector<PageOutcome> mOutcomes;
     std::vector<bool> mUnderWay;
+    // The pages that ran while another ran.
+    std::vector<bool> mBeside;
     // The next page to take, and the next page to begin: pages begin in
     // list order.
     qsizetype mNext = 0;
@@ -266,6 +366,8 @@ private:
     qint64 mTaken = 0;
     std::deque<qsizetype> mRetries;
     bool mAlone = false;
+    bool mLetGoAsked = false;
+    bool mLetGoDone = false;
     bool mStopped = false;
     std::vector<std::thread> mWorkers;
 };
@@ -388,21 +490,31 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce, std::optional<
 
     const ExportLabelStyle style{ColorRect[0]->color(),
                                  leadingNumber(LineNUmSizePU->currentText())};
-    const int workers =
+    // What is held ahead goes first: the room measured is the room the
+    // pages will find.
+    PageReadAhead::releaseEvery();
+    QList<qint64> peaks;
+    peaks.reserve(jobs.size());
+    for (const PageJob& job : std::as_const(jobs))
+        peaks.append(peakOf(job));
+    const int most =
         std::min<qsizetype>(pagesAtOnce > 0 ? pagesAtOnce : defaultPagesAtOnce(), jobs.size());
+    const MemoryRoom room = memoryRoomNow();
+    const int workers = memory ? most : pagesAtOnceIn(room, peaks, most, poolThreadsToStart());
+    CanvasWin* canvas = CanvasWin::OpenInstance();
     QList<LeftOutPage> leftOut;
     PB->setVisible(true);
     PB->setMaximum(int(groups.size()) - 1);
     App* app = App::ImplicitInstance();
+    bool shownLetGo = false;
     {
         const App::LongTask task;
         const InputBlocker blocker(quitKeys());
         PageExporter exporter(
-            jobs, style, entriesOf(pageNames), workers,
-            memory ? *memory
-                   : exportMemory(memoryRoomNow(),
-                                  workers + QThreadPool::globalInstance()->maxThreadCount()),
-            [app] { return app->QuitRequested(); });
+            jobs, peaks, style, entriesOf(pageNames), workers,
+            memory ? *memory : exportMemory(room, workers + poolThreadsToStart()),
+            [app] { return app->QuitRequested(); },
+            [canvas] { return canvas ? canvas->mLetGoOfPage() : 0; });
         for (qsizetype k = 0; k < jobs.size(); ++k) {
             if (k % 10 == 0) {
                 PB->setValue(int(k));
@@ -413,10 +525,14 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce, std::optional<
             if (const std::optional<LeftOut> why = leftOutFor(outcome))
                 leftOut.append({jobs.at(k).name, *why});
         }
+        shownLetGo = exporter.shownLetGo();
     }
     PB->setVisible(false);
     // The program is ending: no box may hold it up.
     if (app->QuitRequested()) return;
+    // The page let go for the export comes back as a page change brings a
+    // page, before anything is said.
+    if (shownLetGo && canvas == CanvasWin::OpenInstance()) ImagePU_Change(ImagePU->currentIndex());
     if (!leftOut.isEmpty()) platform.message(this, pagesLeftOutMessage(target, leftOut));
     platform.message(this, QStringLiteral("The Exportation is finished!"));
 }

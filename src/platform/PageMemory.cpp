@@ -114,6 +114,26 @@ qint64 groupLimit(const QString& folder, bool v2) {
                    (v2 ? QStringLiteral("/memory.max") : QStringLiteral("/memory.limit_in_bytes")));
 }
 
+// What a group's swap allowance adds to its room: the least of what it
+// still allows and what the machine has free. In v1 the allowance is the
+// limit of memory and swap together, less what the group uses of both.
+qint64 swapRoom(const QString& folder, bool v2, qint64 swapFree) {
+    if (swapFree <= 0) return 0;
+    // "max" (no bound) reads as -1, a swap allowance of 0 as 0.
+    const qint64 allowed = v2 ? bytesIn(folder + QStringLiteral("/memory.swap.max"))
+                              : bytesIn(folder + QStringLiteral("/memory.memsw.limit_in_bytes"));
+    if (allowed < 0) return v2 ? swapFree : 0;
+    const qint64 used = v2 ? bytesIn(folder + QStringLiteral("/memory.swap.current"))
+                           : bytesIn(folder + QStringLiteral("/memory.memsw.usage_in_bytes"));
+    if (used < 0) return 0;
+    const qint64 left = std::max<qint64>(0, allowed - used);
+    if (v2) return std::min(left, swapFree);
+    // What memory and swap together leave, beyond the memory room itself.
+    const qint64 memoryLeft = std::max<qint64>(
+        0, groupLimit(folder, false) - bytesIn(folder + QStringLiteral("/memory.usage_in_bytes")));
+    return std::min(std::max<qint64>(0, left - memoryLeft), swapFree);
+}
+
 QString ownControlGroups() {
     QFile own(QStringLiteral("/proc/self/cgroup"));
     return own.open(QIODevice::ReadOnly) ? QString::fromUtf8(own.readAll()) : QString();
@@ -126,6 +146,11 @@ qint64 addressSpaceRoom() {
     if (limit < 0) return -1;
     const qint64 mapped = mappedAddressSpace();
     return mapped < 0 ? limit : std::max<qint64>(0, limit - mapped);
+}
+
+qint64 residentBytes() {
+    const qint64 kib = valueIn(QStringLiteral("/proc/self/status"), "VmRSS:");
+    return kib < 0 ? 0 : kib * 1024;
 }
 
 qint64 availableMemory() {
@@ -146,19 +171,37 @@ qint64 controlGroupMemoryLimit(const QString& procSelfCgroup, const QString& cgr
     return least;
 }
 
-qint64 controlGroupMemoryRoom(const QString& procSelfCgroup, const QString& cgroupRoot) {
+qint64 controlGroupMemoryRoom(const QString& procSelfCgroup, const QString& cgroupRoot,
+                              qint64 resident, qint64 swapFree) {
     qint64 least = -1;
-    forEachMemoryGroup(procSelfCgroup, cgroupRoot, [&least](const QString& folder, bool v2) {
+    forEachMemoryGroup(procSelfCgroup, cgroupRoot, [&](const QString& folder, bool v2) {
         const qint64 limit = groupLimit(folder, v2);
         if (limit < 0) return;
         const qint64 usage = bytesIn(folder + (v2 ? QStringLiteral("/memory.current")
                                                   : QStringLiteral("/memory.usage_in_bytes")));
         const qint64 reclaimable = valueIn(folder + QStringLiteral("/memory.stat"),
                                            v2 ? "inactive_file" : "total_inactive_file");
-        const qint64 used = std::max<qint64>(0, usage - std::max<qint64>(0, reclaimable));
-        least = lesserRoom(least, std::max<qint64>(0, limit - used));
+        const qint64 used = usage < 0 ? std::max<qint64>(0, resident)
+                                      : std::max(std::max<qint64>(0, resident),
+                                                 usage - std::max<qint64>(0, reclaimable));
+        const qint64 room = std::max<qint64>(0, limit - used) + swapRoom(folder, v2, swapFree);
+        least = lesserRoom(least, room);
     });
     return least;
+}
+
+qint64 roomBeforeKilled() {
+    const qint64 swapKib = valueIn(QStringLiteral("/proc/meminfo"), "SwapFree:");
+    return controlGroupMemoryRoom(ownControlGroups(), QStringLiteral("/sys/fs/cgroup"),
+                                  residentBytes(), swapKib < 0 ? 0 : swapKib * 1024);
+}
+
+bool fitsBeforeKilled(qint64 bytes) {
+    // Fonts, the windows' buffers and the scaled views a page change makes
+    // beside the page itself.
+    constexpr qint64 margin = qint64(64) << 20;
+    const qint64 room = roomBeforeKilled();
+    return room < 0 || std::max<qint64>(0, bytes) + margin <= room;
 }
 
 qint64 mappedAddressSpace() {
@@ -177,8 +220,9 @@ qint64 MemoryRoom::least() const {
 }
 
 MemoryRoom memoryRoomNow() {
-    return {lesserRoom(availableMemory(), controlGroupMemoryRoom(ownControlGroups(),
-                                                                 QStringLiteral("/sys/fs/cgroup"))),
+    return {lesserRoom(availableMemory(),
+                       controlGroupMemoryRoom(ownControlGroups(), QStringLiteral("/sys/fs/cgroup"),
+                                              residentBytes())),
             addressSpaceRoom()};
 }
 

@@ -32,8 +32,22 @@ qint64 controlGroupMemoryLimit(const QString& procSelfCgroup, const QString& cgr
 // over the group and the groups above it that have a limit, of that limit
 // less what the group uses (memory.current in v2, memory.usage_in_bytes in
 // v1), the file pages it could give back without writing them
-// (inactive_file) not counted as used; -1 when none limits it.
-qint64 controlGroupMemoryRoom(const QString& procSelfCgroup, const QString& cgroupRoot);
+// (inactive_file) not counted as used, with what its swap allowance still
+// takes of the machine's free swap (`swapFree`); -1 when none limits it. A
+// group whose use cannot be read is taken to use at least what this
+// process has resident (`resident`), never nothing.
+qint64 controlGroupMemoryRoom(const QString& procSelfCgroup, const QString& cgroupRoot,
+                              qint64 resident = 0, qint64 swapFree = 0);
+
+// What this process may still take before the kernel kills it rather than
+// fail an allocation, which is what a control group's limit does: the room
+// its groups leave it now; -1 where no group limits it (an address-space
+// limit fails allocations instead, which the program survives).
+qint64 roomBeforeKilled();
+// Whether that many bytes may be taken now without the kernel killing the
+// program for them, with a margin for what the program takes beside them
+// (its windows, its drawing); always true where no group limits it.
+bool fitsBeforeKilled(qint64 bytes);
 
 // The bytes of address space this process has mapped; -1 when the system
 // does not tell.

@@ -50,13 +50,10 @@ struct Bands {
     }
 };
 
-// The picture in that format, copied a band of lines at a time by this
-// thread and by the pool's threads that start while it runs. Qt's own
-// conversion of a whole page waits for the bands it hands to the pool, for
-// ever when memory is too short for a thread to start; here a band is only
-// waited for once a running thread has taken it. A null picture when the
-// copy cannot have its memory.
-QImage copyIn(const QImage& image, QImage::Format format) {
+} // namespace
+
+// A band is only waited for once a running thread has taken it.
+QImage convertedPicture(const QImage& image, QImage::Format format) {
     QImage copy(image.size(), format);
     if (copy.isNull()) return copy;
     auto bands = std::make_shared<Bands>();
@@ -75,13 +72,12 @@ QImage copyIn(const QImage& image, QImage::Format format) {
     bands->done.acquire(bands->count);
     return bands->failed ? QImage() : copy;
 }
-} // namespace
 
 QImage in32Bits(const QImage& image) {
     if (image.isNull()) return image;
     const QImage::Format target =
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    QImage converted = image.format() == target ? image : copyIn(image, target);
+    QImage converted = image.format() == target ? image : convertedPicture(image, target);
     if (converted.isNull()) return converted;
     // Positions are page pixels: a reader's "@2x" guess from the file name
     // must not make every drawing on the page twice as far.
@@ -255,12 +251,22 @@ OpenedPicture OpenPagePicture(const QString& path) {
     return result;
 }
 
-OpenedPicture OpenPageMakingRoom(const std::function<OpenedPicture()>& open,
-                                 const std::function<void()>& letGo) {
+OpenedPicture OpenPageMakingRoom(qint64 peak, const std::function<OpenedPicture()>& open,
+                                 const QList<std::function<void()>>& letGo) {
+    qsizetype taken = 0;
+    while (!fitsBeforeKilled(peak)) {
+        if (taken == letGo.size()) {
+            OpenedPicture refused;
+            refused.outcome = OpenedPicture::Outcome::NoMemory;
+            return refused;
+        }
+        letGo.at(taken++)();
+    }
     OpenedPicture opened = open();
     if (opened.outcome != OpenedPicture::Outcome::NoMemory) return opened;
     opened = OpenedPicture();
-    letGo();
+    for (; taken < letGo.size(); ++taken)
+        letGo.at(taken)();
     return open();
 }
 

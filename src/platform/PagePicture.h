@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -22,13 +23,18 @@ struct OpenedPicture {
 // more than the largest page fails as a damaged one. The picture is
 // in a 32-bit format, in the pixels as stored (no EXIF rotation).
 OpenedPicture OpenPagePicture(const QString& path);
-// Opens a page through `open`. When that wants memory, `letGo` gives back
-// every page the caller holds, the page shown included, and the page is
-// opened once more: a page that opens alone opens whatever was shown before
-// it, and one that fails the second time leaves no page shown. Both modes
-// open their pages this way.
-OpenedPicture OpenPageMakingRoom(const std::function<OpenedPicture()>& open,
-                                 const std::function<void()>& letGo);
+// Opens a page through `open`, whose decoding takes at its peak `peak`
+// bytes beyond what the caller holds (-1 when its header does not tell).
+// Where running short kills rather than fails (a control group's limit)
+// and the peak does not fit, the steps of `letGo` are taken in turn (what
+// is held ahead, then the page shown) until it does; a page that still
+// does not fit is not decoded at all, and gives NoMemory. When the decoding
+// wants memory anyway, the steps not taken yet are taken and the page is
+// opened once more: a page that opens alone opens whatever was shown
+// before it, and one that fails the second time leaves no page shown. Both
+// modes open their pages this way.
+OpenedPicture OpenPageMakingRoom(qint64 peak, const std::function<OpenedPicture()>& open,
+                                 const QList<std::function<void()>>& letGo);
 // What the user is told when the page of this file could not be opened for
 // want of memory.
 QString NoMemoryForPageText(const QString& path);
@@ -50,6 +56,12 @@ qint64 decodingPeakBytes(const QString& file);
 // What a reader takes beside the pictures while it decodes a page (rows,
 // strips, tables): a few MiB measured, at most, for JPEG, PNG and TIFF.
 constexpr qint64 ReaderWorkingBytes = qint64(16) << 20;
+
+// The picture in that format, copied a band of lines at a time on this
+// thread and on the pool's threads that run: unlike Qt's own conversion of
+// a whole page, it never waits for a thread that could not start. A null
+// picture when the copy cannot have its memory.
+QImage convertedPicture(const QImage& image, QImage::Format format);
 
 // A picture in the 32-bit format every drawing starts from (premultiplied
 // when it has transparency), in its stored pixels.

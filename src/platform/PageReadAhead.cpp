@@ -61,24 +61,36 @@ qint64 PageReadAhead::defaultBudget() {
 
 PageReadAhead::PageReadAhead(qint64 budgetBytes)
     : mBudget(budgetBytes) {
+    sAlive.append(this);
 }
 
 PageReadAhead::~PageReadAhead() {
+    sAlive.removeOne(this);
     clear();
+}
+
+void PageReadAhead::releaseEvery() {
+    for (PageReadAhead* readAhead : std::as_const(sAlive))
+        readAhead->releaseAll();
 }
 
 std::shared_ptr<PageReadAhead::Entry> PageReadAhead::start(const QString& file, qint64 bytes) {
     auto entry = std::make_shared<Entry>();
     entry->stamp = stampOf(file);
     entry->bytes = bytes;
-    QThreadPool::globalInstance()->start([entry, file] {
+    QThreadPool::globalInstance()->start([entry, file, bytes] {
         OpenedPicture picture;
         bool wanted = false;
         {
             const QMutexLocker locker(&entry->mutex);
             wanted = entry->wanted;
         }
-        if (wanted) picture = OpenPagePicture(file);
+        // Where running short kills, a page read ahead is only a guess: it
+        // waits to be asked for, when what is held can make room for it.
+        if (wanted && !fitsBeforeKilled(bytes))
+            picture.outcome = OpenedPicture::Outcome::NoMemory;
+        else if (wanted)
+            picture = OpenPagePicture(file);
         if (workerStepForTest) workerStepForTest(false);
         {
             const QMutexLocker locker(&entry->mutex);

@@ -53,6 +53,9 @@ public:
     // let go, so the decoding never adds to them. It stays held as the page
     // last opened. A page read ahead that wanted memory is opened again.
     OpenedPicture open(const QString& file);
+    // releaseAll for every read-ahead of the program: what a task that
+    // needs the memory (an export) lets go of before it begins.
+    static void releaseEvery();
     // How many pages are held or being decoded.
     int held() const;
     // Whether the page of this file is held or being decoded.
@@ -77,6 +80,9 @@ private:
     // decodings of pages let go, dropping every other page; gives the named
     // files fitting that are not held yet.
     QList<std::pair<QString, qint64>> fitInBudget(const QStringList& files, qint64 taken);
+    // Every read-ahead alive, for releaseEvery; all live on the thread of
+    // the windows.
+    static inline QList<PageReadAhead*> sAlive;
     qint64 mBudget;
     QHash<QString, std::shared_ptr<Entry>> mEntries;
     // Pages dropped while their decoding ran: their memory is taken until

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <immintrin.h>
+#include <new>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -285,6 +288,20 @@ int usableProcessors() {
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+// Up to `count` threads running `work`: as many as could start, none when
+// the address space or the threads the process may have are used up.
+template <typename Work> std::vector<std::thread> threadsThatStart(int count, const Work& work) {
+    std::vector<std::thread> threads;
+    try {
+        threads.reserve(count);
+        while (int(threads.size()) < count)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return threads;
+}
+
 QImage run(const QImage& picture, const Pass& pass, QImage&& recycled) {
     const QImage source = in32Bits(picture);
     QImage target = std::move(recycled);
@@ -313,17 +330,21 @@ QImage run(const QImage& picture, const Pass& pass, QImage&& recycled) {
         adjustRows(in, inStride, out, outStride, width, 0, height, premultiplied, pass);
         return target;
     }
-    std::vector<std::thread> workers;
-    workers.reserve(bands - 1);
+    // Every thread that runs, the calling one included, takes the next band
+    // left until none is: the bands of a thread that could not start (the
+    // address space or the threads of the process used up) fall to the
+    // others, and a shortage costs time, never the page.
     const int rowsPerBand = (height + bands - 1) / bands;
-    for (int band = 1; band < bands; ++band) {
-        const int first = std::min(height, band * rowsPerBand);
-        const int end = std::min(height, first + rowsPerBand);
-        workers.emplace_back(adjustRows, in, inStride, out, outStride, width, first, end,
-                             premultiplied, std::cref(pass));
-    }
-    adjustRows(in, inStride, out, outStride, width, 0, std::min(height, rowsPerBand), premultiplied,
-               pass);
+    std::atomic<int> nextBand = 0;
+    const auto adjustBandsLeft = [&] {
+        for (int band = nextBand++; band < bands; band = nextBand++) {
+            const int first = std::min(height, band * rowsPerBand);
+            const int end = std::min(height, first + rowsPerBand);
+            adjustRows(in, inStride, out, outStride, width, first, end, premultiplied, pass);
+        }
+    };
+    std::vector<std::thread> workers = threadsThatStart(bands - 1, adjustBandsLeft);
+    adjustBandsLeft();
     for (std::thread& worker : workers)
         worker.join();
     return target;

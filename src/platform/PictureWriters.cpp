@@ -1,5 +1,6 @@
 #include "platform/PictureWriters.h"
 
+#include "platform/PagePicture.h"
 #include "platform/WholeFile.h"
 
 #include <QFileInfo>
@@ -12,10 +13,19 @@ namespace {
 bool writeWith(const QImage& picture, const QString& path, const QByteArray& format,
                int quality = -1) {
     if (picture.isNull()) return false;
+    // Qt's BMP writer copies a picture with premultiplied transparency to
+    // straight alpha itself, and when that copy cannot have its memory it
+    // writes the header alone and says it wrote the file: the copy is made
+    // here, where its failure is seen.
+    const QImage written =
+        format == "bmp" && picture.format() == QImage::Format_ARGB32_Premultiplied
+            ? convertedPicture(picture, QImage::Format_ARGB32)
+            : picture;
+    if (written.isNull()) return false;
     return writeFileWhole(path, [&](QIODevice& file) {
         QImageWriter writer(&file, format);
         writer.setQuality(quality);
-        return writer.write(picture);
+        return writer.write(written);
     });
 }
 } // namespace
