@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QPainter>
 
 namespace {} // namespace
 
@@ -738,6 +739,39 @@ private slots:
         const int child = inChildWithAddressRoom(qint64(150) << 20, [&] {
             tool->ImagePU->setCurrentIndex(1);
             return canvas->pImage.size() == QSize(8000, 8000) && sp.problems().isEmpty() ? 0 : 1;
+        });
+        QCOMPARE(child, 0);
+    }
+
+    // A page that opened but whose scaled view cannot have its memory (the
+    // ratio raised under an address-space limit) is still shown, scaled as
+    // it is painted, never blank.
+    void pageShownWithoutRoomForItsView() {
+        QTemporaryDir folder;
+        {
+            QImage page(6000, 8000, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            painter.fillRect(QRect(0, 0, 6000, 400), Qt::black);
+            painter.end();
+            QVERIFY(page.save(folder.filePath("a.png")));
+        }
+        writeBytes(folder.filePath("ImageIndex"), "0\na.png\n");
+        writeBytes(folder.filePath("ImagePositiondata"), "0\n1\ta.png\t40=50\n");
+        ScriptedPlatform sp;
+        ToolWindow* tool = toolOnFolder(sp, folder.path());
+        CanvasWin* canvas = CanvasWin::OpenInstance();
+        QVERIFY(canvas);
+        QCOMPARE(canvas->pImage.size(), QSize(6000, 8000));
+        VERIFY_PLATFORM(sp);
+        QCoreApplication::processEvents();
+        // At 95 % the view would take 165 MiB.
+        const int child = inChildWithAddressRoom(qint64(60) << 20, [&] {
+            tool->RatioPU->setCurrentIndex(tool->RatioPU->count() - 2);
+            const QImage shown = canvas->CV->grab(QRect(0, 0, 200, 100)).toImage();
+            if (canvas->pRatio != 0.95 || shown.isNull()) return 2;
+            // The black band at the page's top is what the canvas shows there.
+            return qGray(shown.pixel(100, 50)) < 64 && sp.problems().isEmpty() ? 0 : 1;
         });
         QCOMPARE(child, 0);
     }

@@ -38,6 +38,17 @@ void PageCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
 
     const QImage& shown = mWindow->scaledPage();
+    if (shown.isNull() && r > 0) {
+        // No memory for the scaled view of a page that did open (an
+        // address-space limit): the exposed part is scaled from the page
+        // itself as it is painted, so the page is never shown blank.
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setClipRegion(event->region());
+        painter.scale(r, r);
+        painter.drawImage(QPointF(0, 0), mWindow->pImage);
+        painter.restore();
+    }
     for (const QRect& part : event->region()) {
         const QRect area = part & shown.rect();
         if (!area.isEmpty()) painter.drawImage(area, shown, area);

@@ -136,7 +136,8 @@ public:
     static void mImageDrawLineNum(QImage& pict, const QStringList& entries,
                                   const ExportLabelStyle& style);
     static bool mImageSave(const QImage& pict, const QString& file);
-    // Run, when set, as each page of an export begins, with how many pages
+    // Run, when set, as each page of an export begins (a page of the image
+    // folder, not a row without one), with how many pages
     // are then under way, what their peaks take together and the memory
     // they were to fit in (-1 for no bound): tests watch the fitting.
     static inline std::function<void(int underWay, qint64 taken, qint64 memory)>

@@ -261,7 +261,7 @@ private:
         ++mRunning;
         mTaken += peak;
         mUnderWay[size_t(k)] = true;
-        if (ToolWindow::exportPageBeginsForTest)
+        if (ToolWindow::exportPageBeginsForTest && !mJobs.at(k).source.isEmpty())
             ToolWindow::exportPageBeginsForTest(mRunning, mTaken, mMemory);
         lock.unlock();
         mChanged.notify_all();

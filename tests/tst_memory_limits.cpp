@@ -1,0 +1,604 @@
+// The program under the limits a user's machine sets on memory and threads:
+// an address-space limit, a control group's memory limit, a thread count
+// that cannot grow. Each row runs the program as a user would (the child
+// memory_limits_child: its windows, its page and its threads alive) on
+// folders of full-size scans, under the limit from its first byte, and then
+// looks at what is left: the program must end by itself, every page be
+// exported or named in the message that lists the pages left out, and the
+// verse recorded just before the export be saved.
+
+#include "TestSupport.h"
+#include "platform/PagePicture.h"
+#include "positions/PositionData.h"
+
+#include <QImageReader>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <fcntl.h>
+#include <optional>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+// What bounds the child of a row.
+enum class Limit { None, AddressSpace, MemoryGroup, Threads };
+Q_DECLARE_METATYPE(Limit)
+
+namespace {
+constexpr qint64 kGiB = qint64(1) << 30;
+// A scan of a folio at 600 dpi, its pixels 560 MB in 32 bits.
+const QSize kScanSize(10000, 14000);
+// What a child may take on any machine that runs this test: several times
+// what it takes here.
+constexpr int kChildMinutes = 10;
+// The child's exit code when its limit could not be set before it ran.
+constexpr int kNotLimited = 120;
+
+const QString kFirst = QStringLiteral("Please create a new folder, to put the new images in. ");
+const QString kFinished = QStringLiteral("The Exportation is finished!");
+// The lines of the message naming the pages an export left out, after its
+// first line, each "reason: names.".
+const QStringList kLeftOutReasons{
+    QStringLiteral("Not in the image folder: "), QStringLiteral("Could not be read: "),
+    QStringLiteral("Not enough memory to open: "), QStringLiteral("Could not be written there: "),
+    QStringLiteral("Name taken there by a page image or by another exported image: ")};
+
+const QStringList kScanPages{"p01.jpg", "p02.jpg", "p03.jpg", "p04.jpg",
+                             "p05.jpg", "p06.jpg", "p07.jpg", "p08.jpg"};
+const QStringList kMixedPages{"p01.jpg", "p02.jpg", "p03.png", "p04.tif",
+                              "p05.jpg", "p06.jpg", "p07.jpg", "p08.jpg"};
+
+// A page as a scanner gives it: white paper, lines of dark writing.
+QImage scanPicture() {
+    QImage page(kScanSize, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QFont font;
+    font.setPixelSize(110);
+    painter.setFont(font);
+    painter.setPen(QColor(45, 35, 30));
+    QRandomGenerator random(11);
+    for (int y = 900; y < kScanSize.height() - 700; y += 200) {
+        QString line;
+        while (line.size() < 120) {
+            for (int n = 2 + int(random.bounded(8)); n > 0; --n)
+                line += QChar(u'a' + random.bounded(26));
+            line += u' ';
+        }
+        painter.drawText(QPoint(800 + int(random.bounded(120)), y), line);
+    }
+    return page;
+}
+
+bool writePicture(const QImage& picture, const QString& path, int quality, int compression) {
+    QImageWriter writer(path);
+    if (quality >= 0) writer.setQuality(quality);
+    if (compression >= 0) writer.setCompression(compression);
+    return writer.write(picture);
+}
+
+// The positions of a folder: three verses placed on each page, then two
+// not placed yet, so the page of the last placed verse (the last page) is
+// opened after the first, and a click records the next verse there.
+QList<PositionEntry> positionsFor(const QStringList& pages) {
+    QList<PositionEntry> rows;
+    int verse = 0;
+    for (const QString& page : pages) {
+        for (int y : {3000, 7000, 11000})
+            rows.append({QStringLiteral("%1").arg(++verse, 3, 10, QChar(u'0')), page,
+                         QStringLiteral("1200=%1").arg(y)});
+    }
+    for (int k = 0; k < 2; ++k)
+        rows.append({QStringLiteral("%1").arg(++verse, 3, 10, QChar(u'0')), {}, {}});
+    return rows;
+}
+
+QString readText(const QString& path) {
+    return QString::fromUtf8(bytesOf(path)).trimmed();
+}
+
+// The number after `key` in a file of "key value" lines; -1 when absent.
+qint64 keyedValue(const QString& path, const QString& key) {
+    for (const QString& line : readText(path).split(u'\n')) {
+        const QStringList fields = line.split(u' ');
+        if (fields.size() == 2 && fields.at(0) == key) return fields.at(1).toLongLong();
+    }
+    return -1;
+}
+
+// A mounted control group hierarchy.
+struct CgroupMount {
+    bool unified = false;
+    QStringList controllers;
+    // The group shown at the mount point, and where it is mounted.
+    QString root;
+    QString point;
+
+    // The folder of a group, named as /proc/self/cgroup names it; empty
+    // when this mount does not show it (a container sees its own group as
+    // the root).
+    QString folderOf(const QString& group) const {
+        if (root == u"/") return QDir::cleanPath(point + u'/' + group);
+        if (group == root) return point;
+        if (group.startsWith(root + u'/')) return QDir::cleanPath(point + group.mid(root.size()));
+        return {};
+    }
+};
+
+QList<CgroupMount> cgroupMounts() {
+    QList<CgroupMount> mounts;
+    for (const QString& line : readText(QStringLiteral("/proc/self/mountinfo")).split(u'\n')) {
+        // "id parent device root point options [optional...] - type source super-options"
+        const QStringList head = line.section(QStringLiteral(" - "), 0, 0).split(u' ');
+        const QStringList tail = line.section(QStringLiteral(" - "), 1).split(u' ');
+        if (head.size() < 5 || tail.size() < 3) continue;
+        if (tail.at(0) != u"cgroup2" && tail.at(0) != u"cgroup") continue;
+        mounts.append({tail.at(0) == u"cgroup2", tail.at(2).split(u','), head.at(3), head.at(4)});
+    }
+    return mounts;
+}
+
+// A control group of one controller, made beneath the group this test runs
+// in (so every limit on the test holds on it too) and removed with this:
+// in the unified hierarchy where the controller is enabled there, else in
+// the controller's own hierarchy. `reason` says why none could be made.
+class ControlGroup {
+public:
+    explicit ControlGroup(const QString& controller) {
+        static int made = 0;
+        const QString name = QStringLiteral("folivant-limits-%1-%2")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(++made);
+        const QList<CgroupMount> mounts = cgroupMounts();
+        const QStringList groups = readText(QStringLiteral("/proc/self/cgroup")).split(u'\n');
+        QStringList tried;
+        // The unified hierarchy, where this group hands the controller on.
+        for (const CgroupMount& mount : mounts) {
+            if (!mount.unified) continue;
+            for (const QString& group : groups) {
+                if (!group.startsWith(QStringLiteral("0::"))) continue;
+                const QString parent = mount.folderOf(group.mid(3));
+                if (parent.isEmpty()) continue;
+                const QStringList handed =
+                    readText(parent + QStringLiteral("/cgroup.subtree_control")).split(u' ');
+                if (!handed.contains(controller)) {
+                    tried << QStringLiteral("%1 is not enabled below %2").arg(controller, parent);
+                    continue;
+                }
+                if (make(parent + u'/' + name, true)) return;
+                tried << QStringLiteral("cannot make a group in %1").arg(parent);
+            }
+        }
+        // The controller's own hierarchy.
+        for (const CgroupMount& mount : mounts) {
+            if (mount.unified || !mount.controllers.contains(controller)) continue;
+            for (const QString& group : groups) {
+                const QStringList g = group.split(u':');
+                if (g.size() < 3 || !g.at(1).split(u',').contains(controller)) continue;
+                const QString parent = mount.folderOf(g.mid(2).join(u':'));
+                if (parent.isEmpty()) continue;
+                if (make(parent + u'/' + name, false)) return;
+                tried << QStringLiteral("cannot make a group in %1").arg(parent);
+            }
+        }
+        if (tried.isEmpty())
+            tried << QStringLiteral("no hierarchy shows the %1 controller").arg(controller);
+        mReason = QStringLiteral("no %1 control group can be made here (%2)")
+                      .arg(controller, tried.join(QStringLiteral("; ")));
+    }
+
+    ~ControlGroup() {
+        if (mPath.isEmpty()) return;
+        // A child killed a moment ago may still be leaving the group.
+        const QDeadlineTimer deadline(std::chrono::minutes(1));
+        while (!QDir().rmdir(mPath) && !deadline.hasExpired())
+            QThread::msleep(50);
+        if (QFileInfo::exists(mPath)) qWarning("the control group %s stays", qPrintable(mPath));
+    }
+    ControlGroup(const ControlGroup&) = delete;
+    ControlGroup& operator=(const ControlGroup&) = delete;
+
+    bool made() const { return !mPath.isEmpty(); }
+    QString reason() const { return mReason; }
+    QString procs() const { return mPath + QStringLiteral("/cgroup.procs"); }
+
+    bool limitMemory(qint64 bytes) {
+        return set(mUnified ? QStringLiteral("memory.max")
+                            : QStringLiteral("memory.limit_in_bytes"),
+                   QByteArray::number(bytes));
+    }
+    // Lets the group run no more tasks than it runs now.
+    bool limitTasksToCurrent() {
+        const QByteArray current = bytesOf(mPath + QStringLiteral("/pids.current")).trimmed();
+        return !current.isEmpty() && set(QStringLiteral("pids.max"), current);
+    }
+    bool join(qint64 pid) { return set(QStringLiteral("cgroup.procs"), QByteArray::number(pid)); }
+    // How many times the kernel killed a task of the group for want of
+    // memory; -1 when it does not tell.
+    qint64 oomKills() const {
+        return keyedValue(mPath + (mUnified ? QStringLiteral("/memory.events")
+                                            : QStringLiteral("/memory.oom_control")),
+                          QStringLiteral("oom_kill"));
+    }
+    // How many times a task could not be started for the group's limit.
+    qint64 tasksRefused() const {
+        return keyedValue(mPath + QStringLiteral("/pids.events"), QStringLiteral("max"));
+    }
+    QString path() const { return mPath; }
+
+private:
+    bool make(const QString& path, bool unified) {
+        if (!QDir().mkdir(path)) return false;
+        mPath = path;
+        mUnified = unified;
+        return true;
+    }
+    bool set(const QString& file, const QByteArray& value) {
+        QFile control(mPath + u'/' + file);
+        return control.open(QIODevice::WriteOnly) && control.write(value) == value.size() &&
+               control.flush();
+    }
+
+    QString mPath;
+    QString mReason;
+    bool mUnified = false;
+};
+
+// How a child ended, and what it said on its way.
+struct ChildRun {
+    bool started = false;
+    bool timedOut = false;
+    bool bySignal = false;
+    int exitCode = -1;
+    QStringList said;
+    // What it said, each line with the seconds since it started.
+    QStringList timeline;
+    QByteArray errors;
+    QString problem;
+
+    // The first line the child said beginning with that word.
+    QString line(const QString& word) const {
+        for (const QString& line : said) {
+            if (line == word || line.startsWith(word + u'\t')) return line;
+        }
+        return {};
+    }
+    // The child's last words and its standard error's end, for a failure.
+    QString story() const {
+        return QStringLiteral("child said: [%1]; its last errors: %2")
+            .arg(timeline.join(QStringLiteral(" | ")),
+                 QString::fromLocal8Bit(errors.right(1500)).trimmed());
+    }
+};
+} // namespace
+
+class MemoryLimitsTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir mWork;
+    int mRow = 0;
+
+    QString source(const QString& page) const { return mWork.filePath("source/" + page); }
+
+    // A folder of these pages and their positions, of its own for a row.
+    QString folderOf(const QString& row, const QStringList& pages) {
+        const QString folder = mWork.filePath(row + "/pages");
+        if (!QDir().mkpath(folder)) return {};
+        for (const QString& page : pages) {
+            // Copies, never links: each page must be a file of its own.
+            if (!QFile::copy(source(page), QDir(folder).filePath(page))) return {};
+        }
+        if (!writePositionData(QDir(folder).filePath("ImagePositiondata"), positionsFor(pages)))
+            return {};
+        return folder;
+    }
+
+    // Runs the child on `folder`, exporting into `target` unless it is
+    // empty, its address space limited to `addressSpace` bytes (0: not), in
+    // `group` from its first instruction when one is given. With `threads`,
+    // the child is put into that group once it has its page up, and the
+    // group may run no more tasks than the child runs then.
+    ChildRun runChild(const QString& row, const QString& folder, const QString& target,
+                      qint64 addressSpace, ControlGroup* group, ControlGroup* threads) {
+        ChildRun run;
+        QProcess child;
+        QStringList arguments{"--home",   mWork.filePath(row + "/home"),
+                              "--log",    mWork.filePath(row + "/messages"),
+                              "--folder", folder};
+        if (!target.isEmpty()) arguments << "--target" << target;
+        if (threads) arguments << "--wait";
+        const QByteArray procs = group ? QFile::encodeName(group->procs()) : QByteArray();
+        const rlim_t limit = rlim_t(addressSpace);
+        const pid_t test = ::getpid();
+        // Runs in the child between fork and exec: only calls safe there.
+        child.setChildProcessModifier([procs, limit, test] {
+            // Never left running by a test that ended before it.
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != test)
+                ::_exit(kNotLimited);
+            if (limit > 0) {
+                const rlimit as{limit, limit};
+                if (::setrlimit(RLIMIT_AS, &as) != 0) ::_exit(kNotLimited);
+            }
+            if (!procs.isEmpty()) {
+                char digits[24];
+                int n = 0;
+                for (pid_t pid = ::getpid(); pid > 0 && n < 20; pid /= 10)
+                    digits[n++] = char('0' + pid % 10);
+                char text[24];
+                for (int k = 0; k < n; ++k)
+                    text[k] = digits[n - 1 - k];
+                const int fd = ::open(procs.constData(), O_WRONLY | O_CLOEXEC);
+                if (fd < 0 || ::write(fd, text, size_t(n)) != n) ::_exit(kNotLimited);
+                ::close(fd);
+            }
+        });
+        child.start(QStringLiteral(FOLIVANT_MEMORY_CHILD), arguments);
+        run.started = child.waitForStarted(60000);
+        if (!run.started) {
+            run.problem = "the child did not start: " + child.errorString();
+            return run;
+        }
+        const QDeadlineTimer deadline{std::chrono::minutes(kChildMinutes)};
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray pending;
+        const auto readSaid = [&] {
+            pending += child.readAllStandardOutput();
+            run.errors += child.readAllStandardError();
+            for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+                const QString line = QString::fromUtf8(pending.left(end));
+                pending.remove(0, end + 1);
+                if (line.isEmpty()) continue;
+                run.said << line;
+                run.timeline << QStringLiteral("%1s %2").arg(clock.elapsed() / 1000).arg(line);
+            }
+        };
+        if (threads) {
+            while (!run.said.contains(u"ready") && child.state() == QProcess::Running &&
+                   !deadline.hasExpired()) {
+                child.waitForReadyRead(500);
+                readSaid();
+            }
+            if (child.state() == QProcess::Running && !deadline.hasExpired()) {
+                if (!threads->join(child.processId()) || !threads->limitTasksToCurrent())
+                    run.problem = "the child could not be limited in " + threads->path();
+                child.write("go\n");
+            }
+        }
+        child.closeWriteChannel();
+        while (child.state() == QProcess::Running && !deadline.hasExpired()) {
+            child.waitForFinished(1000);
+            readSaid();
+        }
+        if (child.state() == QProcess::Running) {
+            run.timedOut = true;
+            child.kill();
+            child.waitForFinished(60000);
+        }
+        readSaid();
+        run.bySignal = child.exitStatus() == QProcess::CrashExit;
+        run.exitCode = child.exitCode();
+        if (run.exitCode == kNotLimited && !run.bySignal)
+            run.problem = "the child's limit could not be set before it ran";
+        return run;
+    }
+
+    // The texts of the boxes the child showed, in order.
+    QStringList messagesOf(const QString& row) const {
+        QStringList texts;
+        for (const QByteArray& line : bytesOf(mWork.filePath(row + "/messages")).split('\n')) {
+            const QJsonArray call = QJsonDocument::fromJson(line).array();
+            if (call.size() == 2 && call.at(0).toString() == u"message")
+                texts << call.at(1).toString();
+        }
+        return texts;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(mWork.isValid());
+        QVERIFY(QDir().mkpath(mWork.filePath("source")));
+        {
+            const QImage scan = scanPicture();
+            QVERIFY(writePicture(scan, source("p01.jpg"), 80, -1));
+            // Scanned as 16 bits a channel: decoding it takes its 16-bit
+            // picture (1.1 GB) and then the 32-bit one beside it.
+            QVERIFY(writePicture(scan.convertToFormat(QImage::Format_RGBX64), source("p03.png"), 80,
+                                 -1));
+            // LZW, as scanners write them.
+            QVERIFY(writePicture(scan, source("p04.tif"), -1, 1));
+        }
+        for (const QString& page : kScanPages.mid(1))
+            QVERIFY(QFile::copy(source("p01.jpg"), source(page)));
+        QCOMPARE(QImageReader(source("p03.png")).imageFormat(), QImage::Format_RGBX64);
+        for (const QString& page : kMixedPages)
+            QCOMPARE(QImageReader(source(page)).size(), kScanSize);
+    }
+
+    void underLimit_data() {
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<Limit>("limit");
+        QTest::addColumn<qint64>("bytes");
+        // Whether the editor records a verse and exports, or only opens the
+        // folder.
+        QTest::addColumn<bool>("exporting");
+        // Whether every page must be written, none named.
+        QTest::addColumn<bool>("everyPage");
+
+        QTest::newRow("no limit") << kScanPages << Limit::None << qint64(0) << true << true;
+        QTest::newRow("address space 2 GiB")
+            << kScanPages << Limit::AddressSpace << 2 * kGiB << true << true;
+        QTest::newRow("address space 1.5 GiB")
+            << kScanPages << Limit::AddressSpace << 3 * kGiB / 2 << true << false;
+        QTest::newRow("memory group 2 GiB, 16-bit PNG, TIFF, JPEGs")
+            << kMixedPages << Limit::MemoryGroup << 2 * kGiB << true << false;
+        QTest::newRow("memory group 1 GiB, 16-bit PNG, TIFF, JPEGs")
+            << kMixedPages << Limit::MemoryGroup << kGiB << true << false;
+        QTest::newRow("memory group 1 GiB, opening the folder")
+            << kScanPages << Limit::MemoryGroup << kGiB << false << false;
+        QTest::newRow("no thread can start")
+            << kScanPages << Limit::Threads << qint64(0) << true << false;
+    }
+    void underLimit() {
+        QFETCH(QStringList, pages);
+        QFETCH(Limit, limit);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, exporting);
+        QFETCH(bool, everyPage);
+
+        std::optional<ControlGroup> group;
+        if (limit == Limit::MemoryGroup || limit == Limit::Threads) {
+            group.emplace(limit == Limit::Threads ? QStringLiteral("pids")
+                                                  : QStringLiteral("memory"));
+            if (!group->made()) QSKIP(qPrintable(group->reason()));
+            if (limit == Limit::MemoryGroup)
+                QVERIFY2(group->limitMemory(bytes), qPrintable(group->path()));
+        }
+        const qint64 oomKillsBefore = limit == Limit::MemoryGroup ? group->oomKills() : -1;
+
+        const QString row = QString::number(++mRow);
+        const QString folder = folderOf(row, pages);
+        QVERIFY(!folder.isEmpty());
+        const QString target = exporting ? mWork.filePath(row + "/exported") : QString();
+        if (exporting) QVERIFY(QDir().mkpath(target));
+        const QList<PositionEntry> before = positionsFor(pages);
+
+        const ChildRun run = runChild(row, folder, target, limit == Limit::AddressSpace ? bytes : 0,
+                                      limit == Limit::MemoryGroup ? &*group : nullptr,
+                                      limit == Limit::Threads ? &*group : nullptr);
+        // What the child went through, for the log of every row.
+        qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
+        qInfo().noquote() << "boxes shown:" << messagesOf(row).join(QStringLiteral(" | "));
+        if (limit == Limit::Threads) qInfo() << "threads refused:" << group->tasksRefused();
+        QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem + "; " + run.story()));
+        QVERIFY2(!run.timedOut, qPrintable(QStringLiteral("the child did not end within %1 "
+                                                          "minutes and was killed; ")
+                                               .arg(kChildMinutes) +
+                                           run.story()));
+        if (limit == Limit::MemoryGroup && oomKillsBefore >= 0) {
+            const qint64 oomKills = group->oomKills();
+            QVERIFY2(oomKills == oomKillsBefore,
+                     qPrintable(QStringLiteral("the kernel killed for want of memory in the "
+                                               "group (oom_kill %1 -> %2); ")
+                                    .arg(oomKillsBefore)
+                                    .arg(oomKills) +
+                                run.story()));
+        }
+        QVERIFY2(!run.bySignal,
+                 qPrintable(QStringLiteral("the child ended by signal %1; ").arg(run.exitCode) +
+                            run.story()));
+        QVERIFY2(run.exitCode == 0,
+                 qPrintable(QStringLiteral("the child ended with %1; ").arg(run.exitCode) +
+                            run.story()));
+        QVERIFY2(run.line("problem").isEmpty(), qPrintable(run.story()));
+        const QStringList messages = messagesOf(row);
+
+        QList<PositionEntry> expected = before;
+        if (!exporting) {
+            // A page on screen, or the editor told it could not be.
+            if (run.line("shown").isEmpty()) {
+                QStringList told;
+                for (const QString& page : pages) {
+                    if (messages.contains(NoMemoryForPageText(QDir(folder).filePath(page))))
+                        told << page;
+                }
+                QVERIFY2(!told.isEmpty(),
+                         qPrintable("no page shown and no memory message; messages: " +
+                                    messages.join(" | ") + "; " + run.story()));
+            }
+        } else {
+            // The verse recorded before the export is in the list saved at
+            // the quit, and the rest of the list as it was.
+            const QStringList recorded = run.line("recorded").split(u'\t');
+            QVERIFY2(recorded.size() == 4,
+                     qPrintable("no verse was recorded before the export; " + run.story()));
+            bool placed = false;
+            for (PositionEntry& entry : expected) {
+                if (entry.verse == recorded.at(1) && entry.page.isEmpty()) {
+                    entry.page = recorded.at(2);
+                    entry.position = recorded.at(3);
+                    placed = true;
+                }
+            }
+            QVERIFY2(placed, qPrintable("recorded a verse already placed: " + recorded.join(u' ')));
+
+            QVERIFY2(messages.contains(kFirst) && messages.contains(kFinished),
+                     qPrintable("the export did not run to its end; messages: " +
+                                messages.join(" | ") + "; " + run.story()));
+            // Every page is in the target, whole, or named in the one
+            // message of the pages left out, never both, never neither.
+            QStringList leftOutMessages;
+            for (const QString& text : messages) {
+                if (text.startsWith(
+                        QStringLiteral("1 page was not exported to \"%1\".\n").arg(target)) ||
+                    text.contains(
+                        QStringLiteral(" pages were not exported to \"%1\".\n").arg(target)))
+                    leftOutMessages << text;
+            }
+            QVERIFY2(leftOutMessages.size() <= 1, qPrintable(leftOutMessages.join("\n---\n")));
+            QStringList named;
+            if (!leftOutMessages.isEmpty()) {
+                QStringList lines = leftOutMessages.first().split(u'\n');
+                const int count = lines.takeFirst().section(u' ', 0, 0).toInt();
+                static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
+                for (const QString& line : lines) {
+                    QVERIFY2(std::any_of(kLeftOutReasons.cbegin(), kLeftOutReasons.cend(),
+                                         [&](const QString& r) { return line.startsWith(r); }),
+                             qPrintable("a line of no known reason: " + line));
+                    for (const QRegularExpressionMatch& m : quoted.globalMatch(line))
+                        named << m.captured(1);
+                }
+                QCOMPARE(count, named.size());
+            }
+            const QStringList inTarget =
+                QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            for (const QString& item : inTarget) {
+                QVERIFY2(pages.contains(item), qPrintable("not a page: " + item));
+                QVERIFY2(!named.contains(item), qPrintable("written and named: " + item));
+                QImageReader written(QDir(target).filePath(item));
+                QVERIFY2(written.canRead() && written.size() == kScanSize,
+                         qPrintable("not whole: " + item));
+            }
+            QStringList missing;
+            for (const QString& page : pages) {
+                if (!inTarget.contains(page) && !named.contains(page)) missing << page;
+            }
+            QVERIFY2(missing.isEmpty(),
+                     qPrintable("neither written nor named: " + missing.join(", ") +
+                                "; messages: " + messages.join(" | ")));
+            if (everyPage) {
+                QVERIFY2(named.isEmpty(),
+                         qPrintable("pages left out: " + leftOutMessages.value(0)));
+                // Each page began once, never beside others beyond the room:
+                // the fitting holds, not only the trying again alone.
+                const QStringList exported = run.line("exported").split(u'\t');
+                QCOMPARE(exported.value(1).toInt(), pages.size());
+                QCOMPARE(exported.value(2).toInt(), 0);
+            }
+        }
+        const std::optional<QList<PositionEntry>> saved =
+            readPositionData(QDir(folder).filePath("ImagePositiondata"));
+        QVERIFY(saved);
+        QCOMPARE(positionDataLines(*saved), positionDataLines(expected));
+        QDir(mWork.filePath(row)).removeRecursively();
+    }
+};
+
+int main(int argc, char** argv) {
+    // A row waits for its child as long as a slower machine needs; Qt
+    // Test's own limit on a test function (five minutes unless told) must
+    // not end the test first, leaving a group behind.
+    const int rowMilliseconds = (kChildMinutes + 5) * 60 * 1000;
+    if (qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT") < rowMilliseconds)
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(rowMilliseconds));
+    QTemporaryDir home;
+    prepareTestProcess(home);
+    QApplication app(argc, argv);
+    prepareTestApplication();
+    MemoryLimitsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_memory_limits.moc"
