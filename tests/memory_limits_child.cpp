@@ -7,15 +7,20 @@
 // how far it got, so a child that was killed still says where.
 //
 // memory_limits_child --home H --log L --folder F [--target T] [--wait]
+//                     [--consult]
 //   With a target, records and exports into it; without one, only opens
 //   the folder. --wait: once the page is up, says "ready" and waits for a
 //   line on standard input before going on (the test limits it meanwhile).
+//   --consult: opens the folder in consultation instead, turns to every
+//   page and adjusts each.
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
 #include "browser/BrowserWindow.h"
+#include "canvas/SmartCanvas.h"
 #include "edition/CanvasWin.h"
 #include "edition/ToolWindow.h"
+#include "platform/BevelButton.h"
 #include "platform/ScriptedPlatform.h"
 
 #include <QAction>
@@ -234,9 +239,35 @@ void run(const QString& target, bool waitForGo) {
     }
 }
 
+// A reader's session in consultation: the folder opened from the
+// browser's folder dialog, every page turned to in its order, each one's
+// brightness raised, then the quit.
+void consult() {
+    BrowserWindow* browser = BrowserWindow::OpenInstance();
+    say(QStringLiteral("up"));
+    settle();
+    QTest::mouseClick(browser->SelFolBT, Qt::LeftButton);
+    settle();
+    say(processState());
+    for (int k = 0; k < browser->SelPagePU->count(); ++k) {
+        browser->SelPagePU->setCurrentIndex(k);
+        settle();
+        say(QStringLiteral("page\t%1\t%2")
+                .arg(browser->SelPagePU->itemText(k), browser->CV->Image.isNull()
+                                                          ? QStringLiteral("none")
+                                                          : QStringLiteral("shown")));
+        browser->BrightnessSL->setValue(browser->BrightnessSL->value() + 10);
+        settle();
+        say(QStringLiteral("adjusted\t%1").arg(browser->SelPagePU->itemText(k)));
+    }
+    say(QStringLiteral("quitting"));
+    App::ImplicitInstance()->Quit();
+}
+
 // What this run is asked to do, read before the program starts.
 QString gTarget;
 bool gWaitForGo = false;
+bool gConsult = false;
 
 // The session begins once the program has opened its first window, from
 // the program's own event loop.
@@ -245,7 +276,10 @@ void beginSession() {
         QTimer::singleShot(10, &beginSession);
         return;
     }
-    run(gTarget, gWaitForGo);
+    if (gConsult)
+        consult();
+    else
+        run(gTarget, gWaitForGo);
 }
 
 // Called as the application object is made, before the program's first
@@ -267,16 +301,20 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption folderOption(QStringLiteral("folder"), {}, QStringLiteral("folder"));
     const QCommandLineOption targetOption(QStringLiteral("target"), {}, QStringLiteral("folder"));
     const QCommandLineOption waitOption(QStringLiteral("wait"));
-    parser.addOptions({homeOption, logOption, folderOption, targetOption, waitOption});
+    const QCommandLineOption consultOption(QStringLiteral("consult"));
+    parser.addOptions(
+        {homeOption, logOption, folderOption, targetOption, waitOption, consultOption});
     parser.process(arguments);
     const QString home = parser.value(homeOption);
     if (home.isEmpty() || parser.value(logOption).isEmpty() ||
         parser.value(folderOption).isEmpty()) {
-        say(QStringLiteral("problem\tusage: --home H --log L --folder F [--target T] [--wait]"));
+        say(QStringLiteral(
+            "problem\tusage: --home H --log L --folder F [--target T] [--wait] [--consult]"));
         return 2;
     }
     gTarget = parser.value(targetOption);
     gWaitForGo = parser.isSet(waitOption);
+    gConsult = parser.isSet(consultOption);
     // A home of its own, as every test program has, so no preference of a
     // real user is read or written.
     qputenv("HOME", QFile::encodeName(home));

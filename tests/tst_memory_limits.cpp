@@ -302,12 +302,14 @@ class MemoryLimitsTest : public QObject {
     // the child is put into that group once it has its page up, and the
     // group may run no more tasks than the child runs then.
     ChildRun runChild(const QString& row, const QString& folder, const QString& target,
-                      qint64 addressSpace, ControlGroup* group, ControlGroup* threads) {
+                      qint64 addressSpace, ControlGroup* group, ControlGroup* threads,
+                      bool consulting = false) {
         ChildRun run;
         QProcess child;
         QStringList arguments{"--home",   mWork.filePath(row + "/home"),
                               "--log",    mWork.filePath(row + "/messages"),
                               "--folder", folder};
+        if (consulting) arguments << "--consult";
         if (!target.isEmpty()) arguments << "--target" << target;
         if (threads) arguments << "--wait";
         const QByteArray procs = group ? QFile::encodeName(group->procs()) : QByteArray();
@@ -583,6 +585,39 @@ private slots:
             readPositionData(QDir(folder).filePath("ImagePositiondata"));
         QVERIFY(saved);
         QCOMPARE(positionDataLines(*saved), positionDataLines(expected));
+        QDir(mWork.filePath(row)).removeRecursively();
+    }
+
+    // A reader in consultation, in a group too small for some pages and for
+    // a second copy of any: each page is shown or said to want memory, an
+    // adjustment that does not fit is refused and said, and the kernel
+    // never kills the program.
+    void consultationInASmallGroup() {
+        ControlGroup group(QStringLiteral("memory"));
+        if (!group.made()) QSKIP(qPrintable(group.reason()));
+        QVERIFY2(group.limitMemory(kGiB), qPrintable(group.path()));
+        const qint64 oomKillsBefore = group.oomKills();
+        const QString row = QString::number(++mRow);
+        const QString folder = folderOf(row, kMixedPages);
+        QVERIFY(!folder.isEmpty());
+        const ChildRun run = runChild(row, folder, QString(), 0, &group, nullptr, true);
+        qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
+        const QStringList messages = messagesOf(row);
+        qInfo().noquote() << "boxes shown:" << messages.join(QStringLiteral(" | "));
+        QVERIFY2(run.problem.isEmpty() && !run.timedOut, qPrintable(run.story()));
+        if (oomKillsBefore >= 0)
+            QVERIFY2(group.oomKills() == oomKillsBefore,
+                     qPrintable("the kernel killed for want of memory; " + run.story()));
+        QVERIFY2(!run.bySignal && run.exitCode == 0, qPrintable(run.story()));
+        for (const QString& page : kMixedPages) {
+            const QString said = run.line(QStringLiteral("page\t") + page);
+            QVERIFY2(!said.isEmpty(), qPrintable("never turned to " + page + "; " + run.story()));
+            QVERIFY2(run.said.contains(QStringLiteral("adjusted\t") + page),
+                     qPrintable("not adjusted: " + page + "; " + run.story()));
+            if (said.endsWith(u"\tnone"))
+                QVERIFY2(messages.contains(NoMemoryForPageText(QDir(folder).filePath(page))),
+                         qPrintable(page + " neither shown nor said to want memory"));
+        }
         QDir(mWork.filePath(row)).removeRecursively();
     }
 };

@@ -1,6 +1,7 @@
 #include "canvas/SmartCanvas.h"
 
 #include "platform/FileNames.h"
+#include "platform/PageMemory.h"
 #include "platform/PagePicture.h"
 #include "platform/PageReadAhead.h"
 #include "platform/PictureAdjust.h"
@@ -15,6 +16,8 @@
 namespace {
 const QString kNilObject = QStringLiteral("SmartCanvas: SetPicture: NilObjectException");
 const QString kNotSaved = QStringLiteral("Error: Picture is not saved.");
+const QString kNoMemoryToAdjust =
+    QStringLiteral("There is not enough memory to adjust the page: it is shown as it is.");
 
 bool isJpegExtension(const QString& ext) {
     return ext == u"jpg" || ext == u"jpeg";
@@ -109,6 +112,7 @@ void SmartCanvas::takePage(const QImage& page) {
         mSpareBuffer = std::move(Image);
     if (mSpareBuffer.size() != page.size()) mSpareBuffer = QImage();
     mLabels.clear();
+    mAdjustmentRefusalSaid = false;
     pImageBackup = page;
     Image = page;
 }
@@ -133,6 +137,7 @@ bool SmartCanvas::SetPicture(const QString& file) {
         },
         {[this, held] {
              // The page wanted, held ahead, is what is to be shown: it stays.
+             mSpareBuffer = QImage();
              if (!held) mReadAheadPages->releaseAll();
          },
          [this] { letGoOfPages(); }});
@@ -202,9 +207,18 @@ void SmartCanvas::mManipulatePicture(double brightnessRed, double brightnessGree
     // The old working picture is dropped anyway: its memory is reused when
     // nothing else holds it (the page as loaded does when nothing was
     // adjusted yet), which spares a fresh page of memory per step.
-    QImage buffer =
-        Image.constBits() == pImageBackup.constBits() ? std::move(mSpareBuffer) : std::move(Image);
+    const bool shared = Image.constBits() == pImageBackup.constBits();
+    if (!adjustment.isIdentity() && (shared ? mSpareBuffer : Image).size() != pImageBackup.size() &&
+        !roomToAdjust())
+        return;
+    QImage buffer = shared ? std::move(mSpareBuffer) : std::move(Image);
     Image = AdjustPicture(pImageBackup, adjustment, std::move(buffer));
+    if (Image.isNull()) {
+        // The adjusted page could not have its memory (an address-space
+        // limit): the page stays as loaded.
+        Image = pImageBackup;
+        adjustmentWantsMemory();
+    }
     // Values that change nothing give back the page as loaded: keep the
     // buffer for the next step.
     if (!buffer.isNull() && Image.constBits() == pImageBackup.constBits())
@@ -212,6 +226,24 @@ void SmartCanvas::mManipulatePicture(double brightnessRed, double brightnessGree
     // The labels lie over the picture, not in it: the page changes under
     // them and they stay.
     Refresh();
+}
+
+bool SmartCanvas::roomToAdjust() {
+    // Where running short kills, a new page of memory is taken only where it
+    // fits, once what is read ahead is let go.
+    const qint64 bytes = pImageBackup.sizeInBytes();
+    if (fitsBeforeKilled(bytes)) return true;
+    mReadAheadPages->releaseAll();
+    if (fitsBeforeKilled(bytes)) return true;
+    adjustmentWantsMemory();
+    return false;
+}
+
+void SmartCanvas::adjustmentWantsMemory() {
+    // Said once a page: the sliders ask again at every step.
+    if (mAdjustmentRefusalSaid) return;
+    mAdjustmentRefusalSaid = true;
+    Platform::current().message(this, kNoMemoryToAdjust);
 }
 
 bool SmartCanvas::SavePicture(const QImage& pic, const QString& file) {

@@ -305,6 +305,12 @@ private:
     // Gives back every page held: the page shown, its working copies and
     // the pages read ahead.
     void letGoOfPages();
+    // Whether an adjusted page may take a new page of memory now, what is
+    // read ahead let go first where that is short; the user is told when
+    // not.
+    bool roomToAdjust();
+    // Tells the user, once a page, that an adjustment could not be made.
+    void adjustmentWantsMemory();
     // A page that could not be opened for want of memory: nothing is shown,
     // and the user is told.
     void noMemoryFor(const QString& file);
@@ -352,6 +358,9 @@ private:
     // The buffer of an earlier adjustment, written over by the next one
     // instead of a fresh page of memory; dropped for a page of another size.
     QImage mSpareBuffer;
+    // Whether the user was told, for the page shown, that an adjustment
+    // could not have its memory.
+    bool mAdjustmentRefusalSaid = false;
     // Fractions of a wheel step not moved yet: canvas pixels of the
     // desktop's notches, then picture pixels of the view.
     double mWheelCanvasRest[2] = {0.0, 0.0};
