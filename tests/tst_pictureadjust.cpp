@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "platform/PictureAdjust.h"
+#include "platform/PoolThreads.h"
 
 #include <QSemaphore>
 #include <QThread>
@@ -23,35 +24,12 @@ QImage inOrder(const QImage& picture, const PictureAdjustment& a) {
                             a.saturation);
 }
 
-bool aThreadStarts() {
-    try {
-        std::thread([] {}).join();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
-}
-
-// The threads a program showing a page has: the pool's, started and kept
-// idle as the program keeps them. Once started, it also holds every stack
-// the C library kept from threads that ended (it hands those to the next
-// threads without mapping any), so that a new thread needs address space of
-// its own.
-class ProgramThreads {
+// Holds every stack the C library kept from threads that ended (it hands
+// those to the next threads without mapping any), so that a new thread
+// needs address space of its own.
+class StacksHeld {
 public:
-    void start() {
-        QThreadPool* pool = QThreadPool::globalInstance();
-        pool->setExpiryTimeout(-1);
-        const int threads = pool->maxThreadCount();
-        // Each task holds its thread until all have started, so each has a
-        // thread of its own.
-        for (int i = 0; i < threads; ++i)
-            pool->start([this] {
-                mStarted.release();
-                mGoOn.acquire();
-            });
-        mStarted.acquire(threads);
-        mGoOn.release(threads);
+    void take() {
         // Up to a thread that had to map a stack of its own.
         for (;;) {
             const qint64 before = mappedAddressSpace();
@@ -61,8 +39,6 @@ public:
     }
 
 private:
-    QSemaphore mStarted;
-    QSemaphore mGoOn;
     QSemaphore mNever;
 };
 } // namespace
@@ -216,15 +192,15 @@ private slots:
         canvas->mManipulatePicture(-40, -40, -40, 0.2, 0.2, 0.2, 50);
         const QImage expected =
             AdjustPicture(canvas->pImageBackup, PictureAdjustment::uniform(25, -0.3, -70));
-        ProgramThreads threads;
+        StacksHeld stacks;
         const int child = inChildWithAddressRoom(
             qint64(4) << 20,
             [&] {
                 canvas->mManipulatePicture(25, 25, 25, -0.3, -0.3, -0.3, -70);
                 if (canvas->Image != expected) return 1;
-                return aThreadStarts() ? 2 : 0;
+                return threadCanStart() ? 2 : 0;
             },
-            [&threads] { threads.start(); });
+            [&stacks] { stacks.take(); });
         QVERIFY2(child != 2, "a thread could start in the child: the test proves nothing");
         QCOMPARE(child, 0);
     }

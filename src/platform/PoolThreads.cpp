@@ -19,9 +19,10 @@ void noticeRefusedThread(QtMsgType type, const QMessageLogContext& context, cons
         threadRefused = true;
     if (earlierHandler) earlierHandler(type, context, text);
 }
+} // namespace
 
-// Whether a thread can start now: one is started and ended. The pool's
-// thread, started right after with the same stack, finds the room it left.
+// The pool's thread, started right after with the same stack, finds the
+// room this one left.
 bool threadCanStart() {
     try {
         std::thread([] {}).join();
@@ -30,7 +31,6 @@ bool threadCanStart() {
         return false;
     }
 }
-} // namespace
 
 int poolThreadsToStart() {
     return poolThreadsKept ? 0 : QThreadPool::globalInstance()->maxThreadCount();

@@ -12,3 +12,5 @@ void keepPoolThreads();
 // The threads Qt's global pool may still start: none once they are kept,
 // else as many as it may have.
 int poolThreadsToStart();
+// Whether a thread can start now: one is started and ended.
+bool threadCanStart();
