@@ -195,6 +195,14 @@ void run(const QString& target, bool waitForGo) {
         std::getline(std::cin, line);
     }
 
+    if (target.isEmpty() && shown) {
+        // The page looked at closer: at 95 % its view is most of a page.
+        tool->RatioPU->setCurrentIndex(tool->RatioPU->count() - 2);
+        canvas->CV->repaint();
+        settle();
+        say(QStringLiteral("enlarged\t") + tool->RatioPU->currentText());
+    }
+
     if (!target.isEmpty()) {
         if (shown) {
             const int row = tool->LB->selectedRow();

@@ -500,8 +500,11 @@ private slots:
 
         QList<PositionEntry> expected = before;
         if (!exporting) {
-            // A page on screen, or the editor told it could not be.
-            if (run.line("shown").isEmpty()) {
+            // A page on screen, looked at closer, or the editor told it
+            // could not be.
+            if (!run.line("shown").isEmpty()) {
+                QVERIFY2(!run.line("enlarged").isEmpty(), qPrintable(run.story()));
+            } else {
                 QStringList told;
                 for (const QString& page : pages) {
                     if (messages.contains(NoMemoryForPageText(QDir(folder).filePath(page))))

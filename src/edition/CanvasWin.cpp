@@ -6,6 +6,7 @@
 #include "editiondialogs/FillListDlg.h"
 #include "platform/AnchorPlacer.h"
 #include "platform/FormFont.h"
+#include "platform/PageMemory.h"
 #include "platform/PagePicture.h"
 #include "platform/Platform.h"
 #include "platform/ScreenBox.h"
@@ -194,6 +195,7 @@ bool CanvasWin::mSetPicture(const QString& file) {
         // read: a change of page holds the two pages and nothing more. A
         // page kept in view is scaled again when next painted.
         mScaled = QImage();
+        ++mRevision;
         opened =
             OpenPageMakingRoom(decodingPeakBytes(file), [&file] { return OpenPagePicture(file); },
                                {[this] { mLetGoOfPage(); }});
@@ -328,11 +330,14 @@ double CanvasWin::mGetOptimizedRatio() const {
 }
 
 const QImage& CanvasWin::scaledPage() {
-    if (mScaledRevision != mRevision || mScaledRatio != pRatio || mScaled.isNull()) {
+    // A view that could not have its memory is not asked for again until
+    // the page or the ratio changes: the paint event scales from the page.
+    if (mScaledRevision != mRevision || mScaledRatio != pRatio) {
         const int w = whole(pImage.width() * pRatio);
         const int h = whole(pImage.height() * pRatio);
         mScaled = QImage();
-        if (w > 0 && h > 0)
+        // Where running short kills, a view that does not fit is not made.
+        if (w > 0 && h > 0 && fitsBeforeKilled(qint64(w) * h * 4))
             mScaled = pImage.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         mScaledRevision = mRevision;
         mScaledRatio = pRatio;

@@ -30,7 +30,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -174,15 +173,8 @@ public:
         , mMemory(memory)
         , mOutcomes(size_t(jobs.size()), PageOutcome::Pending)
         , mUnderWay(size_t(jobs.size()), false)
-        , mBeside(size_t(jobs.size()), false) {
-        for (int i = 0; i < workers; ++i) {
-            try {
-                mWorkers.emplace_back([this] { work(); });
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-    }
+        , mBeside(size_t(jobs.size()), false)
+        , mWorkers(threadsThatStart(workers, [this] { work(); })) {}
 
     ~PageExporter() {
         stop();

@@ -114,10 +114,11 @@ qint64 groupLimit(const QString& folder, bool v2) {
                    (v2 ? QStringLiteral("/memory.max") : QStringLiteral("/memory.limit_in_bytes")));
 }
 
-// What a group's swap allowance adds to its room: the least of what it
-// still allows and what the machine has free. In v1 the allowance is the
-// limit of memory and swap together, less what the group uses of both.
-qint64 swapRoom(const QString& folder, bool v2, qint64 swapFree) {
+// What a group's swap allowance adds to the room its memory leaves
+// (`memoryLeft`): the least of what it still allows and what the machine
+// has free. In v1 the allowance is the limit of memory and swap together,
+// less what the group uses of both.
+qint64 swapRoom(const QString& folder, bool v2, qint64 memoryLeft, qint64 swapFree) {
     if (swapFree <= 0) return 0;
     // "max" (no bound) reads as -1, a swap allowance of 0 as 0.
     const qint64 allowed = v2 ? bytesIn(folder + QStringLiteral("/memory.swap.max"))
@@ -127,11 +128,7 @@ qint64 swapRoom(const QString& folder, bool v2, qint64 swapFree) {
                            : bytesIn(folder + QStringLiteral("/memory.memsw.usage_in_bytes"));
     if (used < 0) return 0;
     const qint64 left = std::max<qint64>(0, allowed - used);
-    if (v2) return std::min(left, swapFree);
-    // What memory and swap together leave, beyond the memory room itself.
-    const qint64 memoryLeft = std::max<qint64>(
-        0, groupLimit(folder, false) - bytesIn(folder + QStringLiteral("/memory.usage_in_bytes")));
-    return std::min(std::max<qint64>(0, left - memoryLeft), swapFree);
+    return std::min(v2 ? left : std::max<qint64>(0, left - memoryLeft), swapFree);
 }
 
 QString ownControlGroups() {
@@ -184,8 +181,8 @@ qint64 controlGroupMemoryRoom(const QString& procSelfCgroup, const QString& cgro
         const qint64 used = usage < 0 ? std::max<qint64>(0, resident)
                                       : std::max(std::max<qint64>(0, resident),
                                                  usage - std::max<qint64>(0, reclaimable));
-        const qint64 room = std::max<qint64>(0, limit - used) + swapRoom(folder, v2, swapFree);
-        least = lesserRoom(least, room);
+        const qint64 memoryLeft = std::max<qint64>(0, limit - used);
+        least = lesserRoom(least, memoryLeft + swapRoom(folder, v2, memoryLeft, swapFree));
     });
     return least;
 }

@@ -1,13 +1,13 @@
 #include "platform/PictureAdjust.h"
 
+#include "platform/PoolThreads.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <immintrin.h>
-#include <new>
 #include <sched.h>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -286,20 +286,6 @@ int usableProcessors() {
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
     return int(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-// Up to `count` threads running `work`: as many as could start, none when
-// the address space or the threads the process may have are used up.
-template <typename Work> std::vector<std::thread> threadsThatStart(int count, const Work& work) {
-    std::vector<std::thread> threads;
-    try {
-        threads.reserve(count);
-        while (int(threads.size()) < count)
-            threads.emplace_back(work);
-    } catch (const std::system_error&) {
-    } catch (const std::bad_alloc&) {
-    }
-    return threads;
 }
 
 QImage run(const QImage& picture, const Pass& pass, QImage&& recycled) {

@@ -2,8 +2,10 @@
 
 #include <QSemaphore>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -30,6 +32,18 @@ bool threadCanStart() {
     } catch (const std::system_error&) {
         return false;
     }
+}
+
+std::vector<std::thread> threadsThatStart(int count, const std::function<void()>& work) {
+    std::vector<std::thread> threads;
+    try {
+        threads.reserve(size_t(std::max(0, count)));
+        while (int(threads.size()) < count)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return threads;
 }
 
 int poolThreadsToStart() {

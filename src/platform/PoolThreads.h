@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <thread>
+#include <vector>
+
 // Qt hands parts of a large picture's scaling, conversion and drawing to
 // the threads of its global pool and waits for them; a pool thread that
 // cannot start (the address space or the thread limit reached) leaves that
@@ -14,3 +18,6 @@ void keepPoolThreads();
 int poolThreadsToStart();
 // Whether a thread can start now: one is started and ended.
 bool threadCanStart();
+// Up to `count` threads running `work`: as many as could start, none when
+// the address space or the threads the process may have are used up.
+std::vector<std::thread> threadsThatStart(int count, const std::function<void()>& work);
