@@ -7,6 +7,11 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+// What a page decoded ahead may still take to end once the windows closed.
+constexpr int kPoolWorkEndsMs = 10000;
 
 int main(int argc, char* argv[]) {
     ignoreFileSizeSignal();
@@ -22,5 +27,13 @@ int main(int argc, char* argv[]) {
     app->AddMenuHandlers();
     app->RouteQuitRequests();
     QTimer::singleShot(0, app, [app] { app->Event_Open(); });
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // Every window has closed and saved what it saves. The application's
+    // end waits for all the work handed to Qt's pool, for ever when a pool
+    // thread never ran: the program then ends here instead.
+    if (!poolWorkEnds(kPoolWorkEndsMs)) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }

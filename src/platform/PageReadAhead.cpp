@@ -2,6 +2,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/PageMemory.h"
+#include "platform/PoolThreads.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -172,7 +173,10 @@ void PageReadAhead::keep(const QStringList& files) {
     // page dropped earlier still takes while its decoding ends is counted,
     // and the pages let go are freed before the next ones are decoded, so
     // the two never take memory together.
-    const QList<std::pair<QString, qint64>> toDecode = fitInBudget(files, 0);
+    // Without a pool thread that runs, a decoding handed to the pool would
+    // never end: the pages are opened when asked for.
+    const QList<std::pair<QString, qint64>> toDecode =
+        fitInBudget(poolThreadsRun() ? files : QStringList(), 0);
     for (const auto& [file, bytes] : toDecode)
         mEntries.insert(file, start(file, bytes));
     mNamed = files;
