@@ -7,12 +7,14 @@
 // how far it got, so a child that was killed still says where.
 //
 // memory_limits_child --home H --log L --folder F [--target T] [--wait]
-//                     [--consult]
+//                     [--consult [--room MIB]]
 //   With a target, records and exports into it; without one, only opens
 //   the folder. --wait: once the page is up, says "ready" and waits for a
 //   line on standard input before going on (the test limits it meanwhile).
 //   --consult: opens the folder in consultation instead, turns to every
-//   page and adjusts each.
+//   page and adjusts each. --room: before the folder opens, takes memory
+//   until its control group leaves the program that many MiB, as the
+//   user's other work in the group would.
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -21,6 +23,7 @@
 #include "edition/CanvasWin.h"
 #include "edition/ToolWindow.h"
 #include "platform/BevelButton.h"
+#include "platform/PageMemory.h"
 #include "platform/ScriptedPlatform.h"
 
 #include <QAction>
@@ -247,13 +250,31 @@ void run(const QString& target, bool waitForGo) {
     }
 }
 
+// Takes memory, touched and held to the end, until the control group
+// leaves the program `room` bytes as the program reads it; false where no
+// group limits it.
+bool leaveRoom(qint64 room) {
+    static QByteArray taken;
+    const qint64 before = roomBeforeKilled();
+    if (before < 0) return false;
+    taken = QByteArray(std::max<qint64>(0, before - room), '\1');
+    say(QStringLiteral("room\t%1").arg(roomBeforeKilled()));
+    return true;
+}
+
 // A reader's session in consultation: the folder opened from the
 // browser's folder dialog, every page turned to in its order, each one's
-// brightness raised, then the quit.
-void consult() {
+// brightness raised, then the quit; with `room` not negative, the folder
+// opened once the group leaves the program that much.
+void consult(qint64 room) {
     BrowserWindow* browser = BrowserWindow::OpenInstance();
     say(QStringLiteral("up"));
     settle();
+    if (room >= 0 && !leaveRoom(room)) {
+        say(QStringLiteral("problem\tno control group limits the program"));
+        QCoreApplication::exit(3);
+        return;
+    }
     QTest::mouseClick(browser->SelFolBT, Qt::LeftButton);
     settle();
     say(processState());
@@ -276,6 +297,7 @@ void consult() {
 QString gTarget;
 bool gWaitForGo = false;
 bool gConsult = false;
+qint64 gRoom = -1;
 
 // The session begins once the program has opened its first window, from
 // the program's own event loop.
@@ -285,7 +307,7 @@ void beginSession() {
         return;
     }
     if (gConsult)
-        consult();
+        consult(gRoom);
     else
         run(gTarget, gWaitForGo);
 }
@@ -310,19 +332,21 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption targetOption(QStringLiteral("target"), {}, QStringLiteral("folder"));
     const QCommandLineOption waitOption(QStringLiteral("wait"));
     const QCommandLineOption consultOption(QStringLiteral("consult"));
+    const QCommandLineOption roomOption(QStringLiteral("room"), {}, QStringLiteral("MiB"));
     parser.addOptions(
-        {homeOption, logOption, folderOption, targetOption, waitOption, consultOption});
+        {homeOption, logOption, folderOption, targetOption, waitOption, consultOption, roomOption});
     parser.process(arguments);
     const QString home = parser.value(homeOption);
     if (home.isEmpty() || parser.value(logOption).isEmpty() ||
         parser.value(folderOption).isEmpty()) {
-        say(QStringLiteral(
-            "problem\tusage: --home H --log L --folder F [--target T] [--wait] [--consult]"));
+        say(QStringLiteral("problem\tusage: --home H --log L --folder F [--target T] [--wait] "
+                           "[--consult [--room MIB]]"));
         return 2;
     }
     gTarget = parser.value(targetOption);
     gWaitForGo = parser.isSet(waitOption);
     gConsult = parser.isSet(consultOption);
+    if (parser.isSet(roomOption)) gRoom = parser.value(roomOption).toLongLong() << 20;
     // A home of its own, as every test program has, so no preference of a
     // real user is read or written.
     qputenv("HOME", QFile::encodeName(home));

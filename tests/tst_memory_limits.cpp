@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "platform/PagePicture.h"
+#include "platform/PageReadAhead.h"
 #include "positions/PositionData.h"
 
 #include <QImageReader>
@@ -300,16 +301,19 @@ class MemoryLimitsTest : public QObject {
     // empty, its address space limited to `addressSpace` bytes (0: not), in
     // `group` from its first instruction when one is given. With `threads`,
     // the child is put into that group once it has its page up, and the
-    // group may run no more tasks than the child runs then.
+    // group may run no more tasks than the child runs then. Consulting, with
+    // `roomMiB` not negative, the child leaves itself that much room in its
+    // group before it opens the folder.
     ChildRun runChild(const QString& row, const QString& folder, const QString& target,
                       qint64 addressSpace, ControlGroup* group, ControlGroup* threads,
-                      bool consulting = false) {
+                      bool consulting = false, qint64 roomMiB = -1) {
         ChildRun run;
         QProcess child;
         QStringList arguments{"--home",   mWork.filePath(row + "/home"),
                               "--log",    mWork.filePath(row + "/messages"),
                               "--folder", folder};
         if (consulting) arguments << "--consult";
+        if (roomMiB >= 0) arguments << "--room" << QString::number(roomMiB);
         if (!target.isEmpty()) arguments << "--target" << target;
         if (threads) arguments << "--wait";
         const QByteArray procs = group ? QFile::encodeName(group->procs()) : QByteArray();
@@ -621,6 +625,60 @@ private slots:
                 QVERIFY2(messages.contains(NoMemoryForPageText(QDir(folder).filePath(page))),
                          qPrintable(page + " neither shown nor said to want memory"));
         }
+        QDir(mWork.filePath(row)).removeRecursively();
+    }
+
+    // A reader in a group of 2 GiB whose other work leaves the program 149
+    // MiB: the page shown is small, and the next, of 7000 x 7000 pixels, is
+    // read ahead (its decoding, 212 MB at its peak, is within the budget
+    // of a quarter GiB) and refused there for want of room. Turned to, it
+    // is opened as any page is: what is held is let go, and where its
+    // decoding still does not fit it is refused with the memory message;
+    // the kernel never kills the program, the list keeps its rows and the
+    // positions are as they were.
+    void aPageReadAheadInVainOpensWithinTheRoom() {
+        ControlGroup group(QStringLiteral("memory"));
+        if (!group.made()) QSKIP(qPrintable(group.reason()));
+        const qint64 limit = 2 * kGiB;
+        QVERIFY2(group.limitMemory(limit), qPrintable(group.path()));
+        const qint64 oomKillsBefore = group.oomKills();
+        const QString row = QString::number(++mRow);
+        const QString folder = mWork.filePath(row + "/pages");
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList pages{"p01.jpg", "p02.jpg"};
+        QVERIFY(writePicture(noisePicture(600, 800), QDir(folder).filePath(pages[0]), 80, -1));
+        {
+            QImage large(7000, 7000, QImage::Format_RGB32);
+            large.fill(QColor(235, 228, 210));
+            QVERIFY(writePicture(large, QDir(folder).filePath(pages[1]), 80, -1));
+        }
+        const qint64 peak = decodingPeakBytes(QDir(folder).filePath(pages[1]));
+        QVERIFY(peak > 149 << 20);
+        QVERIFY(peak <= PageReadAhead::budgetFor({-1, limit, -1}));
+        QVERIFY(writePositionData(QDir(folder).filePath("ImagePositiondata"), positionsFor(pages)));
+
+        const ChildRun run = runChild(row, folder, QString(), 0, &group, nullptr, true, 149);
+        qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
+        const QStringList messages = messagesOf(row);
+        qInfo().noquote() << "boxes shown:" << messages.join(QStringLiteral(" | "));
+        QVERIFY2(run.problem.isEmpty() && !run.timedOut, qPrintable(run.story()));
+        if (oomKillsBefore >= 0)
+            QVERIFY2(group.oomKills() == oomKillsBefore,
+                     qPrintable(QStringLiteral("the kernel killed for want of memory (oom_kill "
+                                               "%1 -> %2); ")
+                                    .arg(oomKillsBefore)
+                                    .arg(group.oomKills()) +
+                                run.story()));
+        QVERIFY2(!run.bySignal && run.exitCode == 0, qPrintable(run.story()));
+        QVERIFY2(run.said.contains(QStringLiteral("page\tp01.jpg\tshown")),
+                 qPrintable(run.story()));
+        QVERIFY2(run.said.contains(QStringLiteral("page\tp02.jpg\tnone")), qPrintable(run.story()));
+        QVERIFY2(messages.contains(NoMemoryForPageText(QDir(folder).filePath(pages[1]))),
+                 qPrintable("no memory message; messages: " + messages.join(" | ")));
+        const std::optional<QList<PositionEntry>> saved =
+            readPositionData(QDir(folder).filePath("ImagePositiondata"));
+        QVERIFY(saved);
+        QCOMPARE(positionDataLines(*saved), positionDataLines(positionsFor(pages)));
         QDir(mWork.filePath(row)).removeRecursively();
     }
 };

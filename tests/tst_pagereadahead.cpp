@@ -58,6 +58,18 @@ private:
 // What a 300 x 200 page of 32-bit pixels is counted at while it decodes.
 constexpr qint64 kPageCount = 240'000 + ReaderWorkingBytes;
 
+// The room a control group leaves the program, as roomBeforeKilled reads
+// it, for as long as this lives.
+class RoomBeforeKilled {
+public:
+    explicit RoomBeforeKilled(qint64 bytes) {
+        roomBeforeKilledForTest = [bytes] { return bytes; };
+    }
+    ~RoomBeforeKilled() { roomBeforeKilledForTest = nullptr; }
+    RoomBeforeKilled(const RoomBeforeKilled&) = delete;
+    RoomBeforeKilled& operator=(const RoomBeforeKilled&) = delete;
+};
+
 QStringList pageFiles(const QTemporaryDir& dir, int count) {
     QStringList files;
     for (int i = 0; i < count; ++i) {
@@ -322,6 +334,97 @@ private slots:
         QCOMPARE(pages.open(files[4]).image, OpenPagePicture(files[4]).image);
         QCOMPARE(pages.holds(files[1]), aheadStays);
         QVERIFY(pages.holds(files[0]));
+    }
+
+    // Where running short kills, a page is read ahead only where its
+    // decoding, at its peak, fits in the room the group leaves beside the
+    // margin; else it is refused there and left to be decoded when it is
+    // asked for (opening it then decodes it: the caller makes room first).
+    void aPageIsReadAheadOnlyWhereItFits_data() {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<bool>("decoded");
+        QTest::newRow("no group") << qint64(-1) << true;
+        QTest::newRow("room for it and the margin") << kPageCount + MarginBeforeKilled << true;
+        QTest::newRow("a byte short") << kPageCount + MarginBeforeKilled - 1 << false;
+        QTest::newRow("room for it, none for the margin") << kPageCount << false;
+    }
+    void aPageIsReadAheadOnlyWhereItFits() {
+        QFETCH(qint64, room);
+        QFETCH(bool, decoded);
+        QTemporaryDir dir;
+        const QStringList files = pageFiles(dir, 2);
+        PageReadAhead pages(qint64(1) << 30);
+        pages.open(files[0]);
+        {
+            const RoomBeforeKilled groupRoom(room);
+            pages.keep({files[1]});
+            QVERIFY(pages.holds(files[1]));
+            QCOMPARE(pages.holdsDecoded(files[1]), decoded);
+        }
+        QCOMPARE(pages.open(files[1]).image, noisePage(1));
+    }
+
+    // Two decodings of 240,000-byte pages under way together, each
+    // claiming its peak (with the reader's working memory) from before it
+    // begins until it ends: two pages read ahead, or a page read ahead while
+    // a page is opened on demand. Each is held at its end until both have
+    // begun, so both find the room as it is before either takes memory: in
+    // a room for one beside the margin, the second to begin is refused; the
+    // room each claimed is free again once it has ended.
+    void decodingsTogetherStayWithinTheRoom_data() {
+        QTest::addColumn<bool>("onDemand");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<int>("decoded");
+        const qint64 both = 2 * kPageCount + MarginBeforeKilled;
+        QTest::newRow("two read ahead, room for both") << false << both << 2;
+        QTest::newRow("two read ahead, room for one") << false << both - 1 << 1;
+        QTest::newRow("read ahead beside one opening, room for both") << true << both << 2;
+        QTest::newRow("read ahead beside one opening, room for one") << true << both - 1 << 1;
+    }
+    void decodingsTogetherStayWithinTheRoom() {
+        QFETCH(bool, onDemand);
+        QFETCH(qint64, room);
+        QFETCH(int, decoded);
+        if (!onDemand && QThreadPool::globalInstance()->maxThreadCount() < 2)
+            QSKIP("the pool runs one decoding at a time");
+        QTemporaryDir dir;
+        const QStringList files = pageFiles(dir, 3);
+        const RoomBeforeKilled groupRoom(room);
+        PageReadAhead pages(qint64(1) << 30);
+        pages.open(files[0]);
+        int count = 0;
+        if (onDemand) {
+            // The page read ahead begins and ends while the page opens.
+            const OpenedPicture opened = OpenPageMakingRoom(kPageCount,
+                                                            [&] {
+                                                                pages.keep({files[1]});
+                                                                count +=
+                                                                    pages.holdsDecoded(files[1]);
+                                                                return OpenPagePicture(files[2]);
+                                                            },
+                                                            {});
+            count += opened.outcome == OpenedPicture::Outcome::Opened;
+        } else {
+            QSemaphore reached;
+            QSemaphore goOn;
+            PageReadAhead::workerStepForTest = [&](bool ended) {
+                if (ended) return;
+                reached.release();
+                goOn.acquire();
+            };
+            const auto releaseWorkers = qScopeGuard([&goOn] {
+                goOn.release(2);
+                QThreadPool::globalInstance()->waitForDone();
+                PageReadAhead::workerStepForTest = nullptr;
+            });
+            pages.keep({files[1], files[2]});
+            reached.acquire(2);
+            goOn.release(2);
+            count = pages.holdsDecoded(files[1]) + pages.holdsDecoded(files[2]);
+        }
+        QCOMPARE(count, decoded);
+        QVERIFY(fitsBeforeKilled(room - MarginBeforeKilled));
+        QVERIFY(!fitsBeforeKilled(room - MarginBeforeKilled + 1));
     }
 
     // A task that needs the memory lets go of every page every read-ahead

@@ -125,7 +125,9 @@ bool SmartCanvas::SetPicture(const QString& file) {
     // height of the JPEG page) is made inside the opening, so that wanting
     // memory for it lets go of the page shown too.
     QImage page;
-    const bool held = mReadAheadPages->holds(file);
+    // A page refused ahead for want of room, or changed since, is decoded
+    // now, and must fit as any page decoded now.
+    const bool held = mReadAheadPages->holdsDecoded(file);
     const OpenedPicture opened = OpenPageMakingRoom(
         openingPeak(file, held, book),
         [&] {

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <algorithm>
 #include <functional>
 #include <sys/mman.h>
@@ -154,6 +156,15 @@ qint64 availableMemory() {
     const qint64 kib = valueIn(QStringLiteral("/proc/meminfo"), "MemAvailable:");
     return kib < 0 ? -1 : kib * 1024;
 }
+
+// What the RoomClaims alive hold, guarded by its mutex.
+QMutex claimsMutex;
+qint64 claimedBytes = 0;
+
+bool fitsBesideClaims(qint64 bytes) {
+    const qint64 room = roomBeforeKilled();
+    return room < 0 || std::max<qint64>(0, bytes) + claimedBytes + MarginBeforeKilled <= room;
+}
 } // namespace
 
 qint64 MemoryLimits::least() const {
@@ -188,17 +199,30 @@ qint64 controlGroupMemoryRoom(const QString& procSelfCgroup, const QString& cgro
 }
 
 qint64 roomBeforeKilled() {
+    if (roomBeforeKilledForTest) return roomBeforeKilledForTest();
     const qint64 swapKib = valueIn(QStringLiteral("/proc/meminfo"), "SwapFree:");
     return controlGroupMemoryRoom(ownControlGroups(), QStringLiteral("/sys/fs/cgroup"),
                                   residentBytes(), swapKib < 0 ? 0 : swapKib * 1024);
 }
 
 bool fitsBeforeKilled(qint64 bytes) {
-    // Fonts, the windows' buffers and the scaled views a page change makes
-    // beside the page itself.
-    constexpr qint64 margin = qint64(64) << 20;
-    const qint64 room = roomBeforeKilled();
-    return room < 0 || std::max<qint64>(0, bytes) + margin <= room;
+    const QMutexLocker locker(&claimsMutex);
+    return fitsBesideClaims(bytes);
+}
+
+RoomClaim::~RoomClaim() {
+    const QMutexLocker locker(&claimsMutex);
+    claimedBytes -= mBytes;
+}
+
+bool RoomClaim::claim(qint64 bytes) {
+    const QMutexLocker locker(&claimsMutex);
+    claimedBytes -= mBytes;
+    mBytes = 0;
+    if (!fitsBesideClaims(bytes)) return false;
+    mBytes = std::max<qint64>(0, bytes);
+    claimedBytes += mBytes;
+    return true;
 }
 
 qint64 mappedAddressSpace() {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 // A picture of a whole page whose pixels the system may back with 2 MB
 // pages: a 6000 x 8000 page is 192 MB, and on a virtual machine the first
@@ -44,10 +45,36 @@ qint64 controlGroupMemoryRoom(const QString& procSelfCgroup, const QString& cgro
 // its groups leave it now; -1 where no group limits it (an address-space
 // limit fails allocations instead, which the program survives).
 qint64 roomBeforeKilled();
+// Where set, what roomBeforeKilled answers: tests set the room a decoding
+// finds.
+inline std::function<qint64()> roomBeforeKilledForTest;
+// What the program takes beside a page being decoded: fonts, the windows'
+// buffers and the scaled views a page change makes.
+constexpr qint64 MarginBeforeKilled = qint64(64) << 20;
 // Whether that many bytes may be taken now without the kernel killing the
-// program for them, with a margin for what the program takes beside them
-// (its windows, its drawing); always true where no group limits it.
+// program for them, beside what decodings under way have claimed (see
+// RoomClaim) and the margin; always true where no group limits it.
 bool fitsBeforeKilled(qint64 bytes);
+
+// Room before the kernel kills, held for a decoding from before it begins
+// until it ends (with this object): what a decoding takes grows while it
+// runs, so a decoding beginning beside it would count on room already
+// promised. Checking and claiming are one step, so decodings beginning
+// together never pass the room that each would find alone.
+class RoomClaim {
+public:
+    RoomClaim() = default;
+    ~RoomClaim();
+    RoomClaim(const RoomClaim&) = delete;
+    RoomClaim& operator=(const RoomClaim&) = delete;
+    // Claims that many bytes where they fit before killed (as
+    // fitsBeforeKilled tells, this claim's own bytes given back first);
+    // false, claiming nothing, where they do not.
+    bool claim(qint64 bytes);
+
+private:
+    qint64 mBytes = 0;
+};
 
 // The bytes of address space this process has mapped; -1 when the system
 // does not tell.

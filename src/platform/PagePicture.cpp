@@ -253,8 +253,11 @@ OpenedPicture OpenPagePicture(const QString& path) {
 
 OpenedPicture OpenPageMakingRoom(qint64 peak, const std::function<OpenedPicture()>& open,
                                  const QList<std::function<void()>>& letGo) {
+    // Claimed while the page opens, so that no page read ahead meanwhile
+    // counts on the same room.
+    RoomClaim room;
     qsizetype taken = 0;
-    while (!fitsBeforeKilled(peak)) {
+    while (!room.claim(peak)) {
         if (taken == letGo.size()) {
             OpenedPicture refused;
             refused.outcome = OpenedPicture::Outcome::NoMemory;

@@ -28,11 +28,12 @@ OpenedPicture OpenPagePicture(const QString& path);
 // Where running short kills rather than fails (a control group's limit)
 // and the peak does not fit, the steps of `letGo` are taken in turn (what
 // is held ahead, then the page shown) until it does; a page that still
-// does not fit is not decoded at all, and gives NoMemory. When the decoding
-// wants memory anyway, the steps not taken yet are taken and the page is
-// opened once more: a page that opens alone opens whatever was shown
-// before it, and one that fails the second time leaves no page shown. Both
-// modes open their pages this way.
+// does not fit is not decoded at all, and gives NoMemory. The peak stays
+// claimed while the page opens (RoomClaim). When the decoding wants memory
+// anyway, the steps not taken yet are taken and the page is opened once
+// more: a page that opens alone opens whatever was shown before it, and one
+// that fails the second time leaves no page shown. Both modes open their
+// pages this way.
 OpenedPicture OpenPageMakingRoom(qint64 peak, const std::function<OpenedPicture()>& open,
                                  const QList<std::function<void()>>& letGo);
 // What the user is told when the page of this file could not be opened for

@@ -86,13 +86,18 @@ std::shared_ptr<PageReadAhead::Entry> PageReadAhead::start(const QString& file, 
             const QMutexLocker locker(&entry->mutex);
             wanted = entry->wanted;
         }
-        // Where running short kills, a page read ahead is only a guess: it
-        // waits to be asked for, when what is held can make room for it.
-        if (wanted && !fitsBeforeKilled(bytes))
-            picture.outcome = OpenedPicture::Outcome::NoMemory;
-        else if (wanted)
-            picture = OpenPagePicture(file);
-        if (workerStepForTest) workerStepForTest(false);
+        {
+            // Where running short kills, a page read ahead is only a guess:
+            // it waits to be asked for, when what is held can make room for
+            // it. The room is claimed until the page is decoded, so a
+            // decoding beside this one never counts on it too.
+            RoomClaim room;
+            if (wanted && !room.claim(bytes))
+                picture.outcome = OpenedPicture::Outcome::NoMemory;
+            else if (wanted)
+                picture = OpenPagePicture(file);
+            if (workerStepForTest) workerStepForTest(false);
+        }
         {
             const QMutexLocker locker(&entry->mutex);
             // A page let go meanwhile is freed before its end is told, so
@@ -195,22 +200,29 @@ void PageReadAhead::releaseAll() {
     waitForDropped();
 }
 
+std::optional<OpenedPicture> PageReadAhead::decodedAhead(const QString& file) {
+    const auto held = mEntries.constFind(file);
+    if (held == mEntries.cend()) return std::nullopt;
+    Entry& entry = **held;
+    QMutexLocker locker(&entry.mutex);
+    while (!entry.finished)
+        entry.done.wait(&entry.mutex);
+    // A page refused for want of memory is decoded again: the room it
+    // lacked beside other decodings may be there now.
+    if (entry.stamp != stampOf(file) || entry.picture.outcome == OpenedPicture::Outcome::NoMemory)
+        return std::nullopt;
+    return entry.picture;
+}
+
+bool PageReadAhead::holdsDecoded(const QString& file) {
+    return decodedAhead(file).has_value();
+}
+
 OpenedPicture PageReadAhead::open(const QString& file) {
     OpenedPicture picture;
-    bool found = false;
-    if (const auto held = mEntries.constFind(file); held != mEntries.cend()) {
-        Entry& entry = **held;
-        QMutexLocker locker(&entry.mutex);
-        while (!entry.finished)
-            entry.done.wait(&entry.mutex);
-        // Memory short beside other decodings may be there now.
-        if (entry.stamp == stampOf(file) &&
-            entry.picture.outcome != OpenedPicture::Outcome::NoMemory) {
-            picture = entry.picture;
-            found = true;
-        }
-    }
-    if (!found) {
+    if (const std::optional<OpenedPicture> ahead = decodedAhead(file)) {
+        picture = *ahead;
+    } else {
         // Until this page is shown, the page last opened is shown too, and
         // this page's decoding takes more than the page it gives, which is
         // the page shown afterwards: what is held beside the two must leave

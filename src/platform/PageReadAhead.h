@@ -38,7 +38,10 @@ public:
     // the peak its header tells, still fits in the budget, and a page whose
     // peak cannot be told is not read ahead. The page last opened stays even
     // when no other is named (a folder of one page): showing it again never
-    // decodes it again.
+    // decodes it again. Where running short kills, a worker decodes its page
+    // only where the peak fits in the room left beside the decodings under
+    // way, claiming it until it ends (RoomClaim); a page that does not fit
+    // is held refused, to be decoded when it is opened.
     void keep(const QStringList& files);
     // Drops every page held, the page last opened included.
     void clear();
@@ -60,6 +63,11 @@ public:
     int held() const;
     // Whether the page of this file is held or being decoded.
     bool holds(const QString& file) const;
+    // Whether open gives the page of this file from what is held, decoding
+    // nothing: a decoding of it under way is waited for, and a page refused
+    // there for want of memory, or whose file changed since, is decoded
+    // again.
+    bool holdsDecoded(const QString& file);
     // Run, when set, by each worker between its decoding and the storing of
     // what it gave (false), and once it has told its end (true) while it
     // still holds what it shares with the holder: tests keep a worker at
@@ -71,6 +79,10 @@ private:
     // What decoding the page of a file takes beyond the 32-bit page it
     // gives; 0 when its header does not tell.
     static qint64 onDemandBytes(const QString& file);
+    // The page of this file as it was read ahead, once its decoding has
+    // ended; none where it is not held, was refused for want of memory or
+    // its file changed since.
+    std::optional<OpenedPicture> decodedAhead(const QString& file);
     std::shared_ptr<Entry> start(const QString& file, qint64 bytes);
     void drop(const std::shared_ptr<Entry>& entry);
     qint64 stillDecodingBytes();
