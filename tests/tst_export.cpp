@@ -2,6 +2,7 @@
 #include "app/App.h"
 #include "edition/PageExport.h"
 #include "platform/InputBlocker.h"
+#include "platform/PageReadAhead.h"
 #include "platform/PictureWriters.h"
 #include "platform/TextFile.h"
 
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -211,6 +213,21 @@ class ExportTest : public QObject {
         sp.expectColor(true, kRed);
         QTest::mouseClick(tool->ColorRect[0], Qt::LeftButton);
         return tool;
+    }
+
+    // The tool window on a folder of `count` white JPEG scans of that size,
+    // a verse on each; gives their names in list order.
+    QStringList openScans(ScriptedPlatform& sp, const QTemporaryDir& folder, int count,
+                          const QSize& size) {
+        QStringList pages;
+        QStringList rows;
+        for (int k = 1; k <= count; ++k) {
+            pages << QStringLiteral("s%1.jpg").arg(k, 2, 10, QChar(u'0'));
+            rows << QStringLiteral("%1|%2|300=100").arg(k).arg(pages.constLast());
+            makePage(folder.filePath(pages.constLast()), size.width(), size.height());
+        }
+        openFolder(sp, folder, {}, rows);
+        return pages;
     }
 
     // Chooses "Export images" (index 0) or "Export current image" (1) in
@@ -776,6 +793,123 @@ private slots:
         QFETCH(int, otherThreads);
         QFETCH(int, pagesAtOnce);
         QCOMPARE(pagesAtOnceIn({memory, addressSpace}, peaks, 4, otherThreads), pagesAtOnce);
+    }
+
+    // The room may shrink between two readings of it (another program
+    // takes memory meanwhile). A page begins only on the reading it was
+    // decided on, the room for it beside the pages then under way: one that
+    // does not fit beside them waits for them to end and then begins, and
+    // a page found to fit beside another is not refused on a later reading.
+    // None is left out.
+    void pageBeginsOnTheRoomReadForIt_data() {
+        QTest::addColumn<int>("pageCount");
+        QTest::addColumn<double>("pagesOfRoomAfter");
+        QTest::newRow("shrinks to room for one page") << 5 << 1.5;
+        QTest::newRow("shrinks to less than one page") << 2 << 0.5;
+    }
+    void pageBeginsOnTheRoomReadForIt() {
+        QFETCH(int, pageCount);
+        QFETCH(double, pagesOfRoomAfter);
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        const QStringList pages = openScans(sp, folder, pageCount, QSize(3000, 4500));
+        VERIFY_PLATFORM(sp);
+        const qint64 peak = std::max(exportPeakBytes(folder.filePath(pages.constFirst()),
+                                                     target.filePath(pages.constFirst())),
+                                     ReaderWorkingBytes);
+        // Room for two pages and a half, until a reading finds room for a
+        // page beside another; from then on, less.
+        qint64 room = qint64(double(peak) * 2.5);
+        // The bytes asked for at the last reading, and its answer. Readings
+        // and beginnings come one at a time, under the export's own lock.
+        std::pair<qint64, bool> lastReading{0, false};
+        int begun = 0;
+        QStringList faults;
+        ToolWindow::exportRoomReaderForTest = [&](qint64 bytes) {
+            lastReading = {bytes, bytes <= room};
+            if (lastReading.second && bytes > peak) room = qint64(double(peak) * pagesOfRoomAfter);
+            return lastReading.second;
+        };
+        ToolWindow::exportPageBeginsForTest = [&](int underWay, qint64 taken, qint64) {
+            ++begun;
+            if (lastReading != std::pair{taken, true})
+                faults << QStringLiteral("%1 under way, taking %2 pages, on a reading for %3: %4")
+                              .arg(underWay)
+                              .arg(double(taken) / double(peak))
+                              .arg(double(lastReading.first) / double(peak))
+                              .arg(lastReading.second ? "fits" : "does not fit");
+        };
+        const auto unset = qScopeGuard([] {
+            ToolWindow::exportRoomReaderForTest = nullptr;
+            ToolWindow::exportPageBeginsForTest = nullptr;
+        });
+        sp.expectMessage(kFirst);
+        sp.expectFolder(target.path());
+        sp.expectMessage(kFinished);
+        ToolWindow::ImplicitInstance()->mExportImages(false, 2, std::numeric_limits<qint64>::max());
+        VERIFY_PLATFORM(sp);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QCOMPARE(begun, pageCount);
+        QCOMPARE(filesIn(target.path()), pages);
+    }
+
+    // The export starts no more workers than pages fit beside them in the
+    // room the process has, each worker's own stack and heap counted: with
+    // address space for two pages and their two threads, four pages asked
+    // for at once are worked on by two threads at most, and all are written.
+    void workersFitTheRoom() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        const QStringList pages = openScans(sp, folder, 8, QSize(1500, 2000));
+        VERIFY_PLATFORM(sp);
+        const qint64 peak = std::max(exportPeakBytes(folder.filePath(pages.constFirst()),
+                                                     target.filePath(pages.constFirst())),
+                                     ReaderWorkingBytes);
+        // What the export counts for each thread it starts.
+        constexpr qint64 perThread = qint64(72) << 20;
+        // The page shown is drawn now, not while the pages take the memory.
+        QCoreApplication::processEvents();
+        const int child = inChildWithAddressRoom(2 * (peak + perThread) + perThread / 2, [&] {
+            std::set<std::thread::id> workers;
+            ToolWindow::exportPageBeginsForTest = [&workers](int, qint64, qint64) {
+                workers.insert(std::this_thread::get_id());
+            };
+            sp.expectMessage(kFirst);
+            sp.expectFolder(target.path());
+            sp.expectMessage(kFinished);
+            ToolWindow::ImplicitInstance()->mExportImages(false, 4);
+            ToolWindow::exportPageBeginsForTest = nullptr;
+            if (workers.size() > 2) return 2;
+            return sp.problems().isEmpty() ? 0 : 1;
+        });
+        QCOMPARE(child, 0);
+        QCOMPARE(filesIn(target.path()), pages);
+    }
+
+    // What is read ahead is let go before an export begins its pages, so
+    // the room the export reads is the room its pages find: a read-ahead
+    // holding pages when "Export images" is chosen holds none once the
+    // first page begins.
+    void readAheadLetGoBeforePagesBegin() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        const QStringList pages = openScans(sp, folder, 3, QSize(1500, 2000));
+        VERIFY_PLATFORM(sp);
+        PageReadAhead ahead(qint64(1) << 30);
+        ahead.keep({folder.filePath(pages.at(1)), folder.filePath(pages.at(2))});
+        QCOMPARE(ahead.held(), 2);
+        int heldAtFirstPage = -1;
+        ToolWindow::exportPageBeginsForTest = [&](int, qint64, qint64) {
+            if (heldAtFirstPage < 0) heldAtFirstPage = ahead.held();
+        };
+        const auto unset = qScopeGuard([] { ToolWindow::exportPageBeginsForTest = nullptr; });
+        exportTo(sp, ToolWindow::ImplicitInstance(), 0, target.path(), {kFinished});
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(heldAtFirstPage, 0);
+        QCOMPARE(filesIn(target.path()), pages);
     }
 
     // Where no thread can start (the address space spent), the export does

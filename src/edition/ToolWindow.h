@@ -142,6 +142,10 @@ public:
     // they were to fit in (-1 for no bound): tests watch the fitting.
     static inline std::function<void(int underWay, qint64 taken, qint64 memory)>
         exportPageBeginsForTest;
+    // Answers, when set, in place of the system whether an export may take
+    // that many bytes without the program being killed for them, each call
+    // one reading of the room: tests change the room between readings.
+    static inline std::function<bool(qint64 bytes)> exportRoomReaderForTest;
 
     // The edition menu commands, the same from the page window.
     void AddMenuHandlers();

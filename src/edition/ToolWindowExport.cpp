@@ -147,16 +147,20 @@ qint64 peakOf(const PageJob& job) {
 // calling thread in page order. Pages begin in list order, each once it
 // fits, at its peak, beside the pages under way in `memory` (the memory the
 // process may have beside the threads, -1 for no bound), and where running
-// short kills (a control group) in what is left now. A page that does not
-// fit even alone first has the page shown let go (`letGoOfShown`, run on the
-// calling thread, answers the bytes freed); where running short kills, a
-// page that still does not fit is not begun but left out for want of
-// memory, and elsewhere it is tried, which fails safely. A page that wanted
-// memory beside others is tried again alone, once the pages under way have
-// ended and before any other begins; only then is it left out. A worker
-// that cannot start leaves its pages to those that did, or to the calling
-// thread. Once `stopAsked` answers true, no page begins any more: the pages
-// under way are finished, and the others stay Pending.
+// short kills (a control group) in what is left now. The room left is read
+// once for each decision, and the page begins or waits on that one
+// reading: read twice, a room that shrank in between would have a page
+// begin beside others on the reading that kept it alone. A page that does
+// not fit beside the pages under way waits for them to end. A page that
+// does not fit even alone first has the page shown let go (`letGoOfShown`,
+// run on the calling thread, answers the bytes freed); where running short
+// kills, a page that still does not fit is not begun but left out for want
+// of memory, and elsewhere it is tried, which fails safely. A page that
+// wanted memory beside others is tried again alone, once the pages under
+// way have ended and before any other begins; only then is it left out. A
+// worker that cannot start leaves its pages to those that did, or to the
+// calling thread. Once `stopAsked` answers true, no page begins any more:
+// the pages under way are finished, and the others stay Pending.
 class PageExporter {
 public:
     PageExporter(const QList<PageJob>& jobs, const QList<qint64>& peaks,
@@ -220,19 +224,32 @@ private:
         mChanged.notify_all();
     }
 
-    bool fits(qint64 peak) const {
-        return (mMemory < 0 || mTaken + peak <= mMemory) && fitsBeforeKilled(mTaken + peak);
+    // One reading of the room for a page of that peak beside the pages
+    // under way.
+    struct Room {
+        // In the memory the export has.
+        bool inMemory = false;
+        // In what may be taken without the program being killed for it.
+        bool beforeKilled = false;
+        bool fits() const { return inMemory && beforeKilled; }
+    };
+
+    Room roomFor(qint64 peak) const {
+        const qint64 bytes = mTaken + peak;
+        const auto& reader = ToolWindow::exportRoomReaderForTest;
+        return {mMemory < 0 || bytes <= mMemory, reader ? reader(bytes) : fitsBeforeKilled(bytes)};
     }
 
     // Lets go of the page shown, once, on the calling thread: a worker asks
-    // and waits for it.
-    void letGoOfShown(std::unique_lock<std::mutex>& lock) {
-        if (mLetGoDone || !mLetGoOfShown) return;
+    // and waits for it. True when it was let go for this call, so the room
+    // is to be read again.
+    bool letGoOfShown(std::unique_lock<std::mutex>& lock) {
+        if (mLetGoDone || !mLetGoOfShown) return false;
         if (std::this_thread::get_id() != mCaller) {
             mLetGoAsked = true;
             mDone.notify_all();
             mChanged.wait(lock, [this] { return mLetGoDone || mStopped; });
-            return;
+            return mLetGoDone;
         }
         lock.unlock();
         const qint64 freed = mLetGoOfShown();
@@ -240,6 +257,7 @@ private:
         mLetGoDone = true;
         if (mMemory >= 0) mMemory += freed;
         mChanged.notify_all();
+        return true;
     }
 
     // Exports page k with the lock given up meanwhile, `peak` counted as
@@ -265,15 +283,16 @@ private:
         return done;
     }
 
-    // Page k with no other under way, the page shown let go where it does
-    // not fit beside it; not begun where running short kills and it does
-    // not fit even so.
-    void runAlone(std::unique_lock<std::mutex>& lock, qsizetype k, qint64 peak) {
+    // Page k with no other under way, decided on `room`: the page shown let
+    // go where the page does not fit beside it, and the room read again
+    // then; not begun where running short kills and it does not fit even
+    // so.
+    void runAlone(std::unique_lock<std::mutex>& lock, qsizetype k, qint64 peak, Room room) {
         mAlone = true;
-        if (!fits(peak)) letGoOfShown(lock);
-        const PageOutcome done = mStopped                 ? PageOutcome::Pending
-                                 : fitsBeforeKilled(peak) ? run(lock, k, peak)
-                                                          : PageOutcome::NoMemory;
+        if (!room.fits() && letGoOfShown(lock)) room = roomFor(peak);
+        const PageOutcome done = mStopped            ? PageOutcome::Pending
+                                 : room.beforeKilled ? run(lock, k, peak)
+                                                     : PageOutcome::NoMemory;
         mAlone = false;
         settle(k, done);
     }
@@ -289,26 +308,31 @@ private:
     bool step(std::unique_lock<std::mutex>& lock) {
         if (mStopped) return false;
         if (!mRetries.empty()) {
-            if (mRunning > 0) {
+            // A page begun alone stays alone while the page shown is let go
+            // for it.
+            if (mRunning > 0 || mAlone) {
                 mChanged.wait(lock);
                 return true;
             }
             const qsizetype k = mRetries.front();
             mRetries.pop_front();
-            runAlone(lock, k, mPeaks.at(k));
+            runAlone(lock, k, mPeaks.at(k), roomFor(mPeaks.at(k)));
             return true;
         }
         if (mNext >= mJobs.size()) return false;
         const qsizetype k = mNext++;
         const qint64 peak = mPeaks.at(k);
+        Room room;
         mChanged.wait(lock, [&] {
-            return mStopped ||
-                   (mTurn == k && !mAlone && mRetries.empty() && (mRunning == 0 || fits(peak)));
+            if (mStopped) return true;
+            if (mTurn != k || mAlone || !mRetries.empty()) return false;
+            room = roomFor(peak);
+            return mRunning == 0 || room.fits();
         });
         if (mStopped) return false;
         ++mTurn;
-        if (!fits(peak)) {
-            runAlone(lock, k, peak);
+        if (!room.fits()) {
+            runAlone(lock, k, peak, room);
             return true;
         }
         const PageOutcome done = run(lock, k, peak);
