@@ -12,7 +12,12 @@
 //   the folder. --wait: once the page is up, says "ready" and waits for a
 //   line on standard input before going on (the test limits it meanwhile).
 //   --consult: opens the folder in consultation instead, turns to every
-//   page and adjusts each. --room: before the folder opens, takes memory
+//   page and adjusts each.
+//   --save: once the verse is recorded (and the pages exported), saves
+//   with Ctrl+S.
+//   --quit-by ROAD: quits by the keys Ctrl+Q ("keys"), the menu item
+//   ("menu") or a signal to itself ("SIGTERM", "SIGHUP"); without it, as
+//   the session's end asks the program to. --room: before the folder opens, takes memory
 //   until its control group leaves the program that many MiB, as the
 //   user's other work in the group would.
 
@@ -40,10 +45,12 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <sys/mman.h>
+#include <unistd.h>
 
 // The program's own start, under another name: whatever the program sets up
 // before its event loop, this child sets up too, in the same order.
@@ -131,6 +138,11 @@ private:
     QStringList mFolders;
 };
 
+AnsweringPlatform* gPlatform = nullptr;
+AnsweringPlatform& platform() {
+    return *gPlatform;
+}
+
 int threadsOfThisProcess() {
     return int(QDir(QStringLiteral("/proc/self/task"))
                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
@@ -165,8 +177,75 @@ QAction* menuItem(QWidget* window, const QString& name, int index) {
     return item && item->isEnabled() ? item : nullptr;
 }
 
+// Keys typed as a user types them, to the window they are typed in.
+bool typeTo(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window, 60000)) {
+        say(QStringLiteral("problem\tthe window %1 could not be made active")
+                .arg(window->windowTitle()));
+        return false;
+    }
+    QTest::keyClick(window, key, modifiers);
+    return true;
+}
+
+// Ctrl+S, and whether the positions file changed for it.
+void saveByKeys(ToolWindow* tool, const QString& folder) {
+    QFile positions(QDir(folder).filePath(QStringLiteral("ImagePositiondata")));
+    const QByteArray before = positions.open(QIODevice::ReadOnly) ? positions.readAll() : "";
+    positions.close();
+    if (!typeTo(tool, Qt::Key_S, Qt::ControlModifier)) return;
+    settle();
+    const QByteArray after = positions.open(QIODevice::ReadOnly) ? positions.readAll() : "";
+    say(after != before ? QStringLiteral("saved")
+                        : QStringLiteral("problem\tCtrl+S saved nothing"));
+}
+
+// The quit the user asks for by this road, from the window in front.
+void quitBy(QWidget* window, const QString& road) {
+    say(QStringLiteral("quitting"));
+    if (road == u"keys") {
+        typeTo(window, Qt::Key_Q, Qt::ControlModifier);
+    } else if (road == u"menu") {
+        if (QAction* quit = menuItem(window, QStringLiteral("FileQuit"), -1)) quit->trigger();
+    } else if (road == u"SIGTERM" || road == u"SIGHUP") {
+        // Taken by the program's event loop once this step returns to it.
+        ::kill(::getpid(), road == u"SIGTERM" ? SIGTERM : SIGHUP);
+        return;
+    } else {
+        App::ImplicitInstance()->Quit();
+    }
+    if (ToolWindow::OpenInstance()) {
+        say(QStringLiteral("problem\tthe quit was refused"));
+        QCoreApplication::exit(3);
+    }
+}
+
+// Etc > "Export images", every page into the target chosen.
+void exportEveryPage(ToolWindow* tool) {
+    if (QAction* exportAll = menuItem(tool, QStringLiteral("EtcExportImages"), 0)) {
+        say(processState());
+        // How many pages began, and how many began beside others beyond
+        // the room they were to fit in: a page that wanted memory and
+        // was tried again begins twice.
+        int begun = 0;
+        int beyond = 0;
+        ToolWindow::exportPageBeginsForTest = [&](int underWay, qint64 taken, qint64 room) {
+            ++begun;
+            if (underWay > 1 && room >= 0 && taken > room) ++beyond;
+        };
+        say(QStringLiteral("exporting"));
+        exportAll->trigger();
+        ToolWindow::exportPageBeginsForTest = nullptr;
+        say(QStringLiteral("exported\t%1\t%2").arg(begun).arg(beyond));
+    } else {
+        say(QStringLiteral("problem\texport cannot be chosen"));
+    }
+}
+
 // The user's session, from the first window to the quit.
-void run(const QString& target, bool waitForGo) {
+void run(const QString& folder, const QString& target, bool waitForGo, bool save,
+         const QString& quitRoad) {
     BrowserWindow* browser = BrowserWindow::OpenInstance();
     say(QStringLiteral("up"));
     settle();
@@ -198,7 +277,7 @@ void run(const QString& target, bool waitForGo) {
         std::getline(std::cin, line);
     }
 
-    if (target.isEmpty() && shown) {
+    if (target.isEmpty() && !save && shown) {
         // The page looked at closer: at 95 % its view is most of a page.
         tool->RatioPU->setCurrentIndex(tool->RatioPU->count() - 2);
         canvas->CV->repaint();
@@ -206,14 +285,17 @@ void run(const QString& target, bool waitForGo) {
         say(QStringLiteral("enlarged\t") + tool->RatioPU->currentText());
     }
 
-    if (!target.isEmpty()) {
+    if (!target.isEmpty() || save) {
         if (shown) {
             const int row = tool->LB->selectedRow();
             // A line in the middle of the part of the page in view.
             const QSize page = canvas->pImage_Orig.size() * canvas->pRatio;
             const QPoint at(std::min(canvas->CV->width(), page.width()) / 2,
                             std::min(canvas->CV->height(), page.height()) / 2);
-            QTest::mouseClick(canvas->CV, Qt::LeftButton, Qt::NoModifier, at);
+            // Shift held: the verse is placed without a question.
+            platform().mods = Qt::ShiftModifier;
+            QTest::mouseClick(canvas->CV, Qt::LeftButton, Qt::ShiftModifier, at);
+            platform().mods = Qt::NoModifier;
             if (row >= 0 && !tool->LB->cell(row, 1).isEmpty())
                 say(QStringLiteral("recorded\t%1\t%2\t%3")
                         .arg(tool->LB->cell(row, 0), tool->LB->cell(row, 1),
@@ -221,33 +303,12 @@ void run(const QString& target, bool waitForGo) {
             else
                 say(QStringLiteral("notRecorded"));
         }
-        if (QAction* exportAll = menuItem(tool, QStringLiteral("EtcExportImages"), 0)) {
-            say(processState());
-            // How many pages began, and how many began beside others beyond
-            // the room they were to fit in: a page that wanted memory and
-            // was tried again begins twice.
-            int begun = 0;
-            int beyond = 0;
-            ToolWindow::exportPageBeginsForTest = [&](int underWay, qint64 taken, qint64 room) {
-                ++begun;
-                if (underWay > 1 && room >= 0 && taken > room) ++beyond;
-            };
-            say(QStringLiteral("exporting"));
-            exportAll->trigger();
-            ToolWindow::exportPageBeginsForTest = nullptr;
-            say(QStringLiteral("exported\t%1\t%2").arg(begun).arg(beyond));
-        } else {
-            say(QStringLiteral("problem\texport cannot be chosen"));
-        }
+        if (!target.isEmpty()) exportEveryPage(tool);
         settle();
     }
 
-    say(QStringLiteral("quitting"));
-    App::ImplicitInstance()->Quit();
-    if (ToolWindow::OpenInstance()) {
-        say(QStringLiteral("problem\tthe quit was refused"));
-        QCoreApplication::exit(3);
-    }
+    if (save) saveByKeys(tool, folder);
+    quitBy(tool, quitRoad);
 }
 
 // Takes memory, touched and held to the end, until the control group
@@ -294,7 +355,10 @@ void consult(qint64 room) {
 }
 
 // What this run is asked to do, read before the program starts.
+QString gFolder;
 QString gTarget;
+QString gQuitRoad;
+bool gSave = false;
 bool gWaitForGo = false;
 bool gConsult = false;
 qint64 gRoom = -1;
@@ -309,7 +373,7 @@ void beginSession() {
     if (gConsult)
         consult(gRoom);
     else
-        run(gTarget, gWaitForGo);
+        run(gFolder, gTarget, gWaitForGo, gSave, gQuitRoad);
 }
 
 // Called as the application object is made, before the program's first
@@ -333,17 +397,22 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption waitOption(QStringLiteral("wait"));
     const QCommandLineOption consultOption(QStringLiteral("consult"));
     const QCommandLineOption roomOption(QStringLiteral("room"), {}, QStringLiteral("MiB"));
-    parser.addOptions(
-        {homeOption, logOption, folderOption, targetOption, waitOption, consultOption, roomOption});
+    const QCommandLineOption saveOption(QStringLiteral("save"));
+    const QCommandLineOption quitOption(QStringLiteral("quit-by"), {}, QStringLiteral("road"));
+    parser.addOptions({homeOption, logOption, folderOption, targetOption, waitOption, consultOption,
+                       roomOption, saveOption, quitOption});
     parser.process(arguments);
     const QString home = parser.value(homeOption);
     if (home.isEmpty() || parser.value(logOption).isEmpty() ||
         parser.value(folderOption).isEmpty()) {
         say(QStringLiteral("problem\tusage: --home H --log L --folder F [--target T] [--wait] "
-                           "[--consult [--room MIB]]"));
+                           "[--save] [--quit-by ROAD] [--consult [--room MIB]]"));
         return 2;
     }
+    gFolder = parser.value(folderOption);
     gTarget = parser.value(targetOption);
+    gSave = parser.isSet(saveOption);
+    gQuitRoad = parser.value(quitOption);
     gWaitForGo = parser.isSet(waitOption);
     gConsult = parser.isSet(consultOption);
     if (parser.isSet(roomOption)) gRoom = parser.value(roomOption).toLongLong() << 20;
@@ -372,10 +441,11 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QStandardPaths::setTestModeEnabled(true);
-    AnsweringPlatform platform(parser.value(logOption),
-                               gTarget.isEmpty()
-                                   ? QStringList{parser.value(folderOption)}
-                                   : QStringList{parser.value(folderOption), gTarget});
+    AnsweringPlatform answering(parser.value(logOption),
+                                gTarget.isEmpty()
+                                    ? QStringList{parser.value(folderOption)}
+                                    : QStringList{parser.value(folderOption), gTarget});
+    gPlatform = &answering;
 
     // The program's arguments are its own: none.
     const int status = folivantProgramMain(1, argv);

@@ -7,6 +7,7 @@
 // exported or named in the message that lists the pages left out, and the
 // verse recorded just before the export be saved.
 
+#include "ManagedDisplay.h"
 #include "TestSupport.h"
 #include "platform/PagePicture.h"
 #include "platform/PageReadAhead.h"
@@ -36,6 +37,8 @@ const QSize kScanSize(10000, 14000);
 // What a child may take on any machine that runs this test: several times
 // what it takes here.
 constexpr int kChildMinutes = 10;
+// What a child may take to end once it quits.
+constexpr int kQuitMinutes = 2;
 // The child's exit code when its limit could not be set before it ran.
 constexpr int kNotLimited = 120;
 
@@ -44,8 +47,11 @@ const QString kFinished = QStringLiteral("The Exportation is finished!");
 // The lines of the message naming the pages an export left out, after its
 // first line, each "reason: names.".
 const QStringList kLeftOutReasons{
-    QStringLiteral("Not in the image folder: "), QStringLiteral("Could not be read: "),
-    QStringLiteral("Not enough memory to open: "), QStringLiteral("Could not be written there: "),
+    QStringLiteral("Not in the image folder: "),
+    QStringLiteral("Could not be read: "),
+    QStringLiteral("Not enough memory to open: "),
+    QStringLiteral("Not enough memory to write: "),
+    QStringLiteral("Could not be written there: "),
     QStringLiteral("Name taken there by a page image or by another exported image: ")};
 
 const QStringList kScanPages{"p01.jpg", "p02.jpg", "p03.jpg", "p04.jpg",
@@ -212,6 +218,10 @@ public:
                             : QStringLiteral("memory.limit_in_bytes"),
                    QByteArray::number(bytes));
     }
+    // Lets the group run no more than `count` tasks.
+    bool limitTasks(int count) {
+        return set(QStringLiteral("pids.max"), QByteArray::number(count));
+    }
     // Lets the group run no more tasks than it runs now.
     bool limitTasksToCurrent() {
         const QByteArray current = bytesOf(mPath + QStringLiteral("/pids.current")).trimmed();
@@ -249,10 +259,29 @@ private:
     bool mUnified = false;
 };
 
+// What a child is asked to do beyond opening its folder (and exporting
+// it into a target, where one is given).
+struct ChildAsked {
+    // The folder opened in consultation, its pages turned and adjusted.
+    bool consulting = false;
+    // In consultation, the room the group leaves the program before the
+    // folder opens; negative: as it comes.
+    qint64 roomMiB = -1;
+    // Ctrl+S once the verse is recorded and the pages exported.
+    bool saving = false;
+    // How the child quits: "keys", "menu", "SIGTERM", "SIGHUP"; empty, as
+    // the session's end asks it to.
+    QString quitRoad;
+    // Set in the child's environment.
+    QHash<QString, QString> environment;
+};
+
 // How a child ended, and what it said on its way.
 struct ChildRun {
     bool started = false;
     bool timedOut = false;
+    // Whether it was still running long after it began to quit.
+    bool timedOutQuitting = false;
     bool bySignal = false;
     int exitCode = -1;
     QStringList said;
@@ -281,6 +310,35 @@ class MemoryLimitsTest : public QObject {
     Q_OBJECT
     QTemporaryDir mWork;
     int mRow = 0;
+    // The X server of the rows that run the program on one, started by the
+    // first of them.
+    std::optional<ManagedDisplay> mDisplay;
+
+    // The display of that server; none where it cannot be started.
+    std::optional<QString> xDisplay() {
+        if (!mDisplay) mDisplay.emplace(ManagedDisplay::ForChildren);
+        return mDisplay->display();
+    }
+
+    // A reader's session in consultation, opening the folder once the group
+    // leaves the program `roomMiB` (negative: as it comes).
+    static ChildAsked consulting(qint64 roomMiB = -1) {
+        ChildAsked asked;
+        asked.consulting = true;
+        asked.roomMiB = roomMiB;
+        return asked;
+    }
+
+    // A session on that display as a user has it, saved with Ctrl+S and
+    // ended by `road`.
+    static ChildAsked onDisplay(const QString& display, const QString& road) {
+        ChildAsked asked;
+        asked.saving = true;
+        asked.quitRoad = road;
+        asked.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        asked.environment.insert(QStringLiteral("DISPLAY"), display);
+        return asked;
+    }
 
     QString source(const QString& page) const { return mWork.filePath("source/" + page); }
 
@@ -306,16 +364,24 @@ class MemoryLimitsTest : public QObject {
     // group before it opens the folder.
     ChildRun runChild(const QString& row, const QString& folder, const QString& target,
                       qint64 addressSpace, ControlGroup* group, ControlGroup* threads,
-                      bool consulting = false, qint64 roomMiB = -1) {
+                      const ChildAsked& asked = {}) {
         ChildRun run;
         QProcess child;
         QStringList arguments{"--home",   mWork.filePath(row + "/home"),
                               "--log",    mWork.filePath(row + "/messages"),
                               "--folder", folder};
-        if (consulting) arguments << "--consult";
-        if (roomMiB >= 0) arguments << "--room" << QString::number(roomMiB);
+        if (asked.consulting) arguments << "--consult";
+        if (asked.roomMiB >= 0) arguments << "--room" << QString::number(asked.roomMiB);
         if (!target.isEmpty()) arguments << "--target" << target;
         if (threads) arguments << "--wait";
+        if (asked.saving) arguments << "--save";
+        if (!asked.quitRoad.isEmpty()) arguments << "--quit-by" << asked.quitRoad;
+        if (!asked.environment.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            for (auto it = asked.environment.cbegin(); it != asked.environment.cend(); ++it)
+                environment.insert(it.key(), it.value());
+            child.setProcessEnvironment(environment);
+        }
         const QByteArray procs = group ? QFile::encodeName(group->procs()) : QByteArray();
         const rlim_t limit = rlim_t(addressSpace);
         const pid_t test = ::getpid();
@@ -347,7 +413,8 @@ class MemoryLimitsTest : public QObject {
             run.problem = "the child did not start: " + child.errorString();
             return run;
         }
-        const QDeadlineTimer deadline{std::chrono::minutes(kChildMinutes)};
+        QDeadlineTimer deadline{std::chrono::minutes(kChildMinutes)};
+        bool quitting = false;
         QElapsedTimer clock;
         clock.start();
         QByteArray pending;
@@ -378,9 +445,16 @@ class MemoryLimitsTest : public QObject {
         while (child.state() == QProcess::Running && !deadline.hasExpired()) {
             child.waitForFinished(1000);
             readSaid();
+            // A quit saves and closes the windows: what a slow machine
+            // does in seconds.
+            if (!quitting && run.said.contains(u"quitting")) {
+                quitting = true;
+                deadline = std::min(deadline, QDeadlineTimer(std::chrono::minutes(kQuitMinutes)));
+            }
         }
         if (child.state() == QProcess::Running) {
             run.timedOut = true;
+            run.timedOutQuitting = quitting;
             child.kill();
             child.waitForFinished(60000);
         }
@@ -401,6 +475,107 @@ class MemoryLimitsTest : public QObject {
                 texts << call.at(1).toString();
         }
         return texts;
+    }
+
+    // The child ended by itself, before the time it was given ran out.
+    void verifyEndedInTime(const ChildRun& run) {
+        QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem + "; " + run.story()));
+        QVERIFY2(!run.timedOutQuitting,
+                 qPrintable(QStringLiteral("the child did not end within %1 minutes of its "
+                                           "quit and was killed; ")
+                                .arg(kQuitMinutes) +
+                            run.story()));
+        QVERIFY2(!run.timedOut, qPrintable(QStringLiteral("the child did not end within %1 "
+                                                          "minutes and was killed; ")
+                                               .arg(kChildMinutes) +
+                                           run.story()));
+    }
+
+    // The child ended as a program that quits ends, and met no problem.
+    void verifyEndedWell(const ChildRun& run) {
+        QVERIFY2(!run.bySignal,
+                 qPrintable(QStringLiteral("the child ended by signal %1; ").arg(run.exitCode) +
+                            run.story()));
+        QVERIFY2(run.exitCode == 0,
+                 qPrintable(QStringLiteral("the child ended with %1; ").arg(run.exitCode) +
+                            run.story()));
+        QVERIFY2(run.line("problem").isEmpty(), qPrintable(run.story()));
+    }
+
+    // The export ran to its end: every page is in the target, whole (of
+    // `size`), or named in the one message of the pages left out, never
+    // both, never neither; with `everyPage`, every page written, each begun
+    // once and never beside others beyond the room.
+    void verifyExported(const ChildRun& run, const QStringList& messages, const QStringList& pages,
+                        const QString& target, QSize size, bool everyPage) {
+        QVERIFY2(messages.contains(kFirst) && messages.contains(kFinished),
+                 qPrintable("the export did not run to its end; messages: " + messages.join(" | ") +
+                            "; " + run.story()));
+        QStringList leftOutMessages;
+        for (const QString& text : messages) {
+            if (text.startsWith(
+                    QStringLiteral("1 page was not exported to \"%1\".\n").arg(target)) ||
+                text.contains(QStringLiteral(" pages were not exported to \"%1\".\n").arg(target)))
+                leftOutMessages << text;
+        }
+        QVERIFY2(leftOutMessages.size() <= 1, qPrintable(leftOutMessages.join("\n---\n")));
+        QStringList named;
+        if (!leftOutMessages.isEmpty()) {
+            QStringList lines = leftOutMessages.first().split(u'\n');
+            const int count = lines.takeFirst().section(u' ', 0, 0).toInt();
+            static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
+            for (const QString& line : lines) {
+                QVERIFY2(std::any_of(kLeftOutReasons.cbegin(), kLeftOutReasons.cend(),
+                                     [&](const QString& r) { return line.startsWith(r); }),
+                         qPrintable("a line of no known reason: " + line));
+                for (const QRegularExpressionMatch& m : quoted.globalMatch(line))
+                    named << m.captured(1);
+            }
+            QCOMPARE(count, named.size());
+        }
+        const QStringList inTarget =
+            QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& item : inTarget) {
+            QVERIFY2(pages.contains(item), qPrintable("not a page: " + item));
+            QVERIFY2(!named.contains(item), qPrintable("written and named: " + item));
+            QImageReader written(QDir(target).filePath(item));
+            QVERIFY2(written.canRead() && written.size() == size, qPrintable("not whole: " + item));
+        }
+        QStringList missing;
+        for (const QString& page : pages) {
+            if (!inTarget.contains(page) && !named.contains(page)) missing << page;
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable("neither written nor named: " + missing.join(", ") +
+                                               "; messages: " + messages.join(" | ")));
+        if (everyPage) {
+            QVERIFY2(named.isEmpty(), qPrintable("pages left out: " + leftOutMessages.value(0)));
+            // Each page began once, never beside others beyond the room:
+            // the fitting holds, not only the trying again alone.
+            const QStringList exported = run.line("exported").split(u'\t');
+            QCOMPARE(exported.value(1).toInt(), pages.size());
+            QCOMPARE(exported.value(2).toInt(), 0);
+        }
+    }
+
+    // The verse the child recorded is in the list saved in the folder, and
+    // the rest of the list as it was `before`.
+    void verifyRecordedAndSaved(const ChildRun& run, const QString& folder,
+                                QList<PositionEntry> expected) {
+        const QStringList recorded = run.line("recorded").split(u'\t');
+        QVERIFY2(recorded.size() == 4, qPrintable("no verse was recorded; " + run.story()));
+        bool placed = false;
+        for (PositionEntry& entry : expected) {
+            if (entry.verse == recorded.at(1) && entry.page.isEmpty()) {
+                entry.page = recorded.at(2);
+                entry.position = recorded.at(3);
+                placed = true;
+            }
+        }
+        QVERIFY2(placed, qPrintable("recorded a verse already placed: " + recorded.join(u' ')));
+        const std::optional<QList<PositionEntry>> saved =
+            readPositionData(QDir(folder).filePath("ImagePositiondata"));
+        QVERIFY(saved);
+        QCOMPARE(positionDataLines(*saved), positionDataLines(expected));
     }
 
 private slots:
@@ -479,11 +654,8 @@ private slots:
         qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
         qInfo().noquote() << "boxes shown:" << messagesOf(row).join(QStringLiteral(" | "));
         if (limit == Limit::Threads) qInfo() << "threads refused:" << group->tasksRefused();
-        QVERIFY2(run.problem.isEmpty(), qPrintable(run.problem + "; " + run.story()));
-        QVERIFY2(!run.timedOut, qPrintable(QStringLiteral("the child did not end within %1 "
-                                                          "minutes and was killed; ")
-                                               .arg(kChildMinutes) +
-                                           run.story()));
+        verifyEndedInTime(run);
+        if (QTest::currentTestFailed()) return;
         if (limit == Limit::MemoryGroup && oomKillsBefore >= 0) {
             const qint64 oomKills = group->oomKills();
             QVERIFY2(oomKills == oomKillsBefore,
@@ -493,16 +665,10 @@ private slots:
                                     .arg(oomKills) +
                                 run.story()));
         }
-        QVERIFY2(!run.bySignal,
-                 qPrintable(QStringLiteral("the child ended by signal %1; ").arg(run.exitCode) +
-                            run.story()));
-        QVERIFY2(run.exitCode == 0,
-                 qPrintable(QStringLiteral("the child ended with %1; ").arg(run.exitCode) +
-                            run.story()));
-        QVERIFY2(run.line("problem").isEmpty(), qPrintable(run.story()));
+        verifyEndedWell(run);
+        if (QTest::currentTestFailed()) return;
         const QStringList messages = messagesOf(row);
 
-        QList<PositionEntry> expected = before;
         if (!exporting) {
             // A page on screen, looked at closer, or the editor told it
             // could not be.
@@ -518,80 +684,16 @@ private slots:
                          qPrintable("no page shown and no memory message; messages: " +
                                     messages.join(" | ") + "; " + run.story()));
             }
+            const std::optional<QList<PositionEntry>> saved =
+                readPositionData(QDir(folder).filePath("ImagePositiondata"));
+            QVERIFY(saved);
+            QCOMPARE(positionDataLines(*saved), positionDataLines(before));
         } else {
-            // The verse recorded before the export is in the list saved at
-            // the quit, and the rest of the list as it was.
-            const QStringList recorded = run.line("recorded").split(u'\t');
-            QVERIFY2(recorded.size() == 4,
-                     qPrintable("no verse was recorded before the export; " + run.story()));
-            bool placed = false;
-            for (PositionEntry& entry : expected) {
-                if (entry.verse == recorded.at(1) && entry.page.isEmpty()) {
-                    entry.page = recorded.at(2);
-                    entry.position = recorded.at(3);
-                    placed = true;
-                }
-            }
-            QVERIFY2(placed, qPrintable("recorded a verse already placed: " + recorded.join(u' ')));
-
-            QVERIFY2(messages.contains(kFirst) && messages.contains(kFinished),
-                     qPrintable("the export did not run to its end; messages: " +
-                                messages.join(" | ") + "; " + run.story()));
-            // Every page is in the target, whole, or named in the one
-            // message of the pages left out, never both, never neither.
-            QStringList leftOutMessages;
-            for (const QString& text : messages) {
-                if (text.startsWith(
-                        QStringLiteral("1 page was not exported to \"%1\".\n").arg(target)) ||
-                    text.contains(
-                        QStringLiteral(" pages were not exported to \"%1\".\n").arg(target)))
-                    leftOutMessages << text;
-            }
-            QVERIFY2(leftOutMessages.size() <= 1, qPrintable(leftOutMessages.join("\n---\n")));
-            QStringList named;
-            if (!leftOutMessages.isEmpty()) {
-                QStringList lines = leftOutMessages.first().split(u'\n');
-                const int count = lines.takeFirst().section(u' ', 0, 0).toInt();
-                static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
-                for (const QString& line : lines) {
-                    QVERIFY2(std::any_of(kLeftOutReasons.cbegin(), kLeftOutReasons.cend(),
-                                         [&](const QString& r) { return line.startsWith(r); }),
-                             qPrintable("a line of no known reason: " + line));
-                    for (const QRegularExpressionMatch& m : quoted.globalMatch(line))
-                        named << m.captured(1);
-                }
-                QCOMPARE(count, named.size());
-            }
-            const QStringList inTarget =
-                QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-            for (const QString& item : inTarget) {
-                QVERIFY2(pages.contains(item), qPrintable("not a page: " + item));
-                QVERIFY2(!named.contains(item), qPrintable("written and named: " + item));
-                QImageReader written(QDir(target).filePath(item));
-                QVERIFY2(written.canRead() && written.size() == kScanSize,
-                         qPrintable("not whole: " + item));
-            }
-            QStringList missing;
-            for (const QString& page : pages) {
-                if (!inTarget.contains(page) && !named.contains(page)) missing << page;
-            }
-            QVERIFY2(missing.isEmpty(),
-                     qPrintable("neither written nor named: " + missing.join(", ") +
-                                "; messages: " + messages.join(" | ")));
-            if (everyPage) {
-                QVERIFY2(named.isEmpty(),
-                         qPrintable("pages left out: " + leftOutMessages.value(0)));
-                // Each page began once, never beside others beyond the room:
-                // the fitting holds, not only the trying again alone.
-                const QStringList exported = run.line("exported").split(u'\t');
-                QCOMPARE(exported.value(1).toInt(), pages.size());
-                QCOMPARE(exported.value(2).toInt(), 0);
-            }
+            verifyExported(run, messages, pages, target, kScanSize, everyPage);
+            if (QTest::currentTestFailed()) return;
+            verifyRecordedAndSaved(run, folder, before);
+            if (QTest::currentTestFailed()) return;
         }
-        const std::optional<QList<PositionEntry>> saved =
-            readPositionData(QDir(folder).filePath("ImagePositiondata"));
-        QVERIFY(saved);
-        QCOMPARE(positionDataLines(*saved), positionDataLines(expected));
         QDir(mWork.filePath(row)).removeRecursively();
     }
 
@@ -607,7 +709,7 @@ private slots:
         const QString row = QString::number(++mRow);
         const QString folder = folderOf(row, kMixedPages);
         QVERIFY(!folder.isEmpty());
-        const ChildRun run = runChild(row, folder, QString(), 0, &group, nullptr, true);
+        const ChildRun run = runChild(row, folder, QString(), 0, &group, nullptr, consulting());
         qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
         const QStringList messages = messagesOf(row);
         qInfo().noquote() << "boxes shown:" << messages.join(QStringLiteral(" | "));
@@ -636,6 +738,109 @@ private slots:
     // decoding still does not fit it is refused with the memory message;
     // the kernel never kills the program, the list keeps its rows and the
     // positions are as they were.
+    // The program under a thread limit set before it starts, from the
+    // fewest threads a bare Qt window needs (its own, X events, D-Bus) up:
+    // on a real X server it shows its first window, goes to edition, opens
+    // the scans, records a verse with a Shift+click, exports every page on
+    // the threads that run (its own where none can start), saves with
+    // Ctrl+S and ends by the road the row takes.
+    void fromTheThreadFloorUp_data() {
+        QTest::addColumn<int>("tasks");
+        QTest::addColumn<bool>("exporting");
+        QTest::addColumn<QString>("road");
+        QTest::newRow("3 threads, export, Ctrl+Q") << 3 << true << "keys";
+        QTest::newRow("3 threads, SIGTERM") << 3 << false << "SIGTERM";
+        QTest::newRow("4 threads, export, Ctrl+Q") << 4 << true << "keys";
+        QTest::newRow("5 threads, export, Ctrl+Q") << 5 << true << "keys";
+        QTest::newRow("6 threads, export, SIGTERM") << 6 << true << "SIGTERM";
+        QTest::newRow("8 threads, export, Ctrl+Q") << 8 << true << "keys";
+        QTest::newRow("11 threads, SIGTERM") << 11 << false << "SIGTERM";
+    }
+    void fromTheThreadFloorUp() {
+        QFETCH(int, tasks);
+        QFETCH(bool, exporting);
+        QFETCH(QString, road);
+        const std::optional<QString> display = xDisplay();
+        if (!display) QSKIP(qPrintable(mDisplay->reason()));
+        ControlGroup group(QStringLiteral("pids"));
+        if (!group.made()) QSKIP(qPrintable(group.reason()));
+        QVERIFY2(group.limitTasks(tasks), qPrintable(group.path()));
+
+        const QString row = QString::number(++mRow);
+        const QString folder = folderOf(row, kScanPages);
+        QVERIFY(!folder.isEmpty());
+        const QString target = mWork.filePath(row + "/exported");
+        QVERIFY(QDir().mkpath(target));
+        const ChildRun run = runChild(row, folder, exporting ? target : QString(), 0, &group,
+                                      nullptr, onDisplay(*display, road));
+        qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
+        qInfo() << "threads refused:" << group.tasksRefused();
+        verifyEndedInTime(run);
+        if (QTest::currentTestFailed()) return;
+        verifyEndedWell(run);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(run.said.contains(u"up") && !run.line("shown").isEmpty() &&
+                     run.said.contains(u"saved"),
+                 qPrintable(run.story()));
+        if (exporting) {
+            verifyExported(run, messagesOf(row), kScanPages, target, kScanSize, true);
+            if (QTest::currentTestFailed()) return;
+        }
+        verifyRecordedAndSaved(run, folder, positionsFor(kScanPages));
+        if (QTest::currentTestFailed()) return;
+        QDir(mWork.filePath(row)).removeRecursively();
+    }
+
+    // A thread start of Qt's pool refused once, as a moment's shortage
+    // refuses it (the program's own threads or another program's of the
+    // same user at the limit): the editor's work goes on, and every road
+    // out saves what a quit saves and ends the program.
+    void quitWithAPoolThreadRefused_data() {
+        QTest::addColumn<int>("refused");
+        QTest::addColumn<QString>("road");
+        QTest::newRow("first start refused, Ctrl+Q") << 1 << "keys";
+        QTest::newRow("second start refused, Ctrl+Q") << 2 << "keys";
+        QTest::newRow("fourth start refused, Ctrl+Q") << 4 << "keys";
+        QTest::newRow("first start refused, the menu") << 1 << "menu";
+        QTest::newRow("first start refused, SIGTERM") << 1 << "SIGTERM";
+        QTest::newRow("first start refused, SIGHUP") << 1 << "SIGHUP";
+        QTest::newRow("first start refused, the session's end") << 1 << "";
+    }
+    void quitWithAPoolThreadRefused() {
+        QFETCH(int, refused);
+        QFETCH(QString, road);
+        const std::optional<QString> display = xDisplay();
+        if (!display) QSKIP(qPrintable(mDisplay->reason()));
+        const QString row = QString::number(++mRow);
+        const QString folder = mWork.filePath(row + "/pages");
+        QVERIFY(QDir().mkpath(folder));
+        const QSize size(1200, 1600);
+        for (const QString& page : kScanPages)
+            QVERIFY(writePicture(noisePicture(size.width(), size.height()),
+                                 QDir(folder).filePath(page), 80, -1));
+        QVERIFY(writePositionData(QDir(folder).filePath("ImagePositiondata"),
+                                  positionsFor(kScanPages)));
+        const QString target = mWork.filePath(row + "/exported");
+        QVERIFY(QDir().mkpath(target));
+        ChildAsked asked = onDisplay(*display, road);
+        asked.environment.insert(QStringLiteral("LD_PRELOAD"),
+                                 QStringLiteral(FOLIVANT_POOL_REFUSAL));
+        asked.environment.insert(QStringLiteral("FOLIVANT_REFUSE_POOL_START"),
+                                 QString::number(refused));
+        const ChildRun run = runChild(row, folder, target, 0, nullptr, nullptr, asked);
+        qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
+        verifyEndedInTime(run);
+        if (QTest::currentTestFailed()) return;
+        verifyEndedWell(run);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(run.said.contains(u"saved"), qPrintable(run.story()));
+        verifyExported(run, messagesOf(row), kScanPages, target, size, true);
+        if (QTest::currentTestFailed()) return;
+        verifyRecordedAndSaved(run, folder, positionsFor(kScanPages));
+        if (QTest::currentTestFailed()) return;
+        QDir(mWork.filePath(row)).removeRecursively();
+    }
+
     void aPageReadAheadInVainOpensWithinTheRoom() {
         ControlGroup group(QStringLiteral("memory"));
         if (!group.made()) QSKIP(qPrintable(group.reason()));
@@ -657,7 +862,7 @@ private slots:
         QVERIFY(peak <= PageReadAhead::budgetFor({-1, limit, -1}));
         QVERIFY(writePositionData(QDir(folder).filePath("ImagePositiondata"), positionsFor(pages)));
 
-        const ChildRun run = runChild(row, folder, QString(), 0, &group, nullptr, true, 149);
+        const ChildRun run = runChild(row, folder, QString(), 0, &group, nullptr, consulting(149));
         qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
         const QStringList messages = messagesOf(row);
         qInfo().noquote() << "boxes shown:" << messages.join(QStringLiteral(" | "));
