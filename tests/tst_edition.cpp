@@ -687,38 +687,84 @@ private slots:
         CanvasWin* canvas = CanvasWin::OpenInstance();
         QCOMPARE(canvas->windowTitle(), QString("a.jpg"));
         QVERIFY(!canvas->pImage.isNull());
-        // A missing page: reported; the page window keeps no page.
+        // A missing page: reported; the page before stays.
         sp.expectMessage("ImagePU something wrong.");
         tool->ImagePU->setCurrentIndex(2);
         sp.expectMessage("This page image has no position data.");
         tool->LineNumBV->click();
         VERIFY_PLATFORM(sp);
+        // The selected verse's page cannot be had: its marker is not drawn
+        // on the page before, which stays clean.
+        sp.expectMessage("SmartCanvas: SetPicture: NilObjectException");
+        sp.expectMessage("ImagePU something wrong.");
+        tool->ShowPositionBV->click();
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(tool->ImagePU->currentText(), QString("a.jpg"));
+        QCOMPARE(canvas->workingPicture(), canvas->pImage);
     }
 
-    // A page that cannot have the memory its decoding takes: the user is
-    // told there is not enough memory, the page window keeps no page, and
-    // the first page opens again.
-    void aPageWithoutItsMemoryIsSaid() {
+    // A page that cannot be had (damaged, missing, or wanting more memory
+    // than there is, which lets go of the page shown first) is said, and the
+    // page before is shown again under its own name: the page list goes back
+    // to its row and a click records on it. Where the page before cannot be
+    // had either, no page is shown or named, and a click records nothing.
+    void aPageThatCannotBeHadLeavesThePageBefore_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<qint64>("addressRoom");
+        QTest::addColumn<bool>("pageBeforeGone");
+        const QString wrong("ImagePU something wrong.");
+        const QString noMemory("There is not enough memory to open the page \"b.png\".");
+        QTest::newRow("damaged") << "bad.png"
+                                 << QStringList{"SmartCanvas: SetPicture: NilObjectException",
+                                                wrong}
+                                 << qint64(0) << false;
+        QTest::newRow("missing") << "gone.jpg" << QStringList{wrong} << qint64(0) << false;
+        // 8000 x 8000 pixels: 244 MiB decoded.
+        QTest::newRow("no memory")
+            << "b.png" << QStringList{noMemory, wrong} << (qint64(100) << 20) << false;
+        QTest::newRow("no memory, the page before gone too")
+            << "b.png" << QStringList{noMemory, wrong} << (qint64(100) << 20) << true;
+    }
+    void aPageThatCannotBeHadLeavesThePageBefore() {
+        QFETCH(QString, page);
+        QFETCH(QStringList, messages);
+        QFETCH(qint64, addressRoom);
+        QFETCH(bool, pageBeforeGone);
         QTemporaryDir folder;
         makePage(folder.filePath("a.jpg"));
-        // 8000 x 8000 pixels: 244 MiB decoded.
-        makePage(folder.filePath("b.png"), 8000, 8000);
-        writeBytes(folder.filePath("ImageIndex"), "1\na.jpg\nb.png\n");
-        writeBytes(folder.filePath("ImagePositiondata"), "0\n1\ta.jpg\t40=50\n");
+        if (addressRoom > 0) makePage(folder.filePath("b.png"), 8000, 8000);
+        writeBytes(folder.filePath("bad.png"), "\x89PNG\r\n\x1a\nnot really");
+        writeBytes(folder.filePath("ImageIndex"), "1\na.jpg\nb.png\nbad.png\ngone.jpg\n");
+        writeBytes(folder.filePath("ImagePositiondata"), "0\n1\ta.jpg\t40=50\n2\t\t\n");
         ScriptedPlatform sp;
         ToolWindow* tool = toolOnFolder(sp, folder.path());
+        CanvasWin* canvas = CanvasWin::OpenInstance();
+        QVERIFY(canvas);
+        tool->RatioPU->setCurrentIndex(19);
+        QCOMPARE(tool->LB->selectedRow(), 1);
         VERIFY_PLATFORM(sp);
-        const int child = inChildWithAddressRoom(qint64(100) << 20, [&] {
-            sp.expectMessage(
-                QStringLiteral("There is not enough memory to open the page \"b.png\"."));
-            sp.expectMessage("ImagePU something wrong.");
-            tool->ImagePU->setCurrentIndex(1);
-            CanvasWin* canvas = CanvasWin::OpenInstance();
-            if (!canvas || !canvas->pImage.isNull() || !sp.problems().isEmpty()) return 1;
-            tool->ImagePU->setCurrentIndex(0);
-            return canvas->pImage.size() == QSize(200, 300) && sp.problems().isEmpty() ? 0 : 2;
-        });
-        QCOMPARE(child, 0);
+        if (pageBeforeGone) QVERIFY(QFile::remove(folder.filePath("a.jpg")));
+        const auto turnAndClick = [&] {
+            for (const QString& message : messages)
+                sp.expectMessage(message);
+            tool->ImagePU->setCurrentIndex(tool->ImagePU->findText(page));
+            if (!sp.problems().isEmpty()) return 1;
+            const QString shown = pageBeforeGone ? QString() : QString("a.jpg");
+            if (canvas->windowTitle() != shown) return 2;
+            if (tool->ImagePU->currentText() != (pageBeforeGone ? page : shown)) return 3;
+            if (pageBeforeGone ? !canvas->pImage.isNull()
+                               : canvas->pImage_Orig.size() != QSize(200, 300))
+                return 4;
+            QTest::mouseClick(canvas->CV, Qt::LeftButton, {}, QPoint(80, 90));
+            const QStringList recorded{tool->LB->cell(1, 1), tool->LB->cell(1, 2)};
+            if (recorded != (pageBeforeGone ? QStringList{"", ""} : QStringList{"a.jpg", "80=90"}))
+                return 5;
+            return sp.problems().isEmpty() ? 0 : 6;
+        };
+        QCOMPARE(addressRoom > 0 ? inChildWithAddressRoom(addressRoom, turnAndClick)
+                                 : turnAndClick(),
+                 0);
     }
 
     // A page that fits in memory alone but not beside the page shown: the

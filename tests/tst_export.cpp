@@ -686,6 +686,39 @@ private slots:
             QCOMPARE(QImageReader(target.filePath(page)).size(), QSize(10000, 14000));
     }
 
+    // The page shown, let go for a page that fits in no memory beside it,
+    // comes back as it was: its marker, its grid shift, and the X a click
+    // keeps, so the next click lands where the one before the export did.
+    void pageLetGoComesBackAsItWas() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        ToolWindow* tool = openFolder(sp, folder, {"a.png"}, {"1|a.png|300=100", "2||", "3||"});
+        CanvasWin* canvas = CanvasWin::OpenInstance();
+        tool->RatioPU->setCurrentIndex(19);
+        tool->ShiftGridPU->setCurrentIndex(2);
+        QCOMPARE(tool->LB->selectedRow(), 1);
+        QTest::mouseClick(canvas->CV, Qt::LeftButton, {}, QPoint(97, 50));
+        QCOMPARE(tool->LB->cell(1, 2), QString("60=50"));
+        const QImage shown = canvas->workingPicture();
+
+        sp.expectMessage(kFirst);
+        sp.expectFolder(target.path());
+        sp.expectMessage(kFinished);
+        // Room for no page at all: the page shown is let go before the
+        // first page begins.
+        tool->mExportImages(false, 1, 1);
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(filesIn(target.path()), QStringList{"a.png"});
+        QCOMPARE(canvas->windowTitle(), QString("a.png"));
+        QCOMPARE(canvas->workingPicture(), shown);
+        QCOMPARE(tool->ShiftGridPU->currentIndex(), 2);
+        QTest::mouseClick(canvas->CV, Qt::LeftButton, {}, QPoint(250, 80));
+        QCOMPARE(tool->LB->cell(2, 1), QString("a.png"));
+        QCOMPARE(tool->LB->cell(2, 2), QString("60=80"));
+        VERIFY_PLATFORM(sp);
+    }
+
     // Pages begun side by side, more than the memory holds (as when what
     // the memory holds changed since the export began), are each tried
     // again alone once the others are let go: all are written, none named.

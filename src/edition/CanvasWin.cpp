@@ -200,35 +200,29 @@ bool CanvasWin::mSetPicture(const QString& file) {
             OpenPageMakingRoom(decodingPeakBytes(file), [&file] { return OpenPagePicture(file); },
                                {[this] { mLetGoOfPage(); }});
     }
-    if (opened.outcome == OpenedPicture::Outcome::NoResult) {
+    if (opened.outcome == OpenedPicture::Outcome::Opened) {
+        const QString shown = file;
+        mSetPicture(opened.image);
+        mShownFile = shown;
+        return true;
+    }
+    if (opened.outcome == OpenedPicture::Outcome::NoResult)
         Platform::current().message(this,
                                     QStringLiteral("SmartCanvas: SetPicture: NilObjectException"));
-        // The previous page stays in view (where making room for this one
-        // did not let it go), but it is not the page chosen: no click,
-        // marker, label or ratio may be taken from it.
-        pImage_Orig = QImage();
-        return false;
-    }
     if (opened.outcome == OpenedPicture::Outcome::NoMemory)
         Platform::current().message(this, NoMemoryForPageText(file));
-    if (opened.outcome == OpenedPicture::Outcome::NoPicture ||
-        opened.outcome == OpenedPicture::Outcome::NoMemory) {
-        // A missing or unreadable page, or one that wanted memory: the
-        // previous page must not come back under this page's name through a
-        // click, a marker or labels.
-        pImage = QImage();
-        pImage_Orig = QImage();
-        workingPictureChanged();
-        return false;
-    }
-    mSetPicture(opened.image);
-    return true;
+    // A page refused, missing, unreadable or wanting memory: the page before
+    // must not be taken under this page's name through a click, a marker,
+    // labels or a ratio, until the caller shows it again under its own.
+    pImage_Orig = QImage();
+    return false;
 }
 
 bool CanvasWin::mSetPicture(const QImage& picture) {
     if (picture.isNull()) return false;
     pImage = in32Bits(picture);
     pImage_Orig = pImage;
+    mShownFile.clear();
     workingPictureChanged();
     return true;
 }
@@ -241,8 +235,33 @@ qint64 CanvasWin::mLetGoOfPage() {
     pImage = QImage();
     pImage_Orig = QImage();
     mScaled = QImage();
-    workingPictureChanged();
+    // The marks stay, for the page to come back with them.
+    ++mRevision;
+    repaintCanvas(CV->rect());
     return freed;
+}
+
+bool CanvasWin::mShowPageAgain() {
+    if (mShownFile.isEmpty()) return false;
+    if (!pImage.isNull()) {
+        pImage_Orig = pImage;
+        return true;
+    }
+    const QString file = mShownFile;
+    const QList<PageMark> marks = pMarks;
+    if (!mSetPicture(file)) {
+        mShowNoPage();
+        return false;
+    }
+    setMarks(marks);
+    return true;
+}
+
+void CanvasWin::mShowNoPage() {
+    mShownFile.clear();
+    pMarks.clear();
+    mLetGoOfPage();
+    setWindowTitle(QString());
 }
 
 void CanvasWin::mSuperDraw(const QList<int>& xs, const QList<int>& ys, const QStringList& labels,

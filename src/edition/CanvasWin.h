@@ -65,14 +65,27 @@ public:
     bool pProteceCanvasWInSettings = false;
 
     // Opens the page file by its extension and shows it; false when it could
-    // not (the caller reports it).
+    // not (the caller reports it). Then the page before stays in view where
+    // making room did not let it go, but it is not the page chosen: no click,
+    // marker, label or ratio is taken from it until it is shown again.
     bool mSetPicture(const QString& file);
-    // Shows a picture; false when it is empty.
+    // Shows a picture; false when it is empty. It is no file's page: there
+    // is none to show again.
     bool mSetPicture(const QImage& picture);
     // Gives back the page shown and its scaled view, for a page that wants
     // the memory; answers the bytes that frees. No page is shown, and no
-    // click taken, until one is set.
+    // click taken, until one is set or this one is shown again.
     qint64 mLetGoOfPage();
+    // The file of the page last opened, still shown or not (let go, or left
+    // in view after a page that could not be had); empty when there is none
+    // to show again.
+    const QString& mPageFile() const { return mShownFile; }
+    // Takes that page again as it stood: its grid shift, its kept X and its
+    // marks unchanged, opened again where it was let go. False where it
+    // cannot be had, which is said as for any page, and nothing is shown.
+    bool mShowPageAgain();
+    // Shows no page, names none in the title, and keeps none to show again.
+    void mShowNoPage();
     // Redraws the page with one verse-number label per element; nothing at
     // all when the three lists differ in length.
     void mSuperDraw(const QList<int>& xs, const QList<int>& ys, const QStringList& labels,
@@ -157,6 +170,7 @@ private:
     // The canvas area the guide covers now.
     QRegion guideRegion() const;
 
+    QString mShownFile;
     quint64 mRevision = 0;
     QImage mScaled;
     quint64 mScaledRevision = 0;

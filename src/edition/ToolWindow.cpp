@@ -353,7 +353,7 @@ void ToolWindow::mOpenImageFolder() {
     // Without pages of its own, the page still shown belongs to another
     // folder: no click may record it into this folder's list.
     const auto dropForeignPage = [] {
-        if (CanvasWin* canvas = CanvasWin::OpenInstance()) canvas->mSetPicture(QString());
+        if (CanvasWin* canvas = CanvasWin::OpenInstance()) canvas->mShowNoPage();
     };
     QString index = mFiMod::ChildItem(pImageFolder, QStringLiteral("ImageIndex"));
     std::optional<QStringList> pages;
@@ -395,7 +395,6 @@ void ToolWindow::mOpenImageFolder() {
 void ToolWindow::ImagePU_Change(int index) {
     if (index < 0) return;
     CanvasWin* canvas = CanvasWin::ImplicitInstance();
-    canvas->pPrevPositionX = 0;
     const QString page = ImagePU->itemText(index);
     if (canvas->mSetPicture(mFiMod::ChildItem(pImageFolder, page))) {
         canvas->setWindowTitle(page);
@@ -403,8 +402,35 @@ void ToolWindow::ImagePU_Change(int index) {
         canvas->pGridShift = 0;
         canvas->pPrevPositionX = 0;
     } else {
+        backToPageShown();
         Platform::current().message(this, QStringLiteral("ImagePU something wrong."));
     }
+}
+
+void ToolWindow::backToPageShown() {
+    CanvasWin* canvas = CanvasWin::ImplicitInstance();
+    const int row = rowOfPageFile(canvas->mPageFile());
+    if (row < 0 || !canvas->mShowPageAgain()) {
+        canvas->mShowNoPage();
+        return;
+    }
+    {
+        const QSignalBlocker blocker(ImagePU);
+        ImagePU->setCurrentIndex(row);
+    }
+    canvas->setWindowTitle(ImagePU->itemText(row));
+}
+
+int ToolWindow::rowOfPageFile(const QString& file) const {
+    if (file.isEmpty()) return -1;
+    const QString name = QFileInfo(file).fileName();
+    for (int row = 0; row < ImagePU->count(); ++row) {
+        const QString page = ImagePU->itemText(row);
+        if (page.compare(name, Qt::CaseInsensitive) == 0 &&
+            mFiMod::ChildItem(pImageFolder, page) == file)
+            return row;
+    }
+    return -1;
 }
 
 // ---- the position data file

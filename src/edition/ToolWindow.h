@@ -174,6 +174,13 @@ protected:
 private:
     // The page chosen in the page popup, in its default application.
     void openCurrentPage();
+    // After a page that could not be had: the page window takes again the
+    // page it showed, as it stood, and the page popup goes back to its row;
+    // where that page is none of this folder's or cannot be had either, the
+    // page window shows none and names none.
+    void backToPageShown();
+    // The row of the page popup whose page is that file; -1 for none.
+    int rowOfPageFile(const QString& file) const;
     enum class SaveResult { Written, NothingToWrite, Cancelled, Failed };
     SaveResult saveList();
     SaveResult saveListAs();

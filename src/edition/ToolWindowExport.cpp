@@ -546,9 +546,9 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce, std::optional<
     PB->setVisible(false);
     // The program is ending: no box may hold it up.
     if (app->QuitRequested()) return;
-    // The page let go for the export comes back as a page change brings a
-    // page, before anything is said.
-    if (shownLetGo && canvas == CanvasWin::OpenInstance()) ImagePU_Change(ImagePU->currentIndex());
+    // The page let go for the export comes back as it was, before anything
+    // is said.
+    if (shownLetGo && canvas && canvas == CanvasWin::OpenInstance()) backToPageShown();
     if (!leftOut.isEmpty()) platform.message(this, pagesLeftOutMessage(target, leftOut));
     platform.message(this, QStringLiteral("The Exportation is finished!"));
 }

@@ -158,6 +158,9 @@ void ToolWindow::mShowPosition() {
     }
     const int pageRow = ImagePU->findText(page, Qt::MatchFixedString);
     if (pageRow >= 0) ImagePU->setCurrentIndex(pageRow);
+    // A page that could not be had leaves the page before in view: the
+    // verse's marker is not drawn on it.
+    if (pageRow >= 0 && ImagePU->currentIndex() != pageRow) return;
     CanvasWin::ImplicitInstance()->mDrawMarker(positionX(position), positionY(position));
 }
 
