@@ -9,12 +9,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 // How long the X server and the window manager may take to answer, on a
 // machine many times slower than any the test was written on.
@@ -67,6 +69,26 @@ public:
         return mDisplay.isEmpty() ? std::nullopt : std::optional<QString>(mDisplay);
     }
 
+    // The window manager away for a while, as a slow one is: stopped (a
+    // window shown meanwhile waits to be framed), or ended (a window shown
+    // meanwhile is on the screen unframed until it comes back).
+    void managerAway(bool stopped) {
+        mAway = true;
+        if (stopped) {
+            ::kill(mManager, SIGSTOP);
+        } else {
+            end(mManager);
+            mManager = -1;
+        }
+    }
+    // Back, continued or started again; true once it manages the screen.
+    bool managerBack() {
+        if (!std::exchange(mAway, false)) return true;
+        if (mManager <= 0) return startManager();
+        ::kill(mManager, SIGCONT);
+        return true;
+    }
+
 private:
     // A program started with its output thrown away, ended with the test
     // even when the test dies; -1 when it could not be started.
@@ -93,6 +115,7 @@ private:
     static void end(pid_t pid) {
         if (pid <= 0) return;
         ::kill(pid, SIGTERM);
+        ::kill(pid, SIGCONT);
         ::waitpid(pid, nullptr, 0);
     }
 
@@ -126,6 +149,7 @@ private:
     // strut is.
     bool startManager() {
         const QString ready = mFolder.filePath("ready");
+        QFile::remove(ready);
         QStringList command{"env",          "DISPLAY=" + mDisplay, "openbox",
                             "--sm-disable", "--startup",           "touch " + ready};
         if (const auto strip = panel()) {
@@ -157,6 +181,7 @@ private:
     QTemporaryDir mFolder;
     pid_t mServer = -1;
     pid_t mManager = -1;
+    bool mAway = false;
     QString mDisplay;
     QString mReason;
 };

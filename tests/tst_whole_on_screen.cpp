@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -44,26 +45,32 @@ QRect availableScreen() {
 }
 
 // Waits until the window manager has framed the window and the window has
-// settled where the program placed it once framed.
+// settled where the program placed it once framed: its frame as drawn (not
+// Qt's frameGeometry(), which keeps the margins of the window's first move
+// or resize, none when it was framed without moving) stays where it is
+// while the program places it again and the window manager answers.
 void settle(QWidget* window) {
     QTRY_VERIFY_WITH_TIMEOUT(window->isVisible() && window->windowHandle()->isExposed(), kAnswerMs);
     QTRY_VERIFY_WITH_TIMEOUT(!window->windowHandle()->frameMargins().isNull(), kAnswerMs);
-    // The placement made again once framed, and the window manager's answer.
-    QTest::qWait(300);
-    QTRY_COMPARE_WITH_TIMEOUT(window->frameGeometry(), frameOf(window), kAnswerMs);
+    const QDeadlineTimer deadline(kAnswerMs);
+    for (QRect before; before != frameOf(window) && !deadline.hasExpired();) {
+        before = frameOf(window);
+        QTest::qWait(300);
+    }
 }
 
 // The window's whole frame lies on the available screen.
 void verifyWhole(QWidget* window) {
     settle(window);
     if (QTest::currentTestFailed()) return;
-    QVERIFY2(availableScreen().contains(window->frameGeometry()),
+    const QRect frame = frameOf(window);
+    QVERIFY2(availableScreen().contains(frame),
              qPrintable(QStringLiteral("%1: frame %2, %3 %4 x %5")
                             .arg(window->windowTitle())
-                            .arg(window->frameGeometry().x())
-                            .arg(window->frameGeometry().y())
-                            .arg(window->frameGeometry().width())
-                            .arg(window->frameGeometry().height())));
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())));
 }
 
 // Form boxes at each edge of the screen, and the form at its design size in
@@ -187,11 +194,11 @@ void verifyControlsInReach(QWidget* window) {
 class WholeOnScreenTest : public QObject {
     Q_OBJECT
 public:
-    explicit WholeOnScreenTest(QString noDisplay)
-        : mNoDisplay(std::move(noDisplay)) {}
+    explicit WholeOnScreenTest(ManagedDisplay& display)
+        : mDisplay(display) {}
 
 private:
-    QString mNoDisplay;
+    ManagedDisplay& mDisplay;
     TestPrefs mPrefs;
     QTemporaryDir mRoot;
 
@@ -304,11 +311,12 @@ private:
 
 private slots:
     void init() {
-        if (!mNoDisplay.isEmpty()) QSKIP(qPrintable(mNoDisplay));
+        if (!mDisplay.reason().isEmpty()) QSKIP(qPrintable(mDisplay.reason()));
         mPrefs.renew();
     }
 
     void cleanup() {
+        QVERIFY(mDisplay.managerBack());
         {
             ScriptedPlatform quiet;
             if (FillListDlg* fill = FillListDlg::OpenInstance()) fill->Close();
@@ -392,12 +400,12 @@ private slots:
         QVERIFY(list);
         VERIFY_WHOLE(list);
         // At the browser's top, beside it or over its right-hand part.
-        const QRect frame = list->frameGeometry();
-        QCOMPARE(frame.top(), w->frameGeometry().top());
+        const QRect frame = frameOf(list);
+        QCOMPARE(frame.top(), frameOf(w).top());
         if (beside)
-            QCOMPARE(frame.left(), w->frameGeometry().right() + 1);
+            QCOMPARE(frame.left(), frameOf(w).right() + 1);
         else
-            QCOMPARE(frame.right(), w->frameGeometry().right());
+            QCOMPARE(frame.right(), frameOf(w).right());
         VERIFY_PLATFORM(sp);
     }
 
@@ -419,8 +427,68 @@ private slots:
         VERIFY_WHOLE(viewer);
         VERIFY_CONTROLS_IN_REACH(viewer);
         // Beside it, not over it, its top at the browser's.
-        QVERIFY(!viewer->frameGeometry().intersects(w->frameGeometry()));
-        QCOMPARE(viewer->frameGeometry().top(), w->frameGeometry().top());
+        QVERIFY(!frameOf(viewer).intersects(frameOf(w)));
+        QCOMPARE(frameOf(viewer).top(), frameOf(w).top());
+        VERIFY_PLATFORM(sp);
+    }
+
+    // A window shown while the window manager is away, stopped for a while
+    // or started only later, is placed again once framed: its whole frame
+    // ends on the screen, the text viewer beside the browser at its top.
+    // One moved meanwhile stays where it was moved.
+    void placedBeforeItIsFramed_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("text viewer, manager stopped") << "text viewer" << true << false;
+        QTest::newRow("text viewer, manager started late") << "text viewer" << false << false;
+        QTest::newRow("browser at the top, manager started late") << "browser" << false << false;
+        QTest::newRow("text viewer moved, manager started late") << "text viewer" << false << true;
+    }
+    void placedBeforeItIsFramed() {
+        QFETCH(QString, window);
+        QFETCH(bool, stopped);
+        QFETCH(bool, moved);
+        ScriptedPlatform sp;
+        sp.screen = availableScreen();
+        writeBytes(prefFile("BrowserWinPosition.txt"), browserBox(QRect(640, 0, 640, 600)));
+        const bool viewer = window == "text viewer";
+        BrowserWindow* w = viewer ? browserOn(sp, positionedFolder(mRoot)) : nullptr;
+        if (w) SETTLE(w);
+        mDisplay.managerAway(stopped);
+        if (viewer)
+            w->TextWinBV->click();
+        else
+            w = shownBrowser();
+        QWidget* shown = viewer ? static_cast<QWidget*>(TextViewerWindow::OpenInstance()) : w;
+        QVERIFY(shown);
+        // Shown unframed, or waiting to be framed.
+        if (stopped)
+            QCoreApplication::processEvents();
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(shown->windowHandle()->isExposed(), kAnswerMs);
+        QCOMPARE(shown->windowHandle()->frameMargins(), QMargins());
+        const QPoint movedTo(200, 100);
+        if (moved) {
+            // Moved as another program moves it, in the screen's pixels.
+            const QPoint native = movedTo * shown->devicePixelRatio();
+            QCOMPARE(QProcess::execute("xdotool",
+                                       {"windowmove", QString::number(shown->winId()),
+                                        QString::number(native.x()), QString::number(native.y())}),
+                     0);
+            QTRY_COMPARE_WITH_TIMEOUT(shown->geometry().topLeft(), movedTo, kAnswerMs);
+        }
+        QVERIFY(mDisplay.managerBack());
+        if (moved) {
+            SETTLE(shown);
+            QCOMPARE(shown->geometry().topLeft(), movedTo);
+        } else {
+            VERIFY_WHOLE(shown);
+            if (viewer) {
+                QVERIFY(!frameOf(shown).intersects(frameOf(w)));
+                QCOMPARE(frameOf(shown).top(), frameOf(w).top());
+            }
+        }
         VERIFY_PLATFORM(sp);
     }
 
@@ -451,7 +519,7 @@ private slots:
         CanvasWin* canvas = CanvasWin::OpenInstance();
         QVERIFY(canvas);
         SETTLE(canvas);
-        const int ownWidth = canvas->frameGeometry().width();
+        const int ownWidth = frameOf(canvas).width();
         tool->LB->setSelectedRow(0);
         tool->AutoFillBT->click();
         FillListDlg* fill = FillListDlg::OpenInstance();
@@ -461,9 +529,9 @@ private slots:
         fill->UseListTextCB->click();
         VERIFY_WHOLE(fill);
         VERIFY_WHOLE(canvas);
-        QVERIFY(!canvas->frameGeometry().intersects(fill->frameGeometry()));
-        QVERIFY2(canvas->frameGeometry().width() >= 400,
-                 qPrintable(QString::number(canvas->frameGeometry().width())));
+        QVERIFY(!frameOf(canvas).intersects(frameOf(fill)));
+        QVERIFY2(frameOf(canvas).width() >= 400,
+                 qPrintable(QString::number(frameOf(canvas).width())));
         // "J: Lire cet article" brings the page to be clicked forward.
         fill->ReloadBT->click();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), canvas, kAnswerMs);
@@ -471,8 +539,8 @@ private slots:
         fill->PushButton1->click();
         QVERIFY(!FillListDlg::OpenInstance());
         VERIFY_WHOLE(canvas);
-        QVERIFY(!canvas->frameGeometry().intersects(tool->frameGeometry()));
-        QCOMPARE(canvas->frameGeometry().width(), ownWidth);
+        QVERIFY(!frameOf(canvas).intersects(frameOf(tool)));
+        QCOMPARE(frameOf(canvas).width(), ownWidth);
         VERIFY_PLATFORM(sp);
     }
 
@@ -512,8 +580,7 @@ private slots:
         // Only up and down: the form is never wider than its window.
         QCOMPARE(scroller->horizontalScrollBar()->maximum(), 0);
         const int designHeight = 726;
-        if (fill->frameGeometry().height() - fill->height() + designHeight <=
-            availableScreen().height())
+        if (frameOf(fill).height() - fill->height() + designHeight <= availableScreen().height())
             QCOMPARE(scroller->verticalScrollBar()->maximum(), 0);
         else
             QVERIFY(scroller->verticalScrollBar()->maximum() > 0);
@@ -537,7 +604,7 @@ private slots:
         fill->ShiftGridPU->showPopup();
         QWidget* popup = fill->ShiftGridPU->view()->window();
         QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), kAnswerMs);
-        QVERIFY(availableScreen().contains(popup->frameGeometry()));
+        QVERIFY(availableScreen().contains(frameOf(popup)));
         fill->ShiftGridPU->hidePopup();
         VERIFY_PLATFORM(sp);
     }
@@ -560,8 +627,7 @@ private slots:
         // Only up and down, and only where the screen cannot hold the form.
         QCOMPARE(scroller->horizontalScrollBar()->maximum(), 0);
         QCOMPARE(scroller->verticalScrollBar()->maximum() > 0,
-                 editor->frameGeometry().height() - editor->height() + 700 >
-                     availableScreen().height());
+                 frameOf(editor).height() - editor->height() + 700 > availableScreen().height());
         editor->Close();
         VERIFY_PLATFORM(sp);
     }
@@ -589,7 +655,7 @@ private slots:
         }
         // The fill dialog leaves the page window beside it uncovered.
         if (part.startsWith("fill dialog") && windows.size() == 2)
-            QVERIFY(!windows.at(0)->frameGeometry().intersects(windows.at(1)->frameGeometry()));
+            QVERIFY(!frameOf(windows.at(0)).intersects(frameOf(windows.at(1))));
         VERIFY_PLATFORM(sp);
     }
 
@@ -676,16 +742,16 @@ private slots:
         resizeForm(*w, QSize(500, 400));
         w->Show();
         VERIFY_WHOLE(w);
-        const QRect placed = w->frameGeometry();
+        const QRect placed = frameOf(w);
         w->hide();
         AboutDialog* about = AboutDialog::ImplicitInstance();
         setFormBox(*about, QRect(placed.topLeft(), about->size()));
         about->Show();
         SETTLE(about);
-        QVERIFY(about->frameGeometry().intersects(placed));
+        QVERIFY(frameOf(about).intersects(placed));
         w->Show();
         SETTLE(w);
-        QCOMPARE(w->frameGeometry(), placed);
+        QCOMPARE(frameOf(w), placed);
         VERIFY_PLATFORM(sp);
     }
 };
@@ -698,7 +764,7 @@ int main(int argc, char** argv) {
     ManagedDisplay display;
     QApplication app(argc, argv);
     prepareTestApplication();
-    WholeOnScreenTest test(display.reason());
+    WholeOnScreenTest test(display);
     return QTest::qExec(&test, argc, argv);
 }
 

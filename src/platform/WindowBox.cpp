@@ -65,7 +65,7 @@ QMargins WholeOnScreen::aroundForm() {
 }
 
 void WholeOnScreen::place(const FrameBox& box) {
-    if (!mFramed) mPending = box;
+    if (!mFramed || mPending) mPending = box;
     setFrameBox(box(aroundForm()), false);
 }
 
@@ -74,39 +74,48 @@ void WholeOnScreen::setFrameBox(const QRect& box, bool sizeOnly) {
     const QRect client = clampOntoScreen(box, placeableScreen(box, *mWindow),
                                          mWindow->minimumSize().grownBy(margins))
                              .marginsRemoved(margins);
-    if (sizeOnly)
+    if (sizeOnly) {
         mWindow->resize(client.size());
-    else if (client != mWindow->geometry())
-        mWindow->setGeometry(client);
+        return;
+    }
+    mPlacedAt = client.topLeft();
+    if (client != mWindow->geometry()) mWindow->setGeometry(client);
 }
 
 bool WholeOnScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == mWindow && event->type() == QEvent::Show) {
+    const QEvent::Type type = event->type();
+    if (watched == mWindow && type == QEvent::Show && !mFramed) {
         // Placed again with the margins known now (a platform may give them
         // before the window is framed), before the window appears. A window
         // shown again after it was framed stays where it was put, by the
         // program or by the user, on whichever screen that is.
         if (mPending)
             setFrameBox(mPending(aroundForm()), false);
-        else if (!mFramed)
+        else
             setFrameBox(mWindow->geometry().marginsAdded(frame()),
                         !mWindow->testAttribute(Qt::WA_Moved));
         QWindow* handle = mWindow->windowHandle();
-        if (!mFramed && handle && !mWatched) {
+        if (handle && !mWatched) {
             mWatched = handle;
             handle->installEventFilter(this);
         }
-    } else if (watched == mWatched && event->type() == QEvent::Expose && mWatched->isExposed()) {
+    } else if (watched == mWatched && type == QEvent::Expose && mWatched->isExposed()) {
         // A window manager frames a window before it shows it: its margins
-        // are known from the first exposure on.
-        mWatched->removeEventFilter(this);
-        mWatched = nullptr;
-        QMetaObject::invokeMethod(this, &WholeOnScreen::whenFramed, Qt::QueuedConnection);
+        // are known from the first exposure on. One that comes later
+        // reframes the window on the screen, which exposes it again.
+        QMetaObject::invokeMethod(
+            this, mFramed ? &WholeOnScreen::whenFramedLate : &WholeOnScreen::whenFramed,
+            Qt::QueuedConnection);
+    } else if (watched == mWindow && (type == QEvent::Move || type == QEvent::Resize) && mPending &&
+               mFramed) {
+        // Some window managers answer a framing with a move as well.
+        QMetaObject::invokeMethod(this, &WholeOnScreen::whenFramedLate, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
 
 void WholeOnScreen::whenFramed() {
+    if (mFramed) return;
     mFramed = true;
     const FrameBox pending = std::exchange(mPending, FrameBox());
     setFrameBox(pending ? pending(aroundForm()) : mWindow->geometry().marginsAdded(frame()), false);
@@ -114,7 +123,31 @@ void WholeOnScreen::whenFramed() {
     // a place left to the window manager is chosen anew each time the
     // window is shown again, and where the user moved it is lost.
     if (QWindow* handle = mWindow->windowHandle()) handle->setPosition(handle->position());
+    if (frame().isNull()) {
+        // On the screen unframed: placed again once a window manager has
+        // framed it, with the margins given then.
+        mPending = pending ? pending : [this](const QMargins&) {
+            return mWindow->geometry().marginsAdded(frame());
+        };
+    } else {
+        stopWatching();
+    }
     if (framed) framed();
+}
+
+void WholeOnScreen::whenFramedLate() {
+    if (!mPending || frame().isNull()) return;
+    const FrameBox pending = std::exchange(mPending, FrameBox());
+    stopWatching();
+    // A window moved since it was put there is where its mover wants it.
+    if (mWindow->geometry().topLeft() != mPlacedAt) return;
+    setFrameBox(pending(aroundForm()), false);
+    if (framed) framed();
+}
+
+void WholeOnScreen::stopWatching() {
+    if (mWatched) mWatched->removeEventFilter(this);
+    mWatched = nullptr;
 }
 
 FrameBoxOf::FrameBoxOf(QWidget& window)

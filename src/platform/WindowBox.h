@@ -22,9 +22,12 @@ class QWindow;
 // of it) wherever it is placed. The window manager gives the frame's
 // margins only once it has framed the window, after the window is first
 // shown: a placement made before that is made again once, with the margins
-// given then. A window placed by the system is made no larger than the
-// screen when first shown and moved onto it once framed. A window is placed
-// only when the program places it: shown again, it stays where it was put.
+// given then. A window on the screen before a window manager frames it (one
+// started late, or slow to answer) is placed again once more when its
+// margins become known, unless it was moved meanwhile. A window placed by
+// the system is made no larger than the screen when first shown and moved
+// onto it once framed. A window is placed only when the program places it:
+// shown again, it stays where it was put.
 class WholeOnScreen : public QObject {
     Q_OBJECT
 public:
@@ -44,8 +47,9 @@ public:
     QMargins frame();
     // The frame's margins with the menu bar's height on top.
     QMargins aroundForm();
-    // Runs once the window manager has framed the window and it has been
-    // placed again.
+    // Runs once the window is on the screen and placed again there, and
+    // once more when a window manager frames it only later and it is placed
+    // again then.
     std::function<void()> framed;
 
 protected:
@@ -56,12 +60,18 @@ private:
     // leaving the place to the system, while it has none of its own.
     void setFrameBox(const QRect& box, bool sizeOnly);
     void whenFramed();
+    void whenFramedLate();
+    void stopWatching();
 
     QWidget* mWindow;
     // A placement made before the window was framed, to be made again.
     FrameBox mPending;
+    // On the screen and placed again there.
     bool mFramed = false;
     QMargins mFrame;
+    // Where the program last put the window's form and frame: a window
+    // found elsewhere was moved since.
+    QPoint mPlacedAt;
     QPointer<QWindow> mWatched;
 };
 
