@@ -16,10 +16,10 @@
 //   --save: once the verse is recorded (and the pages exported), saves
 //   with Ctrl+S.
 //   --quit-by ROAD: quits by the keys Ctrl+Q ("keys"), the menu item
-//   ("menu") or a signal to itself ("SIGTERM", "SIGHUP"); without it, as
-//   the session's end asks the program to. --room: before the folder opens, takes memory
-//   until its control group leaves the program that many MiB, as the
-//   user's other work in the group would.
+//   ("menu"), a signal to itself ("SIGTERM", "SIGHUP") or the session's
+//   end ("logout"); without it, by the program's own quit. --room: before the folder opens, takes
+//   memory until its control group leaves the program that many MiB, as the user's other work in
+//   the group would.
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -208,6 +208,11 @@ void quitBy(QWidget* window, const QString& road) {
         typeTo(window, Qt::Key_Q, Qt::ControlModifier);
     } else if (road == u"menu") {
         if (QAction* quit = menuItem(window, QStringLiteral("FileQuit"), -1)) quit->trigger();
+    } else if (road == u"logout") {
+        // The session asks the program to save, then ends its event loop.
+        App::ImplicitInstance()->SaveForSession();
+        QCoreApplication::quit();
+        return;
     } else if (road == u"SIGTERM" || road == u"SIGHUP") {
         // Taken by the program's event loop once this step returns to it.
         ::kill(::getpid(), road == u"SIGTERM" ? SIGTERM : SIGHUP);

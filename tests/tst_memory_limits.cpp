@@ -269,8 +269,8 @@ struct ChildAsked {
     qint64 roomMiB = -1;
     // Ctrl+S once the verse is recorded and the pages exported.
     bool saving = false;
-    // How the child quits: "keys", "menu", "SIGTERM", "SIGHUP"; empty, as
-    // the session's end asks it to.
+    // How the child quits: "keys", "menu", "SIGTERM", "SIGHUP", "logout";
+    // empty, by the program's own quit.
     QString quitRoad;
     // Set in the child's environment.
     QHash<QString, QString> environment;
@@ -804,7 +804,7 @@ private slots:
         QTest::newRow("first start refused, the menu") << 1 << "menu";
         QTest::newRow("first start refused, SIGTERM") << 1 << "SIGTERM";
         QTest::newRow("first start refused, SIGHUP") << 1 << "SIGHUP";
-        QTest::newRow("first start refused, the session's end") << 1 << "";
+        QTest::newRow("first start refused, logout") << 1 << "logout";
     }
     void quitWithAPoolThreadRefused() {
         QFETCH(int, refused);
