@@ -491,6 +491,19 @@ class MemoryLimitsTest : public QObject {
                                            run.story()));
     }
 
+    // The kernel killed no task of the group for want of memory since it
+    // counted `before` (-1: it does not count).
+    void verifyNoKill(const ControlGroup& group, qint64 before, const ChildRun& run) {
+        if (before < 0) return;
+        const qint64 kills = group.oomKills();
+        QVERIFY2(kills == before,
+                 qPrintable(QStringLiteral("the kernel killed for want of memory in the group "
+                                           "(oom_kill %1 -> %2); ")
+                                .arg(before)
+                                .arg(kills) +
+                            run.story()));
+    }
+
     // The child ended as a program that quits ends, and met no problem.
     void verifyEndedWell(const ChildRun& run) {
         QVERIFY2(!run.bySignal,
@@ -578,6 +591,28 @@ class MemoryLimitsTest : public QObject {
         QCOMPARE(positionDataLines(*saved), positionDataLines(expected));
     }
 
+    // An editor's session on the scans' folder, of pages of `size`, went
+    // through: the first window up, a page shown, a verse recorded and
+    // saved with Ctrl+S, every page exported into `target` (unless it is
+    // empty), and the program ended well by itself once it quit.
+    void verifyEditorsSession(const ChildRun& run, const QString& row, const QString& folder,
+                              const QString& target, QSize size) {
+        verifyEndedInTime(run);
+        if (QTest::currentTestFailed()) return;
+        verifyEndedWell(run);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(run.said.contains(u"up") && !run.line("shown").isEmpty() &&
+                     run.said.contains(u"saved"),
+                 qPrintable(run.story()));
+        if (!target.isEmpty()) {
+            verifyExported(run, messagesOf(row), kScanPages, target, size, true);
+            if (QTest::currentTestFailed()) return;
+        }
+        verifyRecordedAndSaved(run, folder, positionsFor(kScanPages));
+        if (QTest::currentTestFailed()) return;
+        QDir(mWork.filePath(row)).removeRecursively();
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(mWork.isValid());
@@ -656,15 +691,8 @@ private slots:
         if (limit == Limit::Threads) qInfo() << "threads refused:" << group->tasksRefused();
         verifyEndedInTime(run);
         if (QTest::currentTestFailed()) return;
-        if (limit == Limit::MemoryGroup && oomKillsBefore >= 0) {
-            const qint64 oomKills = group->oomKills();
-            QVERIFY2(oomKills == oomKillsBefore,
-                     qPrintable(QStringLiteral("the kernel killed for want of memory in the "
-                                               "group (oom_kill %1 -> %2); ")
-                                    .arg(oomKillsBefore)
-                                    .arg(oomKills) +
-                                run.story()));
-        }
+        if (limit == Limit::MemoryGroup) verifyNoKill(*group, oomKillsBefore, run);
+        if (QTest::currentTestFailed()) return;
         verifyEndedWell(run);
         if (QTest::currentTestFailed()) return;
         const QStringList messages = messagesOf(row);
@@ -714,9 +742,8 @@ private slots:
         const QStringList messages = messagesOf(row);
         qInfo().noquote() << "boxes shown:" << messages.join(QStringLiteral(" | "));
         QVERIFY2(run.problem.isEmpty() && !run.timedOut, qPrintable(run.story()));
-        if (oomKillsBefore >= 0)
-            QVERIFY2(group.oomKills() == oomKillsBefore,
-                     qPrintable("the kernel killed for want of memory; " + run.story()));
+        verifyNoKill(group, oomKillsBefore, run);
+        if (QTest::currentTestFailed()) return;
         QVERIFY2(!run.bySignal && run.exitCode == 0, qPrintable(run.story()));
         for (const QString& page : kMixedPages) {
             const QString said = run.line(QStringLiteral("page\t") + page);
@@ -775,20 +802,7 @@ private slots:
                                       nullptr, onDisplay(*display, road));
         qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
         qInfo() << "threads refused:" << group.tasksRefused();
-        verifyEndedInTime(run);
-        if (QTest::currentTestFailed()) return;
-        verifyEndedWell(run);
-        if (QTest::currentTestFailed()) return;
-        QVERIFY2(run.said.contains(u"up") && !run.line("shown").isEmpty() &&
-                     run.said.contains(u"saved"),
-                 qPrintable(run.story()));
-        if (exporting) {
-            verifyExported(run, messagesOf(row), kScanPages, target, kScanSize, true);
-            if (QTest::currentTestFailed()) return;
-        }
-        verifyRecordedAndSaved(run, folder, positionsFor(kScanPages));
-        if (QTest::currentTestFailed()) return;
-        QDir(mWork.filePath(row)).removeRecursively();
+        verifyEditorsSession(run, row, folder, exporting ? target : QString(), kScanSize);
     }
 
     // A thread start of Qt's pool refused once, as a moment's shortage
@@ -829,16 +843,7 @@ private slots:
                                  QString::number(refused));
         const ChildRun run = runChild(row, folder, target, 0, nullptr, nullptr, asked);
         qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
-        verifyEndedInTime(run);
-        if (QTest::currentTestFailed()) return;
-        verifyEndedWell(run);
-        if (QTest::currentTestFailed()) return;
-        QVERIFY2(run.said.contains(u"saved"), qPrintable(run.story()));
-        verifyExported(run, messagesOf(row), kScanPages, target, size, true);
-        if (QTest::currentTestFailed()) return;
-        verifyRecordedAndSaved(run, folder, positionsFor(kScanPages));
-        if (QTest::currentTestFailed()) return;
-        QDir(mWork.filePath(row)).removeRecursively();
+        verifyEditorsSession(run, row, folder, target, size);
     }
 
     void aPageReadAheadInVainOpensWithinTheRoom() {
@@ -867,13 +872,8 @@ private slots:
         const QStringList messages = messagesOf(row);
         qInfo().noquote() << "boxes shown:" << messages.join(QStringLiteral(" | "));
         QVERIFY2(run.problem.isEmpty() && !run.timedOut, qPrintable(run.story()));
-        if (oomKillsBefore >= 0)
-            QVERIFY2(group.oomKills() == oomKillsBefore,
-                     qPrintable(QStringLiteral("the kernel killed for want of memory (oom_kill "
-                                               "%1 -> %2); ")
-                                    .arg(oomKillsBefore)
-                                    .arg(group.oomKills()) +
-                                run.story()));
+        verifyNoKill(group, oomKillsBefore, run);
+        if (QTest::currentTestFailed()) return;
         QVERIFY2(!run.bySignal && run.exitCode == 0, qPrintable(run.story()));
         QVERIFY2(run.said.contains(QStringLiteral("page\tp01.jpg\tshown")),
                  qPrintable(run.story()));
