@@ -11,7 +11,18 @@
 #include <QHeaderView>
 #include <QPainter>
 
-namespace {} // namespace
+namespace {
+// Answers as ScriptedPlatform does, after showing the box's text to
+// `watch`: what the windows show while the user reads it.
+class WatchedPlatform : public ScriptedPlatform {
+public:
+    std::function<void(const QString&)> watch;
+    Answer message(QWidget* parent, const QString& text, Buttons buttons, Icon icon) override {
+        if (watch) watch(text);
+        return ScriptedPlatform::message(parent, text, buttons, icon);
+    }
+};
+} // namespace
 
 class EditionTest : public QObject {
     Q_OBJECT
@@ -737,12 +748,20 @@ private slots:
         writeBytes(folder.filePath("bad.png"), "\x89PNG\r\n\x1a\nnot really");
         writeBytes(folder.filePath("ImageIndex"), "1\na.jpg\nb.png\nbad.png\ngone.jpg\n");
         writeBytes(folder.filePath("ImagePositiondata"), "0\n1\ta.jpg\t40=50\n2\t\t\n");
-        ScriptedPlatform sp;
+        WatchedPlatform sp;
         ToolWindow* tool = toolOnFolder(sp, folder.path());
         CanvasWin* canvas = CanvasWin::OpenInstance();
         QVERIFY(canvas);
         tool->RatioPU->setCurrentIndex(19);
         QCOMPARE(tool->LB->selectedRow(), 1);
+        // Each box is read with the page list, the title and the page drawn
+        // already agreeing.
+        bool disagreed = false;
+        sp.watch = [&](const QString&) {
+            if (canvas->windowTitle() !=
+                (pageBeforeGone ? QString() : tool->ImagePU->currentText()))
+                disagreed = true;
+        };
         VERIFY_PLATFORM(sp);
         if (pageBeforeGone) QVERIFY(QFile::remove(folder.filePath("a.jpg")));
         const auto turnAndClick = [&] {
@@ -760,6 +779,7 @@ private slots:
             const QStringList recorded{tool->LB->cell(1, 1), tool->LB->cell(1, 2)};
             if (recorded != (pageBeforeGone ? QStringList{"", ""} : QStringList{"a.jpg", "80=90"}))
                 return 5;
+            if (disagreed) return 7;
             return sp.problems().isEmpty() ? 0 : 6;
         };
         QCOMPARE(addressRoom > 0 ? inChildWithAddressRoom(addressRoom, turnAndClick)

@@ -188,7 +188,7 @@ void CanvasWin::placeBesideTool() {
     });
 }
 
-bool CanvasWin::mSetPicture(const QString& file) {
+bool CanvasWin::mSetPicture(const QString& file, QString* failure) {
     OpenedPicture opened;
     if (!file.isEmpty() && QFileInfo(file).isFile()) {
         // The scaled view of the page leaving goes before the next page is
@@ -206,11 +206,14 @@ bool CanvasWin::mSetPicture(const QString& file) {
         mShownFile = shown;
         return true;
     }
+    QString said;
     if (opened.outcome == OpenedPicture::Outcome::NoResult)
-        Platform::current().message(this,
-                                    QStringLiteral("SmartCanvas: SetPicture: NilObjectException"));
-    if (opened.outcome == OpenedPicture::Outcome::NoMemory)
-        Platform::current().message(this, NoMemoryForPageText(file));
+        said = QStringLiteral("SmartCanvas: SetPicture: NilObjectException");
+    if (opened.outcome == OpenedPicture::Outcome::NoMemory) said = NoMemoryForPageText(file);
+    if (failure)
+        *failure = said;
+    else if (!said.isEmpty())
+        Platform::current().message(this, said);
     // A page refused, missing, unreadable or wanting memory: the page before
     // must not be taken under this page's name through a click, a marker,
     // labels or a ratio, until the caller shows it again under its own.

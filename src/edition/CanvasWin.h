@@ -65,10 +65,12 @@ public:
     bool pProteceCanvasWInSettings = false;
 
     // Opens the page file by its extension and shows it; false when it could
-    // not (the caller reports it). Then the page before stays in view where
+    // not (the caller reports it). What is wrong with a page refused or
+    // wanting memory is said at once, or put in `failure` for the caller to
+    // say once the windows agree again. Then the page before stays in view where
     // making room did not let it go, but it is not the page chosen: no click,
     // marker, label or ratio is taken from it until it is shown again.
-    bool mSetPicture(const QString& file);
+    bool mSetPicture(const QString& file, QString* failure = nullptr);
     // Shows a picture; false when it is empty. It is no file's page: there
     // is none to show again.
     bool mSetPicture(const QImage& picture);

@@ -396,13 +396,16 @@ void ToolWindow::ImagePU_Change(int index) {
     if (index < 0) return;
     CanvasWin* canvas = CanvasWin::ImplicitInstance();
     const QString page = ImagePU->itemText(index);
-    if (canvas->mSetPicture(mFiMod::ChildItem(pImageFolder, page))) {
+    QString failure;
+    if (canvas->mSetPicture(mFiMod::ChildItem(pImageFolder, page), &failure)) {
         canvas->setWindowTitle(page);
         ShiftGridPU->setCurrentIndex(0);
         canvas->pGridShift = 0;
         canvas->pPrevPositionX = 0;
     } else {
+        // Said once the page list, the title and the page drawn agree.
         backToPageShown();
+        if (!failure.isEmpty()) Platform::current().message(canvas, failure);
         Platform::current().message(this, QStringLiteral("ImagePU something wrong."));
     }
 }
