@@ -491,6 +491,26 @@ class MemoryLimitsTest : public QObject {
                                            run.story()));
     }
 
+    // The boxes the child of `row` showed, in order, written to the test's
+    // log with what the child said: the story of every row.
+    QStringList toldOf(const ChildRun& run, const QString& row) const {
+        const QStringList messages = messagesOf(row);
+        qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
+        qInfo().noquote() << "boxes shown:" << messages.join(QStringLiteral(" | "));
+        return messages;
+    }
+
+    // The child ended by itself in time and well, and where it ran in a
+    // memory `group` (counting `oomKillsBefore` before), the kernel killed
+    // nothing there for want of memory.
+    void verifyEnded(const ChildRun& run, const ControlGroup* group, qint64 oomKillsBefore) {
+        verifyEndedInTime(run);
+        if (QTest::currentTestFailed()) return;
+        if (group) verifyNoKill(*group, oomKillsBefore, run);
+        if (QTest::currentTestFailed()) return;
+        verifyEndedWell(run);
+    }
+
     // The kernel killed no task of the group for want of memory since it
     // counted `before` (-1: it does not count).
     void verifyNoKill(const ControlGroup& group, qint64 before, const ChildRun& run) {
@@ -597,15 +617,14 @@ class MemoryLimitsTest : public QObject {
     // empty), and the program ended well by itself once it quit.
     void verifyEditorsSession(const ChildRun& run, const QString& row, const QString& folder,
                               const QString& target, QSize size) {
-        verifyEndedInTime(run);
-        if (QTest::currentTestFailed()) return;
-        verifyEndedWell(run);
+        const QStringList messages = toldOf(run, row);
+        verifyEnded(run, nullptr, -1);
         if (QTest::currentTestFailed()) return;
         QVERIFY2(run.said.contains(u"up") && !run.line("shown").isEmpty() &&
                      run.said.contains(u"saved"),
                  qPrintable(run.story()));
         if (!target.isEmpty()) {
-            verifyExported(run, messagesOf(row), kScanPages, target, size, true);
+            verifyExported(run, messages, kScanPages, target, size, true);
             if (QTest::currentTestFailed()) return;
         }
         verifyRecordedAndSaved(run, folder, positionsFor(kScanPages));
@@ -685,17 +704,10 @@ private slots:
         const ChildRun run = runChild(row, folder, target, limit == Limit::AddressSpace ? bytes : 0,
                                       limit == Limit::MemoryGroup ? &*group : nullptr,
                                       limit == Limit::Threads ? &*group : nullptr);
-        // What the child went through, for the log of every row.
-        qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
-        qInfo().noquote() << "boxes shown:" << messagesOf(row).join(QStringLiteral(" | "));
+        const QStringList messages = toldOf(run, row);
         if (limit == Limit::Threads) qInfo() << "threads refused:" << group->tasksRefused();
-        verifyEndedInTime(run);
+        verifyEnded(run, limit == Limit::MemoryGroup ? &*group : nullptr, oomKillsBefore);
         if (QTest::currentTestFailed()) return;
-        if (limit == Limit::MemoryGroup) verifyNoKill(*group, oomKillsBefore, run);
-        if (QTest::currentTestFailed()) return;
-        verifyEndedWell(run);
-        if (QTest::currentTestFailed()) return;
-        const QStringList messages = messagesOf(row);
 
         if (!exporting) {
             // A page on screen, looked at closer, or the editor told it
@@ -738,13 +750,9 @@ private slots:
         const QString folder = folderOf(row, kMixedPages);
         QVERIFY(!folder.isEmpty());
         const ChildRun run = runChild(row, folder, QString(), 0, &group, nullptr, consulting());
-        qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
-        const QStringList messages = messagesOf(row);
-        qInfo().noquote() << "boxes shown:" << messages.join(QStringLiteral(" | "));
-        QVERIFY2(run.problem.isEmpty() && !run.timedOut, qPrintable(run.story()));
-        verifyNoKill(group, oomKillsBefore, run);
+        const QStringList messages = toldOf(run, row);
+        verifyEnded(run, &group, oomKillsBefore);
         if (QTest::currentTestFailed()) return;
-        QVERIFY2(!run.bySignal && run.exitCode == 0, qPrintable(run.story()));
         for (const QString& page : kMixedPages) {
             const QString said = run.line(QStringLiteral("page\t") + page);
             QVERIFY2(!said.isEmpty(), qPrintable("never turned to " + page + "; " + run.story()));
@@ -800,7 +808,6 @@ private slots:
         QVERIFY(QDir().mkpath(target));
         const ChildRun run = runChild(row, folder, exporting ? target : QString(), 0, &group,
                                       nullptr, onDisplay(*display, road));
-        qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
         qInfo() << "threads refused:" << group.tasksRefused();
         verifyEditorsSession(run, row, folder, exporting ? target : QString(), kScanSize);
     }
@@ -842,7 +849,6 @@ private slots:
         asked.environment.insert(QStringLiteral("FOLIVANT_REFUSE_POOL_START"),
                                  QString::number(refused));
         const ChildRun run = runChild(row, folder, target, 0, nullptr, nullptr, asked);
-        qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
         verifyEditorsSession(run, row, folder, target, size);
     }
 
@@ -868,13 +874,9 @@ private slots:
         QVERIFY(writePositionData(QDir(folder).filePath("ImagePositiondata"), positionsFor(pages)));
 
         const ChildRun run = runChild(row, folder, QString(), 0, &group, nullptr, consulting(149));
-        qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
-        const QStringList messages = messagesOf(row);
-        qInfo().noquote() << "boxes shown:" << messages.join(QStringLiteral(" | "));
-        QVERIFY2(run.problem.isEmpty() && !run.timedOut, qPrintable(run.story()));
-        verifyNoKill(group, oomKillsBefore, run);
+        const QStringList messages = toldOf(run, row);
+        verifyEnded(run, &group, oomKillsBefore);
         if (QTest::currentTestFailed()) return;
-        QVERIFY2(!run.bySignal && run.exitCode == 0, qPrintable(run.story()));
         QVERIFY2(run.said.contains(QStringLiteral("page\tp01.jpg\tshown")),
                  qPrintable(run.story()));
         QVERIFY2(run.said.contains(QStringLiteral("page\tp02.jpg\tnone")), qPrintable(run.story()));

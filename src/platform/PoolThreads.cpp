@@ -110,8 +110,8 @@ void keepPoolThreads() {
     const auto goOn = std::make_shared<QSemaphore>();
     threadsRefused = 0;
     earlierHandler = qInstallMessageHandler(noticeRefusedThread);
-    // A refusal may be a moment's shortage: the next start is tried, once
-    // for each start tried in all.
+    // A refusal may be a moment's shortage: another start is tried, up to
+    // twice as many starts as threads to keep.
     for (int tried = 0; poolThreadsRunning < kept && tried < 2 * kept && threadCanStart();
          ++tried) {
         const int refusedBefore = threadsRefused;
