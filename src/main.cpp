@@ -3,19 +3,40 @@
 #include "app/ProjectFileTypes.h"
 #include "platform/PagePicture.h"
 #include "platform/PoolThreads.h"
+#include "platform/QuitSignals.h"
+#include "platform/SessionBus.h"
 #include "platform/SignalDispositions.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 // What a page decoded ahead may still take to end once the windows closed.
 constexpr int kPoolWorkEndsMs = 10000;
+// What Qt's start-up takes at most on the slowest machine, well within the
+// minute a user waits for a window before giving up on it.
+constexpr int kStartSeconds = 50;
+constexpr char kNoSessionBusThreadText[] =
+    "Folivant cannot start: the system refused to start the thread of Qt's D-Bus connection, "
+    "without which no window can show: the threads this user or control group may run are used "
+    "up (ulimit -u, pids.max). Close other programs or raise the limit, then start Folivant "
+    "again.\n";
 
 int main(int argc, char* argv[]) {
     ignoreFileSizeSignal();
+    static const std::string startTooLong =
+        "Folivant cannot start: Qt waited more than " + std::to_string(kStartSeconds) +
+        " seconds for a thread or a desktop service (the session's D-Bus) that did not answer. "
+        "The threads this user or control group may run may be used up (ulimit -u, pids.max), "
+        "or the session's D-Bus may not answer.\n";
+    QuitSignals::guardTheStart(kStartSeconds, startTooLong.c_str());
     QApplication application(argc, argv);
+    if (!startSessionBusThread()) {
+        std::fputs(kNoSessionBusThreadText, stderr);
+        return EXIT_FAILURE;
+    }
     keepPoolThreads();
     // Quitting on the last window is turned on by the open event, once the
     // first window exists; a start-up message box must not end the program.

@@ -20,6 +20,10 @@
 //   end ("logout"); without it, by the program's own quit. --room: before the folder opens, takes
 //   memory until its control group leaves the program that many MiB, as the user's other work in
 //   the group would.
+//   --own-pool: once the first window is up, hands a piece of work to Qt's global pool and one to
+//   a pool of the program's own, and says for each whether it ran at once on the hand's thread.
+// Once up it says how its pool was kept and whether its critical messages are shown; at its quit,
+// how many pieces of work Qt handed to a pool as a function.
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -29,6 +33,7 @@
 #include "edition/ToolWindow.h"
 #include "platform/BevelButton.h"
 #include "platform/PageMemory.h"
+#include "platform/PoolThreads.h"
 #include "platform/ScriptedPlatform.h"
 
 #include <QAction>
@@ -41,13 +46,17 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -203,6 +212,7 @@ void saveByKeys(ToolWindow* tool, const QString& folder) {
 
 // The quit the user asks for by this road, from the window in front.
 void quitBy(QWidget* window, const QString& road) {
+    say(QStringLiteral("functions\t%1").arg(workHandedAsFunctions()));
     say(QStringLiteral("quitting"));
     if (road == u"keys") {
         typeTo(window, Qt::Key_Q, Qt::ControlModifier);
@@ -248,11 +258,39 @@ void exportEveryPage(ToolWindow* tool) {
     }
 }
 
+// How the program started: the threads its pool keeps, whether one runs,
+// and whether its critical messages are shown.
+void sayStart() {
+    say(QStringLiteral("pool\t%1\t%2\tcritical %3")
+            .arg(QThreadPool::globalInstance()->maxThreadCount())
+            .arg(poolThreadsRun() ? QStringLiteral("runs") : QStringLiteral("none runs"))
+            .arg(QLoggingCategory::defaultCategory()->isCriticalEnabled() ? QStringLiteral("shown")
+                                                                          : QStringLiteral("off")));
+}
+
+// Whether a piece of work handed as a function to `pool` ran at once on
+// this thread. Never waited for: where no thread can start it never runs.
+QString handedTo(QThreadPool* pool) {
+    const auto ranHere = std::make_shared<std::atomic<bool>>(false);
+    QThread* here = QThread::currentThread();
+    pool->start([ranHere, here] { *ranHere = QThread::currentThread() == here; });
+    return *ranHere ? QStringLiteral("here") : QStringLiteral("elsewhere");
+}
+
+// Work handed to Qt's global pool and to a pool of the program's own,
+// which is never ended: its end would wait for work that never runs.
+void handToPools() {
+    say(QStringLiteral("handed\tglobal %1\town %2")
+            .arg(handedTo(QThreadPool::globalInstance()), handedTo(new QThreadPool)));
+}
+
 // The user's session, from the first window to the quit.
 void run(const QString& folder, const QString& target, bool waitForGo, bool save,
-         const QString& quitRoad) {
+         const QString& quitRoad, bool ownPool) {
     BrowserWindow* browser = BrowserWindow::OpenInstance();
     say(QStringLiteral("up"));
+    sayStart();
+    if (ownPool) handToPools();
     settle();
     QAction* edition = menuItem(browser, QStringLiteral("FileMode"), 0);
     if (!edition) {
@@ -365,6 +403,7 @@ QString gTarget;
 QString gQuitRoad;
 bool gSave = false;
 bool gWaitForGo = false;
+bool gOwnPool = false;
 bool gConsult = false;
 qint64 gRoom = -1;
 
@@ -378,7 +417,7 @@ void beginSession() {
     if (gConsult)
         consult(gRoom);
     else
-        run(gFolder, gTarget, gWaitForGo, gSave, gQuitRoad);
+        run(gFolder, gTarget, gWaitForGo, gSave, gQuitRoad, gOwnPool);
 }
 
 // Called as the application object is made, before the program's first
@@ -404,14 +443,15 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption roomOption(QStringLiteral("room"), {}, QStringLiteral("MiB"));
     const QCommandLineOption saveOption(QStringLiteral("save"));
     const QCommandLineOption quitOption(QStringLiteral("quit-by"), {}, QStringLiteral("road"));
+    const QCommandLineOption ownPoolOption(QStringLiteral("own-pool"));
     parser.addOptions({homeOption, logOption, folderOption, targetOption, waitOption, consultOption,
-                       roomOption, saveOption, quitOption});
+                       roomOption, saveOption, quitOption, ownPoolOption});
     parser.process(arguments);
     const QString home = parser.value(homeOption);
     if (home.isEmpty() || parser.value(logOption).isEmpty() ||
         parser.value(folderOption).isEmpty()) {
         say(QStringLiteral("problem\tusage: --home H --log L --folder F [--target T] [--wait] "
-                           "[--save] [--quit-by ROAD] [--consult [--room MIB]]"));
+                           "[--save] [--quit-by ROAD] [--own-pool] [--consult [--room MIB]]"));
         return 2;
     }
     gFolder = parser.value(folderOption);
@@ -419,6 +459,7 @@ int main(int argc, char* argv[]) {
     gSave = parser.isSet(saveOption);
     gQuitRoad = parser.value(quitOption);
     gWaitForGo = parser.isSet(waitOption);
+    gOwnPool = parser.isSet(ownPoolOption);
     gConsult = parser.isSet(consultOption);
     if (parser.isSet(roomOption)) gRoom = parser.value(roomOption).toLongLong() << 20;
     // A home of its own, as every test program has, so no preference of a

@@ -274,11 +274,21 @@ struct ChildAsked {
     QString quitRoad;
     // Set in the child's environment.
     QHash<QString, QString> environment;
+    // Work handed to Qt's global pool and to a pool of the program's own.
+    bool probingPools = false;
+    // Sent to the child once its standard error says `signalOn`; the child
+    // is then quitting.
+    int signal = 0;
+    QByteArray signalOn;
+    // What the child may take in all before it is killed.
+    int minutes = kChildMinutes;
 };
 
 // How a child ended, and what it said on its way.
 struct ChildRun {
     bool started = false;
+    // What it was given in all.
+    int minutes = kChildMinutes;
     bool timedOut = false;
     // Whether it was still running long after it began to quit.
     bool timedOutQuitting = false;
@@ -376,6 +386,7 @@ class MemoryLimitsTest : public QObject {
         if (threads) arguments << "--wait";
         if (asked.saving) arguments << "--save";
         if (!asked.quitRoad.isEmpty()) arguments << "--quit-by" << asked.quitRoad;
+        if (asked.probingPools) arguments << "--own-pool";
         if (!asked.environment.isEmpty()) {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             for (auto it = asked.environment.cbegin(); it != asked.environment.cend(); ++it)
@@ -413,8 +424,10 @@ class MemoryLimitsTest : public QObject {
             run.problem = "the child did not start: " + child.errorString();
             return run;
         }
-        QDeadlineTimer deadline{std::chrono::minutes(kChildMinutes)};
+        run.minutes = asked.minutes;
+        QDeadlineTimer deadline{std::chrono::minutes(asked.minutes)};
         bool quitting = false;
+        bool signalled = false;
         QElapsedTimer clock;
         clock.start();
         QByteArray pending;
@@ -445,9 +458,12 @@ class MemoryLimitsTest : public QObject {
         while (child.state() == QProcess::Running && !deadline.hasExpired()) {
             child.waitForFinished(1000);
             readSaid();
+            // The signal the test sends is the child's quit.
+            if (asked.signal != 0 && !signalled && run.errors.contains(asked.signalOn))
+                signalled = ::kill(pid_t(child.processId()), asked.signal) == 0;
             // A quit saves and closes the windows: what a slow machine
             // does in seconds.
-            if (!quitting && run.said.contains(u"quitting")) {
+            if (!quitting && (signalled || run.said.contains(u"quitting"))) {
                 quitting = true;
                 deadline = std::min(deadline, QDeadlineTimer(std::chrono::minutes(kQuitMinutes)));
             }
@@ -487,7 +503,7 @@ class MemoryLimitsTest : public QObject {
                             run.story()));
         QVERIFY2(!run.timedOut, qPrintable(QStringLiteral("the child did not end within %1 "
                                                           "minutes and was killed; ")
-                                               .arg(kChildMinutes) +
+                                               .arg(run.minutes) +
                                            run.story()));
     }
 
@@ -623,6 +639,13 @@ class MemoryLimitsTest : public QObject {
         QVERIFY2(run.said.contains(u"up") && !run.line("shown").isEmpty() &&
                      run.said.contains(u"saved"),
                  qPrintable(run.story()));
+        // The page's scaling handed its parts to a pool through the
+        // program's own hand-over, which alone knows a pool without a
+        // thread that runs.
+        QVERIFY2(
+            run.line("functions").section(u'\t', 1).toULongLong() > 0,
+            qPrintable("Qt no longer reaches the program's QThreadPool::start(std::function); " +
+                       run.story()));
         if (!target.isEmpty()) {
             verifyExported(run, messages, kScanPages, target, size, true);
             if (QTest::currentTestFailed()) return;
@@ -708,6 +731,14 @@ private slots:
         if (limit == Limit::Threads) qInfo() << "threads refused:" << group->tasksRefused();
         verifyEnded(run, limit == Limit::MemoryGroup ? &*group : nullptr, oomKillsBefore);
         if (QTest::currentTestFailed()) return;
+        // The pool keeps as many threads as Qt would use where nothing
+        // limits them, and only a few where each maps a stack and a heap
+        // out of a limited address space.
+        const int kept = run.line("pool").section(u'\t', 1, 1).toInt();
+        if (limit == Limit::None) QCOMPARE(kept, QThread::idealThreadCount());
+        if (limit == Limit::AddressSpace)
+            QVERIFY2(kept >= 1 && kept <= std::min(4, QThread::idealThreadCount()),
+                     qPrintable(run.story()));
 
         if (!exporting) {
             // A page on screen, looked at closer, or the editor told it
@@ -779,22 +810,28 @@ private slots:
     // the scans, records a verse with a Shift+click, exports every page on
     // the threads that run (its own where none can start), saves with
     // Ctrl+S and ends by the road the row takes.
+    // At the floor the global pool has no thread that runs: its work runs
+    // at once on the thread that hands it, and a pool of the program's own
+    // is left its own threads.
     void fromTheThreadFloorUp_data() {
         QTest::addColumn<int>("tasks");
         QTest::addColumn<bool>("exporting");
         QTest::addColumn<QString>("road");
-        QTest::newRow("3 threads, export, Ctrl+Q") << 3 << true << "keys";
-        QTest::newRow("3 threads, SIGTERM") << 3 << false << "SIGTERM";
-        QTest::newRow("4 threads, export, Ctrl+Q") << 4 << true << "keys";
-        QTest::newRow("5 threads, export, Ctrl+Q") << 5 << true << "keys";
-        QTest::newRow("6 threads, export, SIGTERM") << 6 << true << "SIGTERM";
-        QTest::newRow("8 threads, export, Ctrl+Q") << 8 << true << "keys";
-        QTest::newRow("11 threads, SIGTERM") << 11 << false << "SIGTERM";
+        QTest::addColumn<bool>("probingPools");
+        QTest::newRow("3 threads, export, Ctrl+Q") << 3 << true << "keys" << false;
+        QTest::newRow("3 threads, SIGTERM, work handed to pools")
+            << 3 << false << "SIGTERM" << true;
+        QTest::newRow("4 threads, export, Ctrl+Q") << 4 << true << "keys" << false;
+        QTest::newRow("5 threads, export, Ctrl+Q") << 5 << true << "keys" << false;
+        QTest::newRow("6 threads, export, SIGTERM") << 6 << true << "SIGTERM" << false;
+        QTest::newRow("8 threads, export, Ctrl+Q") << 8 << true << "keys" << false;
+        QTest::newRow("11 threads, SIGTERM") << 11 << false << "SIGTERM" << false;
     }
     void fromTheThreadFloorUp() {
         QFETCH(int, tasks);
         QFETCH(bool, exporting);
         QFETCH(QString, road);
+        QFETCH(bool, probingPools);
         const std::optional<QString> display = xDisplay();
         if (!display) QSKIP(qPrintable(mDisplay->reason()));
         ControlGroup group(QStringLiteral("pids"));
@@ -806,9 +843,14 @@ private slots:
         QVERIFY(!folder.isEmpty());
         const QString target = mWork.filePath(row + "/exported");
         QVERIFY(QDir().mkpath(target));
-        const ChildRun run = runChild(row, folder, exporting ? target : QString(), 0, &group,
-                                      nullptr, onDisplay(*display, road));
+        ChildAsked asked = onDisplay(*display, road);
+        asked.probingPools = probingPools;
+        const ChildRun run =
+            runChild(row, folder, exporting ? target : QString(), 0, &group, nullptr, asked);
         qInfo() << "threads refused:" << group.tasksRefused();
+        if (probingPools)
+            QVERIFY2(run.said.contains(u"handed\tglobal here\town elsewhere"),
+                     qPrintable(run.story()));
         verifyEditorsSession(run, row, folder, exporting ? target : QString(), kScanSize);
     }
 
@@ -816,20 +858,45 @@ private slots:
     // refuses it (the program's own threads or another program's of the
     // same user at the limit): the editor's work goes on, and every road
     // out saves what a quit saves and ends the program.
+    // Qt says a refused start only as a critical message, which the user's
+    // logging rules may switch off (in the environment or in the
+    // qtlogging.ini of their configuration): the refusal is seen all the
+    // same.
     void quitWithAPoolThreadRefused_data() {
         QTest::addColumn<int>("refused");
         QTest::addColumn<QString>("road");
-        QTest::newRow("first start refused, Ctrl+Q") << 1 << "keys";
-        QTest::newRow("second start refused, Ctrl+Q") << 2 << "keys";
-        QTest::newRow("fourth start refused, Ctrl+Q") << 4 << "keys";
-        QTest::newRow("first start refused, the menu") << 1 << "menu";
-        QTest::newRow("first start refused, SIGTERM") << 1 << "SIGTERM";
-        QTest::newRow("first start refused, SIGHUP") << 1 << "SIGHUP";
-        QTest::newRow("first start refused, logout") << 1 << "logout";
+        // QT_LOGGING_RULES, or "qtlogging.ini" for the same rule in that
+        // file; empty: Qt's own.
+        QTest::addColumn<QString>("logging");
+        QTest::newRow("first start refused, Ctrl+Q") << 1 << "keys"
+                                                     << "";
+        QTest::newRow("second start refused, Ctrl+Q") << 2 << "keys"
+                                                      << "";
+        QTest::newRow("fourth start refused, Ctrl+Q") << 4 << "keys"
+                                                      << "";
+        QTest::newRow("first start refused, the menu") << 1 << "menu"
+                                                       << "";
+        QTest::newRow("first start refused, SIGTERM") << 1 << "SIGTERM"
+                                                      << "";
+        QTest::newRow("first start refused, SIGHUP") << 1 << "SIGHUP"
+                                                     << "";
+        QTest::newRow("first start refused, logout") << 1 << "logout"
+                                                     << "";
+        QTest::newRow("first start refused, critical messages off, Ctrl+Q") << 1 << "keys"
+                                                                            << "*.critical=false";
+        QTest::newRow("second start refused, every message off, SIGTERM") << 2 << "SIGTERM"
+                                                                          << "*=false";
+        QTest::newRow("first start refused, default critical messages off, the menu")
+            << 1 << "menu"
+            << "default.critical=false";
+        QTest::newRow("first start refused, critical messages off in qtlogging.ini, Ctrl+Q")
+            << 1 << "keys"
+            << "qtlogging.ini";
     }
     void quitWithAPoolThreadRefused() {
         QFETCH(int, refused);
         QFETCH(QString, road);
+        QFETCH(QString, logging);
         const std::optional<QString> display = xDisplay();
         if (!display) QSKIP(qPrintable(mDisplay->reason()));
         const QString row = QString::number(++mRow);
@@ -848,8 +915,68 @@ private slots:
                                  QStringLiteral(FOLIVANT_POOL_REFUSAL));
         asked.environment.insert(QStringLiteral("FOLIVANT_REFUSE_POOL_START"),
                                  QString::number(refused));
+        if (logging == u"qtlogging.ini") {
+            // Where the child's Qt looks for it: its configuration folder
+            // as the tests' paths make it.
+            const QString ini = mWork.filePath(row + "/home/.qttest/config/QtProject");
+            QVERIFY(QDir().mkpath(ini));
+            writeBytes(ini + "/qtlogging.ini", "[Rules]\n*.critical=false\n");
+        } else if (!logging.isEmpty()) {
+            asked.environment.insert(QStringLiteral("QT_LOGGING_RULES"), logging);
+        }
         const ChildRun run = runChild(row, folder, target, 0, nullptr, nullptr, asked);
+        if (!logging.isEmpty())
+            QVERIFY2(run.line("pool").endsWith(u"\tcritical off"), qPrintable(run.story()));
         verifyEditorsSession(run, row, folder, target, size);
+    }
+
+    // Qt's D-Bus connection has a thread of its own that Qt waits for when
+    // the event loop starts, for ever where it never runs. Refused, the
+    // program ends at once and says why; started but never answering, the
+    // program ends by itself within a minute and says why, and a quit
+    // signal ends it at any moment before then.
+    void noHangBeforeTheWindow_data() {
+        QTest::addColumn<QString>("bus");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("said");
+        const QString refused = "Folivant cannot start: the system refused to start the thread "
+                                "of Qt's D-Bus connection";
+        const QString waited = "Folivant cannot start: Qt waited more than 50 seconds";
+        QTest::newRow("bus thread refused") << "REFUSE" << 0 << refused;
+        QTest::newRow("bus thread held, SIGTERM") << "HOLD" << int(SIGTERM) << "";
+        QTest::newRow("bus thread held, SIGINT") << "HOLD" << int(SIGINT) << "";
+        QTest::newRow("bus thread held, SIGHUP") << "HOLD" << int(SIGHUP) << "";
+        QTest::newRow("bus thread held, no signal") << "HOLD" << 0 << waited;
+    }
+    void noHangBeforeTheWindow() {
+        QFETCH(QString, bus);
+        QFETCH(int, signal);
+        QFETCH(QString, said);
+        const std::optional<QString> display = xDisplay();
+        if (!display) QSKIP(qPrintable(mDisplay->reason()));
+        const QString row = QString::number(++mRow);
+        const QString folder = mWork.filePath(row + "/pages");
+        QVERIFY(QDir().mkpath(folder));
+        ChildAsked asked = onDisplay(*display, "keys");
+        asked.environment.insert(QStringLiteral("LD_PRELOAD"),
+                                 QStringLiteral(FOLIVANT_POOL_REFUSAL));
+        asked.environment.insert("FOLIVANT_" + bus + "_BUS_THREAD", QStringLiteral("1"));
+        asked.signal = signal;
+        asked.signalOn = "bus thread held";
+        // A minute and what a slow machine adds to it.
+        asked.minutes = kQuitMinutes;
+        const ChildRun run = runChild(row, folder, QString(), 0, nullptr, nullptr, asked);
+        qInfo().noquote() << "child said:" << run.timeline.join(QStringLiteral(" | "));
+        verifyEndedInTime(run);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(!run.said.contains(u"up"), qPrintable(run.story()));
+        if (signal != 0) {
+            QVERIFY2(run.bySignal && run.exitCode == signal, qPrintable(run.story()));
+        } else {
+            QVERIFY2(!run.bySignal && run.exitCode != 0, qPrintable(run.story()));
+            QVERIFY2(QString::fromLocal8Bit(run.errors).contains(said), qPrintable(run.story()));
+        }
+        QDir(mWork.filePath(row)).removeRecursively();
     }
 
     void aPageReadAheadInVainOpensWithinTheRoom() {

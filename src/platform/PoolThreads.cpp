@@ -1,36 +1,39 @@
 #include "platform/PoolThreads.h"
 
+#include "platform/PageMemory.h"
+
+#include <QDeadlineTimer>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <dirent.h>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
 namespace {
-// Enough to share a page's scaling; few enough that their stacks and
-// allocator arenas stay small beside a page under an address-space limit,
-// whatever the number of processors.
-constexpr int kMostKept = 4;
-// The threads started after start-up that must find room: Qt's D-Bus
-// connection (made when the event loop starts), the file chooser's and one
-// export worker.
-constexpr int kLeftForLater = 3;
+// Where a limit makes threads costly, enough to share a page's scaling and
+// few enough that their stacks and allocator arenas stay small beside a
+// page under an address-space limit, or leave the threads of a near thread
+// limit to the program's later work and to the user's other programs.
+constexpr int kMostKeptUnderALimit = 4;
+// The threads started after start-up that must find room: the file
+// chooser's and one export worker. Qt's D-Bus connection has its thread
+// before the pool's are kept.
+constexpr int kLeftForLater = 2;
+// How long a thread made for the pool may take to begin its first task
+// before it is counted as one that never runs; far less than the start-up
+// may take in all.
+constexpr int kBeginMs = 10000;
 
-// Counted when Qt says a thread could not be created; the pool says
-// nothing of it otherwise.
-std::atomic<int> threadsRefused = 0;
 bool poolThreadsKept = false;
 int poolThreadsRunning = 0;
 int poolThreadsNeverRan = 0;
-QtMessageHandler earlierHandler = nullptr;
-
-void noticeRefusedThread(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.startsWith(QLatin1String("QThread::start: Thread creation error"))) ++threadsRefused;
-    if (earlierHandler) earlierHandler(type, context, text);
-}
+std::atomic<quint64> handedAsFunctions = 0;
 
 // How many threads can run at once now, up to `most`: each started waits
 // until all have been tried, so none leaves its room to the next.
@@ -42,6 +45,22 @@ int threadsThatCanRunAtOnce(int most) {
     for (std::thread& thread : held)
         thread.join();
     return count;
+}
+
+// The ids of this process's threads, in order; none where the system does
+// not tell.
+std::optional<std::vector<long>> threadIds() {
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks) return std::nullopt;
+    std::vector<long> ids;
+    while (const dirent* entry = ::readdir(tasks)) {
+        char* end = nullptr;
+        const long id = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0') ids.push_back(id);
+    }
+    ::closedir(tasks);
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 } // namespace
 
@@ -68,19 +87,43 @@ std::vector<std::thread> threadsThatStart(int count, const std::function<void()>
     return threads;
 }
 
-// Qt's painting, scaling and conversions hand the parts of a large picture
-// to its global pool through this one function, and wait for them. This
-// definition is the one they reach: where no pool thread runs, a part runs
-// at once on the thread that hands it, as Qt runs it on a thread of the
-// pool's own. Elsewhere it is handed to the pool as Qt's own definition
-// hands it.
+// A thread the system makes is in the process's list as soon as the start
+// returns, before it runs; a refused one never is. A thread that ended
+// meanwhile leaves the list, which a new one is not taken for.
+bool startMadeAThread(const std::function<void()>& start) {
+    const std::optional<std::vector<long>> before = threadIds();
+    start();
+    const std::optional<std::vector<long>> after = threadIds();
+    if (!before || !after) return true;
+    return std::any_of(after->cbegin(), after->cend(), [&](long id) {
+        return !std::binary_search(before->cbegin(), before->cend(), id);
+    });
+}
+
+// Qt Gui (Qt 6.4) hands the parts of a large picture's smooth scaling, its
+// generic conversions and large translucent or gradient fills to the
+// global pool through this one exported overload, and waits for them. The
+// program defines it itself: the dynamic linker binds Qt Gui's calls to the
+// definition of the program, which comes first in the lookup order, over
+// Qt Core's own. Where no pool thread runs, the global pool's work runs at
+// once on the thread that hands it, as Qt runs it on a thread of the
+// pool's own; any other work, and any other pool's, is handed on as Qt's
+// own definition hands it. Should a later Qt hand its parts over another
+// way, or bind the call inside its own libraries, this definition is no
+// longer reached and that work waits again for a thread that never runs:
+// a test counts what reaches it (workHandedAsFunctions) and fails then.
 void QThreadPool::start(std::function<void()> functionToRun, int priority) {
     if (!functionToRun) return;
-    if (!poolThreadsRun()) {
+    ++handedAsFunctions;
+    if (this == globalInstance() && !poolThreadsRun()) {
         functionToRun();
         return;
     }
     start(QRunnable::create(std::move(functionToRun)), priority);
+}
+
+quint64 workHandedAsFunctions() {
+    return handedAsFunctions;
 }
 
 bool poolThreadsRun() {
@@ -97,39 +140,54 @@ bool poolWorkEnds(int milliseconds) {
 
 void keepPoolThreads() {
     QThreadPool* pool = QThreadPool::globalInstance();
+    // A thread Qt started already would take a task below without a start,
+    // which would then count as refused: every thread is ended first.
+    pool->waitForDone();
     pool->setExpiryTimeout(-1);
-    const int wanted = std::min(pool->maxThreadCount(), kMostKept);
-    const int kept =
-        std::clamp(threadsThatCanRunAtOnce(wanted + kLeftForLater) - kLeftForLater, 0, wanted);
+    const int ideal = pool->maxThreadCount();
+    const int wanted =
+        currentMemoryLimits().addressSpace < 0 ? ideal : std::min(ideal, kMostKeptUnderALimit);
+    // Nothing limits the threads where as many again as are wanted can run
+    // beside them and the threads for later.
+    const int asked = 2 * wanted + kLeftForLater;
+    const int canRun = threadsThatCanRunAtOnce(asked);
+    const int kept = canRun == asked ? wanted
+                                     : std::clamp(canRun - kLeftForLater, 0,
+                                                  std::min(wanted, kMostKeptUnderALimit));
     // Room for every start tried, a refused one counted among the busy.
     pool->setMaxThreadCount(2 * kept + 1);
     // Each task keeps its thread until all have started, so that every one
-    // starts a thread of its own. The tasks share what they wait on: the
-    // last of them may still be leaving a wait when this returns.
-    const auto started = std::make_shared<QSemaphore>();
+    // starts a thread of its own. The tasks share what they wait on: one
+    // that begins late, or the last of them leaving its wait, may still
+    // use it when this returns.
+    const auto began = std::make_shared<QSemaphore>();
     const auto goOn = std::make_shared<QSemaphore>();
-    threadsRefused = 0;
-    earlierHandler = qInstallMessageHandler(noticeRefusedThread);
+    int made = 0;
     // A refusal may be a moment's shortage: another start is tried, up to
     // twice as many starts as threads to keep.
-    for (int tried = 0; poolThreadsRunning < kept && tried < 2 * kept && threadCanStart();
-         ++tried) {
-        const int refusedBefore = threadsRefused;
-        pool->start(QRunnable::create([started, goOn] {
-            started->release();
-            goOn->acquire();
-        }));
-        if (threadsRefused > refusedBefore)
-            ++poolThreadsNeverRan;
+    for (int tried = 0; made < kept && tried < 2 * kept && threadCanStart(); ++tried) {
+        const bool started = startMadeAThread([&] {
+            pool->start(QRunnable::create([began, goOn] {
+                began->release();
+                goOn->acquire();
+            }));
+        });
+        if (started)
+            ++made;
         else
-            ++poolThreadsRunning;
+            ++poolThreadsNeverRan;
     }
-    qInstallMessageHandler(earlierHandler);
-    started->acquire(poolThreadsRunning);
-    goOn->release(poolThreadsRunning);
+    const QDeadlineTimer deadline(kBeginMs);
+    while (poolThreadsRunning < made &&
+           began->tryAcquire(1, int(std::max<qint64>(0, deadline.remainingTime()))))
+        ++poolThreadsRunning;
+    // A thread made that has not begun may be held for good: it is counted
+    // as never run, and goes on like the others should it begin later.
+    poolThreadsNeverRan += made - poolThreadsRunning;
+    goOn->release(made);
     // A pool that has all its threads never starts another; work beyond
-    // them waits for one of them. A thread that Qt could not start keeps
-    // its place in the pool's count, its task never run.
+    // them waits for one of them. A thread that never ran keeps its place
+    // in the pool's count, its task never run.
     pool->setMaxThreadCount(std::max(1, poolThreadsRunning + poolThreadsNeverRan));
     poolThreadsKept = true;
 }

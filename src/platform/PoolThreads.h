@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -10,10 +11,13 @@
 // wait unending, and the application's end waits for it too. Started once,
 // while the program is young, and kept, the pool's threads are never
 // started again: later work waits only for threads that run. Call once,
-// right after the application object exists. Only a few are kept, and only
-// where room is left beside them for the threads Qt and the program start
-// later; a thread that cannot start even now keeps its place in the pool's
-// count, so the pool never tries another.
+// right after the application object exists. Where nothing limits them, as
+// many are kept as Qt would use; under an address-space limit, or where
+// the threads the process may run are near their limit, only a few, and
+// only where room is left beside them for the threads the program starts
+// later. A start the system refuses, or a thread that does not begin its
+// first task in time, keeps its place in the pool's count, so the pool
+// never tries another, and is counted as never run.
 void keepPoolThreads();
 // Whether a thread of Qt's global pool runs to take work handed to it.
 // Without one, nothing may be handed to the pool: its work would wait for
@@ -27,8 +31,17 @@ int poolThreadsToStart();
 // `milliseconds` for work still running. False for good where a pool
 // thread never ran: the application's end would wait for it for ever.
 bool poolWorkEnds(int milliseconds);
+// How many pieces of work Qt has handed to a pool as a function since the
+// program began, all of them through the program's own definition of that
+// hand-over: where Qt no longer reaches it, none are counted.
+quint64 workHandedAsFunctions();
 // Whether a thread can start now: one is started and ended.
 bool threadCanStart();
 // Up to `count` threads running `work`: as many as could start, none when
 // the address space or the threads the process may have are used up.
 std::vector<std::thread> threadsThatStart(int count, const std::function<void()>& work);
+// Whether `start` made a thread of this process: a start the system
+// refuses makes none. Told by the system's list of the process's threads,
+// whatever Qt says of a refusal or whether its messages are shown at all;
+// true where that list cannot be read.
+bool startMadeAThread(const std::function<void()>& start);

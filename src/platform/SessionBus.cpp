@@ -1,0 +1,45 @@
+#include "platform/SessionBus.h"
+
+#include "platform/PoolThreads.h"
+
+#include <QDBusConnection>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QThread>
+
+namespace {
+// The name the system gives the connection's thread once it runs: Qt names
+// a thread after its class, "QDBusConnectionManager", cut to 15 bytes.
+constexpr char kThreadName[] = "QDBusConnection\n";
+// How long a connection thread made before this was asked for may take to
+// take its name.
+constexpr int kNamedMs = 2000;
+
+bool sessionBusThreadRuns() {
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll() == kThreadName) return true;
+    }
+    return false;
+}
+} // namespace
+
+bool startSessionBusThread() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"offscreen" || platform == u"minimal") return true;
+    // Naming a connection that does not exist makes Qt start the thread of
+    // its connections, and asks nothing of the bus.
+    if (startMadeAThread([] { const QDBusConnection named(QStringLiteral("folivant")); }))
+        return true;
+    // No thread made: it was refused, or the application object's making
+    // started it already (an input method that talks to the bus).
+    const QDeadlineTimer deadline(kNamedMs);
+    while (!sessionBusThreadRuns()) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
