@@ -16,6 +16,9 @@ constexpr char kThreadName[] = "QDBusConnection\n";
 // How long a connection thread made before this was asked for may take to
 // take its name.
 constexpr int kNamedMs = 2000;
+// How long a moment's shortage of threads (another program's, in the same
+// group or of the same user) is waited out before the one start Qt makes.
+constexpr int kRoomMs = 10000;
 
 bool sessionBusThreadRuns() {
     const QDir tasks(QStringLiteral("/proc/self/task"));
@@ -30,6 +33,11 @@ bool sessionBusThreadRuns() {
 bool startSessionBusThread() {
     const QString platform = QGuiApplication::platformName();
     if (platform == u"offscreen" || platform == u"minimal") return true;
+    // Qt starts that thread once and never again: it is started right
+    // after a thread was seen to start, where the room is most likely left.
+    const QDeadlineTimer room(kRoomMs);
+    while (!threadCanStart() && !room.hasExpired())
+        QThread::msleep(5);
     // Naming a connection that does not exist makes Qt start the thread of
     // its connections, and asks nothing of the bus.
     if (startMadeAThread([] { const QDBusConnection named(QStringLiteral("folivant")); }))
