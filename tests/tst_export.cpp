@@ -719,6 +719,38 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // The page shown, let go for the export and gone from the folder by its
+    // end, is said to be gone before the export's end is: no page is shown,
+    // named, or chosen in the page list.
+    void pageLetGoAndGoneIsSaid() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        ToolWindow* tool =
+            openFolder(sp, folder, {"a.png", "c.png"}, {"1|a.png|300=100", "2||", "3||"});
+        CanvasWin* canvas = CanvasWin::OpenInstance();
+        tool->ImagePU->setCurrentIndex(tool->ImagePU->findText("c.png"));
+        QCOMPARE(canvas->windowTitle(), QString("c.png"));
+        VERIFY_PLATFORM(sp);
+        ToolWindow::exportPageBeginsForTest = [&](int, qint64, qint64) {
+            QFile::remove(folder.filePath("c.png"));
+        };
+        sp.expectMessage(kFirst);
+        sp.expectFolder(target.path());
+        sp.expectMessage(
+            "The page shown before, \"c.png\", cannot be shown again: no page is shown.");
+        sp.expectMessage(kFinished);
+        // Room for no page at all: the page shown is let go before the
+        // first page begins.
+        tool->mExportImages(false, 1, 1);
+        ToolWindow::exportPageBeginsForTest = nullptr;
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(filesIn(target.path()), QStringList{"a.png"});
+        QVERIFY(canvas->pImage.isNull());
+        QCOMPARE(canvas->windowTitle(), QString());
+        QCOMPARE(tool->ImagePU->currentIndex(), -1);
+    }
+
     // Pages begun side by side, more than the memory holds (as when what
     // the memory holds changed since the export began), are each tried
     // again alone once the others are let go: all are written, none named.

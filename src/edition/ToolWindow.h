@@ -174,12 +174,16 @@ protected:
 private:
     // The page chosen in the page popup, in its default application.
     void openCurrentPage();
-    // After a page that could not be had: the page window takes again the
-    // page it showed, as it stood, and the page popup goes back to its row;
-    // where that page is none of this folder's or cannot be had either, the
-    // page window shows none and names none.
-    void backToPageShown();
-    // The row of the page popup whose page is that file; -1 for none.
+    // After a page that could not be had, or an export that let go of the
+    // page shown: the page window takes again the page it showed, as it
+    // stood, and the page popup goes back to its row; where that page is
+    // none of this folder's or cannot be had, the page window shows none and
+    // names none, and the popup no row. Answers what the editor is to be
+    // told: empty where the page came back or was none of this folder's,
+    // else that it is gone, and why where that is known.
+    QString backToPageShown();
+    // The row of the page popup whose page is that file, there or gone from
+    // the image folder since; -1 for none.
     int rowOfPageFile(const QString& file) const;
     enum class SaveResult { Written, NothingToWrite, Cancelled, Failed };
     SaveResult saveList();

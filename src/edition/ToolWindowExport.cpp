@@ -548,7 +548,9 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce, std::optional<
     if (app->QuitRequested()) return;
     // The page let go for the export comes back as it was, before anything
     // is said.
-    if (shownLetGo && canvas && canvas == CanvasWin::OpenInstance()) backToPageShown();
+    if (shownLetGo && canvas && canvas == CanvasWin::OpenInstance()) {
+        if (const QString gone = backToPageShown(); !gone.isEmpty()) platform.message(this, gone);
+    }
     if (!leftOut.isEmpty()) platform.message(this, pagesLeftOutMessage(target, leftOut));
     platform.message(this, QStringLiteral("The Exportation is finished!"));
 }
