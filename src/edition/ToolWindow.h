@@ -124,7 +124,10 @@ public:
     // lets the machine decide), as many as fit at their peaks in `memory`
     // (unless told, what the process may have when the export begins), at
     // least one; a page that wanted memory is tried again alone. The pages
-    // left out, for whatever reason, are named together after the run.
+    // left out, for whatever reason, are named together after the run. A
+    // quit asked meanwhile stops it once the pages under way are done, and
+    // ends the program saying nothing; where a window refuses the quit, the
+    // export ends as any does, the pages it left undone named too.
     void mExportImages(bool currentOnly, int pagesAtOnce = 0,
                        std::optional<qint64> memory = std::nullopt);
     // The steps of the export for one page. They touch no window, so pages
@@ -182,6 +185,11 @@ private:
     // told: empty where the page came back or was none of this folder's,
     // else that it is gone, and why where that is known.
     QString backToPageShown();
+    // The end of an export, once the program goes on: the page let go for
+    // it back (where `pageLetGo`), then the pages not written named, then
+    // that it is finished, unless it was stopped before its end.
+    void endExport(bool pageLetGo, const QString& target, const QList<LeftOutPage>& leftOut,
+                   bool stopped);
     // The row of the page popup whose page is that file, there or gone from
     // the image folder since; -1 for none.
     int rowOfPageFile(const QString& file) const;
