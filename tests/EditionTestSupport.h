@@ -10,6 +10,11 @@
 #include <QDir>
 #include <QKeyEvent>
 
+// What a click on the page window says when it shows no page.
+inline const QString kNoPageShownText(
+    "No page is shown: the click records nothing. Choose a page in the page list of \"Mode "
+    "Edition\".");
+
 // Closes the edition windows a test left open, without saving its list or
 // its window boxes, and makes sure they are gone.
 inline void closeEditionWindows() {

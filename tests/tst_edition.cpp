@@ -718,66 +718,106 @@ private slots:
     // than there is, which lets go of the page shown first) is said, and the
     // page before is shown again under its own name: the page list goes back
     // to its row and a click records on it. Where the page before cannot be
-    // had either, no page is shown or named, and a click records nothing.
+    // had either (deleted meanwhile, or wanting more memory than is left),
+    // that is said too, no page is shown, named or listed as chosen, and a
+    // click records nothing and says why.
     void aPageThatCannotBeHadLeavesThePageBefore_data() {
         QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("deleteBefore");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<qint64>("addressRoom");
         QTest::addColumn<bool>("pageBeforeGone");
         const QString wrong("ImagePU something wrong.");
-        const QString noMemory("There is not enough memory to open the page \"b.png\".");
+        const auto noMemory = [](const QString& page) {
+            return QString("There is not enough memory to open the page \"%1\".").arg(page);
+        };
+        const auto gone = [](const QString& page) {
+            return QString("The page shown before, \"%1\", cannot be shown again: no page is "
+                           "shown.")
+                .arg(page);
+        };
         QTest::newRow("damaged") << "bad.png"
+                                 << "a.jpg" << false
                                  << QStringList{"SmartCanvas: SetPicture: NilObjectException",
                                                 wrong}
                                  << qint64(0) << false;
-        QTest::newRow("missing") << "gone.jpg" << QStringList{wrong} << qint64(0) << false;
+        QTest::newRow("missing") << "gone.jpg"
+                                 << "a.jpg" << false << QStringList{wrong} << qint64(0) << false;
         // 8000 x 8000 pixels: 244 MiB decoded.
-        QTest::newRow("no memory")
-            << "b.png" << QStringList{noMemory, wrong} << (qint64(100) << 20) << false;
-        QTest::newRow("no memory, the page before gone too")
-            << "b.png" << QStringList{noMemory, wrong} << (qint64(100) << 20) << true;
+        QTest::newRow("no memory") << "b.png"
+                                   << "a.jpg" << false << QStringList{noMemory("b.png"), wrong}
+                                   << (qint64(100) << 20) << false;
+        QTest::newRow("no memory, the page before deleted")
+            << "b.png"
+            << "a.jpg" << true << QStringList{noMemory("b.png"), gone("a.jpg"), wrong}
+            << (qint64(100) << 20) << true;
+        // A 16-bit page of 5000 x 5000 pixels takes 95 MiB shown, and its
+        // 16-bit picture of 191 MiB beside it while it opens.
+        QTest::newRow("no memory, nor for the page before")
+            << "b.png"
+            << "a.png" << false
+            << QStringList{noMemory("b.png"), gone("a.png") + "\n" + noMemory("a.png"), wrong}
+            << (qint64(60) << 20) << true;
     }
     void aPageThatCannotBeHadLeavesThePageBefore() {
         QFETCH(QString, page);
+        QFETCH(QString, before);
+        QFETCH(bool, deleteBefore);
         QFETCH(QStringList, messages);
         QFETCH(qint64, addressRoom);
         QFETCH(bool, pageBeforeGone);
         QTemporaryDir folder;
-        makePage(folder.filePath("a.jpg"));
+        if (before.endsWith(".png")) {
+            QImage deep(5000, 5000, QImage::Format_RGBX64);
+            deep.fill(Qt::white);
+            QVERIFY(deep.save(folder.filePath(before)));
+        } else {
+            makePage(folder.filePath(before));
+        }
         if (addressRoom > 0) makePage(folder.filePath("b.png"), 8000, 8000);
         writeBytes(folder.filePath("bad.png"), "\x89PNG\r\n\x1a\nnot really");
-        writeBytes(folder.filePath("ImageIndex"), "1\na.jpg\nb.png\nbad.png\ngone.jpg\n");
-        writeBytes(folder.filePath("ImagePositiondata"), "0\n1\ta.jpg\t40=50\n2\t\t\n");
+        writeBytes(folder.filePath("ImageIndex"),
+                   QString("1\n%1\nb.png\nbad.png\ngone.jpg\n").arg(before).toUtf8());
+        writeBytes(folder.filePath("ImagePositiondata"),
+                   QString("0\n1\t%1\t40=50\n2\t\t\n").arg(before).toUtf8());
         WatchedPlatform sp;
         ToolWindow* tool = toolOnFolder(sp, folder.path());
         CanvasWin* canvas = CanvasWin::OpenInstance();
         QVERIFY(canvas);
         tool->RatioPU->setCurrentIndex(19);
         QCOMPARE(tool->LB->selectedRow(), 1);
+        QCOMPARE(tool->ImagePU->currentText(), before);
         // Each box is read with the page list, the title and the page drawn
         // already agreeing.
         bool disagreed = false;
         sp.watch = [&](const QString&) {
-            if (canvas->windowTitle() !=
-                (pageBeforeGone ? QString() : tool->ImagePU->currentText()))
+            if (canvas->windowTitle() != tool->ImagePU->currentText() ||
+                canvas->pImage.isNull() != (tool->ImagePU->currentIndex() < 0))
                 disagreed = true;
         };
         VERIFY_PLATFORM(sp);
-        if (pageBeforeGone) QVERIFY(QFile::remove(folder.filePath("a.jpg")));
+        // The page shown is drawn now, not while the next page takes the
+        // memory.
+        QCoreApplication::processEvents();
+        if (deleteBefore) QVERIFY(QFile::remove(folder.filePath(before)));
         const auto turnAndClick = [&] {
             for (const QString& message : messages)
                 sp.expectMessage(message);
             tool->ImagePU->setCurrentIndex(tool->ImagePU->findText(page));
             if (!sp.problems().isEmpty()) return 1;
-            const QString shown = pageBeforeGone ? QString() : QString("a.jpg");
+            const QString shown = pageBeforeGone ? QString() : before;
             if (canvas->windowTitle() != shown) return 2;
-            if (tool->ImagePU->currentText() != (pageBeforeGone ? page : shown)) return 3;
+            if (tool->ImagePU->currentText() != shown ||
+                tool->ImagePU->currentIndex() != (pageBeforeGone ? -1 : 0))
+                return 3;
             if (pageBeforeGone ? !canvas->pImage.isNull()
                                : canvas->pImage_Orig.size() != QSize(200, 300))
                 return 4;
+            if (pageBeforeGone) sp.expectMessage(kNoPageShownText);
             QTest::mouseClick(canvas->CV, Qt::LeftButton, {}, QPoint(80, 90));
             const QStringList recorded{tool->LB->cell(1, 1), tool->LB->cell(1, 2)};
-            if (recorded != (pageBeforeGone ? QStringList{"", ""} : QStringList{"a.jpg", "80=90"}))
+            if (recorded != (pageBeforeGone ? QStringList{"", ""} : QStringList{before, "80=90"}))
                 return 5;
             if (disagreed) return 7;
             return sp.problems().isEmpty() ? 0 : 6;

@@ -275,7 +275,8 @@ private slots:
         tool->LB->setEntries({{"1", "", ""}, {"2", "", ""}});
         tool->LB->setSelectedRow(0);
         CanvasWin* canvas = CanvasWin::ImplicitInstance();
-        // No page chosen.
+        // No page chosen: the editor is told why the click records nothing.
+        sp.expectMessage(kNoPageShownText);
         clickAt(sp, {200, 100});
         QCOMPARE(column(tool, 2), (QStringList{"", ""}));
         VERIFY_PLATFORM(sp);
@@ -286,6 +287,7 @@ private slots:
         makePage(mFolder.filePath("good.jpg"), 800, 1200);
         QVERIFY(canvas->mSetPicture(mFolder.filePath("good.jpg")));
         QVERIFY(!canvas->mSetPicture(mFolder.filePath("bad.jpg")));
+        sp.expectMessage(kNoPageShownText);
         clickAt(sp, {200, 100});
         QCOMPARE(column(tool, 2), (QStringList{"", ""}));
         QCOMPARE(canvas->mGetOptimizedRatio(), 0.0);
@@ -301,6 +303,7 @@ private slots:
         QVERIFY(!canvas->mSetPicture(mFolder.filePath("bad.png")));
         const QImage shown = canvas->workingPicture();
         QVERIFY(!shown.isNull());
+        sp.expectMessage(kNoPageShownText);
         clickAt(sp, {200, 100});
         QCOMPARE(column(tool, 2), (QStringList{"", ""}));
         canvas->mDrawMarker(100, 100);
@@ -311,6 +314,7 @@ private slots:
         // A page that has gone from the folder, after one that was shown.
         QVERIFY(canvas->mSetPicture(mFolder.filePath("good.jpg")));
         QVERIFY(!canvas->mSetPicture(mFolder.filePath("gone.jpg")));
+        sp.expectMessage(kNoPageShownText);
         clickAt(sp, {200, 100});
         QCOMPARE(column(tool, 2), (QStringList{"", ""}));
         QVERIFY(canvas->pImage_Orig.isNull());

@@ -35,6 +35,8 @@ const QString kFinished = QStringLiteral("The Exportation is finished!");
 const QString kRefused = QStringLiteral(
     "The marked images cannot be put in the folder of the page images. Please choose a new "
     "folder.");
+const QString kCloseUnsaved("La liste n'a pas été sauvegardée: les positions enregistrées depuis "
+                            "la dernière sauvegarde seront perdues.\nFermer sans sauvegarder ?");
 const QColor kRed(255, 0, 0);
 const QStringList kBlocked{"p04.png", "p05.png", "p19.png"};
 
@@ -716,6 +718,121 @@ private slots:
         QTest::mouseClick(canvas->CV, Qt::LeftButton, {}, QPoint(250, 80));
         QCOMPARE(tool->LB->cell(2, 1), QString("a.png"));
         QCOMPARE(tool->LB->cell(2, 2), QString("60=80"));
+        VERIFY_PLATFORM(sp);
+    }
+
+    // The page shown, let go for the export and gone from the folder by its
+    // end, is said to be gone before the export's end is: no page is shown,
+    // named, or chosen in the page list.
+    void pageLetGoAndGoneIsSaid() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        ToolWindow* tool =
+            openFolder(sp, folder, {"a.png", "c.png"}, {"1|a.png|300=100", "2||", "3||"});
+        CanvasWin* canvas = CanvasWin::OpenInstance();
+        tool->ImagePU->setCurrentIndex(tool->ImagePU->findText("c.png"));
+        QCOMPARE(canvas->windowTitle(), QString("c.png"));
+        VERIFY_PLATFORM(sp);
+        ToolWindow::exportPageBeginsForTest = [&](int, qint64, qint64) {
+            QFile::remove(folder.filePath("c.png"));
+        };
+        sp.expectMessage(kFirst);
+        sp.expectFolder(target.path());
+        sp.expectMessage(
+            "The page shown before, \"c.png\", cannot be shown again: no page is shown.");
+        sp.expectMessage(kFinished);
+        // Room for no page at all: the page shown is let go before the
+        // first page begins.
+        tool->mExportImages(false, 1, 1);
+        ToolWindow::exportPageBeginsForTest = nullptr;
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(filesIn(target.path()), QStringList{"a.png"});
+        QVERIFY(canvas->pImage.isNull());
+        QCOMPARE(canvas->windowTitle(), QString());
+        QCOMPARE(tool->ImagePU->currentIndex(), -1);
+    }
+
+    // A quit asked while an export runs that let go of the page shown,
+    // then refused (the list cannot be saved and the editor keeps it): the
+    // page comes back as after any export, and the one message names every
+    // page not written, those the stop left undone among them, but not the
+    // page under way, which the export finished. It is not said to be
+    // finished.
+    void refusedQuitDuringExportLeavesThePageAsItWas() {
+        ScriptedPlatform sp;
+        QTemporaryDir folder;
+        QTemporaryDir target;
+        // A page long enough to export that the quit is seen while it is
+        // under way, before another begins.
+        makePage(folder.filePath("a.png"), 4000, 3000);
+        ToolWindow* tool = openFolder(sp, folder, {"b.png", "c.png", "d.png"},
+                                      {"1|a.png|300=100", "2|b.png|300=100", "3|x.png|300=100",
+                                       "4|c.png|300=100", "5|d.png|300=100", "6||", "7||"});
+        CanvasWin* canvas = CanvasWin::OpenInstance();
+        tool->RatioPU->setCurrentIndex(19);
+        tool->ShiftGridPU->setCurrentIndex(2);
+        QCOMPARE(tool->LB->selectedRow(), 5);
+        QCOMPARE(canvas->windowTitle(), QString("d.png"));
+        QTest::mouseClick(canvas->CV, Qt::LeftButton, {}, QPoint(97, 50));
+        QCOMPARE(tool->LB->cell(5, 2), QString("60=50"));
+        const QImage shown = canvas->workingPicture();
+        // The quit's save finds a folder where the list goes.
+        const QString data = folder.filePath("ImagePositiondata");
+        QVERIFY(QFile::remove(data));
+        QVERIFY(QDir().mkdir(data));
+        VERIFY_PLATFORM(sp);
+
+        // Asked once the first page is under way, as a quit key or signal
+        // asks it: from the event loop.
+        App* app = App::ImplicitInstance();
+        std::atomic_bool asked = false;
+        ToolWindow::exportPageBeginsForTest = [app, &asked](int, qint64, qint64) {
+            if (!asked.exchange(true))
+                QMetaObject::invokeMethod(app, &App::Quit, Qt::QueuedConnection);
+        };
+        sp.expectMessage(kFirst);
+        sp.expectFolder(target.path());
+        // Room for no page at all: the page shown is let go before the
+        // first page begins.
+        tool->mExportImages(false, 1, 1);
+        ToolWindow::exportPageBeginsForTest = nullptr;
+        QVERIFY(asked);
+        // Nothing is said while the quit may still end the program.
+        VERIFY_PLATFORM(sp);
+        // The page under way when the quit was asked is written.
+        const QStringList written = filesIn(target.path());
+        QVERIFY(written.contains("a.png"));
+        QStringList undone;
+        for (const QString page : {"b.png", "c.png", "d.png"}) {
+            if (!written.contains(page)) undone << '"' + page + '"';
+        }
+        QVERIFY2(!undone.isEmpty(), "the export ended before it saw the quit");
+        const int notWritten = int(undone.size()) + 1;
+        const QString last = undone.takeLast();
+        const QString names = undone.isEmpty() ? last : undone.join(", ") + " and " + last;
+
+        sp.expectMessage(writeFailedText(data));
+        sp.expectSaveFile(QString());
+        sp.expectMessage(kCloseUnsaved, Platform::Answer::No);
+        sp.expectMessage(
+            leftOut(target.path(), notWritten,
+                    {"Not in the image folder: \"x.png\".",
+                     QString("Left undone when the export was stopped: %1.").arg(names)}));
+        // The quit runs from the event loop, then what the export left for
+        // it.
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(ToolWindow::OpenInstance(), tool);
+        QCOMPARE(canvas->windowTitle(), QString("d.png"));
+        QCOMPARE(tool->ImagePU->currentText(), QString("d.png"));
+        QCOMPARE(canvas->workingPicture(), shown);
+        QCOMPARE(tool->ShiftGridPU->currentIndex(), 2);
+        QTest::mouseClick(canvas->CV, Qt::LeftButton, {}, QPoint(250, 80));
+        QCOMPARE(tool->LB->cell(6, 1), QString("d.png"));
+        QCOMPARE(tool->LB->cell(6, 2), QString("60=80"));
+        QVERIFY(!sp.log.contains("message: " + kFinished));
         VERIFY_PLATFORM(sp);
     }
 

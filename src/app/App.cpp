@@ -95,7 +95,10 @@ void App::Quit() {
     pQuitting = true;
     const bool closed = !Event_CancelClose() && closeOpenWindows();
     pQuitting = false;
-    if (closed) QCoreApplication::quit();
+    if (closed)
+        QCoreApplication::quit();
+    else
+        emit quitRefused();
 }
 
 App::LongTask::LongTask() {

@@ -67,6 +67,11 @@ public:
     // Saves what the open windows save when they close, asking nothing.
     void SaveForSession();
 
+signals:
+    // A quit that a window refused to close for: the program goes on, and a
+    // task that ended early for the quit's sake takes up what it left.
+    void quitRefused();
+
 private:
     App();
     // Closes every open window through its own steps, the tool window

@@ -244,7 +244,7 @@ qint64 CanvasWin::mLetGoOfPage() {
     return freed;
 }
 
-bool CanvasWin::mShowPageAgain() {
+bool CanvasWin::mShowPageAgain(QString* failure) {
     if (mShownFile.isEmpty()) return false;
     if (!pImage.isNull()) {
         pImage_Orig = pImage;
@@ -252,7 +252,7 @@ bool CanvasWin::mShowPageAgain() {
     }
     const QString file = mShownFile;
     const QList<PageMark> marks = pMarks;
-    if (!mSetPicture(file)) {
+    if (!mSetPicture(file, failure)) {
         mShowNoPage();
         return false;
     }

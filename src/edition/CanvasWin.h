@@ -84,8 +84,10 @@ public:
     const QString& mPageFile() const { return mShownFile; }
     // Takes that page again as it stood: its grid shift, its kept X and its
     // marks unchanged, opened again where it was let go. False where it
-    // cannot be had, which is said as for any page, and nothing is shown.
-    bool mShowPageAgain();
+    // cannot be had, and nothing is shown: what is wrong with it is put in
+    // `failure` as mSetPicture puts it, for the caller, who did not ask for
+    // this page, to say or not.
+    bool mShowPageAgain(QString* failure);
     // Shows no page, names none in the title, and keeps none to show again.
     void mShowNoPage();
     // Redraws the page with one verse-number label per element; nothing at

@@ -54,8 +54,14 @@ bool CanvasWin::CV_MouseDown(int, int) {
 
 void CanvasWin::CV_MouseUp(int x, int y) {
     // Without a page on the canvas (none chosen, or the chosen one could not
-    // be opened) there is nothing to position against.
-    if (pImage_Orig.isNull()) return;
+    // be opened) there is nothing to position against; the editor is told,
+    // or the click would seem lost.
+    if (pImage_Orig.isNull()) {
+        Platform::current().message(
+            this, QStringLiteral("No page is shown: the click records nothing. Choose a page in "
+                                 "the page list of \"Mode Edition\"."));
+        return;
+    }
     int pageX = 0;
     if (keepsX()) {
         pageX = toPagePixels(pPrevPositionX, pRatio);

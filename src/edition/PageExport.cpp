@@ -162,7 +162,8 @@ QString pagesLeftOutMessage(const QString& folder, const QList<LeftOutPage>& pag
         {LeftOut::NoMemoryToWrite, QStringLiteral("Not enough memory to write: %1.")},
         {LeftOut::NotWritten, QStringLiteral("Could not be written there: %1.")},
         {LeftOut::NameTaken,
-         QStringLiteral("Name taken there by a page image or by another exported image: %1.")}};
+         QStringLiteral("Name taken there by a page image or by another exported image: %1.")},
+        {LeftOut::Undone, QStringLiteral("Left undone when the export was stopped: %1.")}};
     QStringList lines{pages.size() == 1
                           ? QStringLiteral("1 page was not exported to \"%1\".").arg(folder)
                           : QStringLiteral("%1 pages were not exported to \"%2\".")

@@ -48,9 +48,10 @@ QList<ExportGroup> exportGroups(const QList<PositionEntry>& rows, const QString&
 // Why an export left a page out: its file is not in the image folder, it
 // could not be read (empty, damaged, not the user's to read), there was
 // not memory enough to open it, nor for its writer to make the copy it
-// writes from, its marked copy could not be written, or its name in the
-// target already belongs to a page image or to a page exported before it.
-enum class LeftOut { Missing, Unread, NoMemory, NoMemoryToWrite, NotWritten, NameTaken };
+// writes from, its marked copy could not be written, its name in the
+// target already belongs to a page image or to a page exported before it,
+// or the export was stopped (a quit asked) before the page was done.
+enum class LeftOut { Missing, Unread, NoMemory, NoMemoryToWrite, NotWritten, NameTaken, Undone };
 
 struct LeftOutPage {
     QString name;

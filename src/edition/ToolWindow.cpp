@@ -403,35 +403,51 @@ void ToolWindow::ImagePU_Change(int index) {
         canvas->pGridShift = 0;
         canvas->pPrevPositionX = 0;
     } else {
-        // Said once the page list, the title and the page drawn agree.
-        backToPageShown();
+        // Said once the page list, the title and the page drawn agree: the
+        // page's own failure, then the page before where it is gone too.
+        const QString gone = backToPageShown();
         if (!failure.isEmpty()) Platform::current().message(canvas, failure);
+        if (!gone.isEmpty()) Platform::current().message(canvas, gone);
         Platform::current().message(this, QStringLiteral("ImagePU something wrong."));
     }
 }
 
-void ToolWindow::backToPageShown() {
+QString ToolWindow::backToPageShown() {
     CanvasWin* canvas = CanvasWin::ImplicitInstance();
     const int row = rowOfPageFile(canvas->mPageFile());
-    if (row < 0 || !canvas->mShowPageAgain()) {
-        canvas->mShowNoPage();
-        return;
+    QString failure;
+    if (row >= 0 && canvas->mShowPageAgain(&failure)) {
+        {
+            const QSignalBlocker blocker(ImagePU);
+            ImagePU->setCurrentIndex(row);
+        }
+        canvas->setWindowTitle(ImagePU->itemText(row));
+        return {};
     }
+    canvas->mShowNoPage();
     {
+        // The page list names no page that is not shown.
         const QSignalBlocker blocker(ImagePU);
-        ImagePU->setCurrentIndex(row);
+        ImagePU->setCurrentIndex(-1);
     }
-    canvas->setWindowTitle(ImagePU->itemText(row));
+    // A page of another folder, or none, was not this folder's to show.
+    if (row < 0) return {};
+    const QString gone =
+        QStringLiteral("The page shown before, \"%1\", cannot be shown again: no page is shown.")
+            .arg(ImagePU->itemText(row));
+    return failure.isEmpty() ? gone : gone + u'\n' + failure;
 }
 
 int ToolWindow::rowOfPageFile(const QString& file) const {
     if (file.isEmpty()) return -1;
     const QString name = QFileInfo(file).fileName();
+    // A page gone from the folder since it was shown is still its row's.
+    const bool inFolder = mFiMod::JoinedPath(pImageFolder, name) == file;
     for (int row = 0; row < ImagePU->count(); ++row) {
         const QString page = ImagePU->itemText(row);
-        if (page.compare(name, Qt::CaseInsensitive) == 0 &&
-            mFiMod::ChildItem(pImageFolder, page) == file)
-            return row;
+        if (page.compare(name, Qt::CaseInsensitive) != 0) continue;
+        const QString item = mFiMod::ChildItem(pImageFolder, page);
+        if (item == file || (item.isEmpty() && inFolder)) return row;
     }
     return -1;
 }

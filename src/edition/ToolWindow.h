@@ -124,7 +124,10 @@ public:
     // lets the machine decide), as many as fit at their peaks in `memory`
     // (unless told, what the process may have when the export begins), at
     // least one; a page that wanted memory is tried again alone. The pages
-    // left out, for whatever reason, are named together after the run.
+    // left out, for whatever reason, are named together after the run. A
+    // quit asked meanwhile stops it once the pages under way are done, and
+    // ends the program saying nothing; where a window refuses the quit, the
+    // export ends as any does, the pages it left undone named too.
     void mExportImages(bool currentOnly, int pagesAtOnce = 0,
                        std::optional<qint64> memory = std::nullopt);
     // The steps of the export for one page. They touch no window, so pages
@@ -174,12 +177,21 @@ protected:
 private:
     // The page chosen in the page popup, in its default application.
     void openCurrentPage();
-    // After a page that could not be had: the page window takes again the
-    // page it showed, as it stood, and the page popup goes back to its row;
-    // where that page is none of this folder's or cannot be had either, the
-    // page window shows none and names none.
-    void backToPageShown();
-    // The row of the page popup whose page is that file; -1 for none.
+    // After a page that could not be had, or an export that let go of the
+    // page shown: the page window takes again the page it showed, as it
+    // stood, and the page popup goes back to its row; where that page is
+    // none of this folder's or cannot be had, the page window shows none and
+    // names none, and the popup no row. Answers what the editor is to be
+    // told: empty where the page came back or was none of this folder's,
+    // else that it is gone, and why where that is known.
+    QString backToPageShown();
+    // The end of an export, once the program goes on: the page let go for
+    // it back (where `pageLetGo`), then the pages not written named, then
+    // that it is finished, unless it was stopped before its end.
+    void endExport(bool pageLetGo, const QString& target, const QList<LeftOutPage>& leftOut,
+                   bool stopped);
+    // The row of the page popup whose page is that file, there or gone from
+    // the image folder since; -1 for none.
     int rowOfPageFile(const QString& file) const;
     enum class SaveResult { Written, NothingToWrite, Cancelled, Failed };
     SaveResult saveList();

@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSet>
 #include <algorithm>
 #include <chrono>
@@ -45,8 +46,11 @@ struct PageJob {
     bool refused = false;
 };
 
+// Pending until the page is done; Undone where the export stopped before
+// the page could be done.
 enum class PageOutcome {
     Pending,
+    Undone,
     Written,
     NoPage,
     Missing,
@@ -90,11 +94,18 @@ QSet<EntryId> entriesOf(const QList<QFileInfo>& names) {
     return entries;
 }
 
-PageOutcome exportPage(const PageJob& job, const ExportLabelStyle& style,
-                       const QSet<EntryId>& pages) {
+// What a page comes to that is known before it is read: there is no page,
+// it is not in the image folder, or its name in the target is refused.
+std::optional<PageOutcome> outcomeUnread(const PageJob& job) {
     if (job.source.isEmpty())
         return job.name.isEmpty() ? PageOutcome::NoPage : PageOutcome::Missing;
     if (job.refused) return PageOutcome::Refused;
+    return std::nullopt;
+}
+
+PageOutcome exportPage(const PageJob& job, const ExportLabelStyle& style,
+                       const QSet<EntryId>& pages) {
+    if (const std::optional<PageOutcome> known = outcomeUnread(job)) return *known;
     OpenedPicture opened = ToolWindow::mImageOpen(job.source);
     if (opened.outcome == OpenedPicture::Outcome::NoMemory) return PageOutcome::NoMemory;
     QImage& pict = opened.image;
@@ -127,6 +138,8 @@ std::optional<LeftOut> leftOutFor(PageOutcome outcome) {
         return LeftOut::NotWritten;
     case PageOutcome::Refused:
         return LeftOut::NameTaken;
+    case PageOutcome::Undone:
+        return LeftOut::Undone;
     case PageOutcome::Pending:
     case PageOutcome::Written:
     case PageOutcome::NoPage:
@@ -160,7 +173,8 @@ qint64 peakOf(const PageJob& job) {
 // way have ended and before any other begins; only then is it left out. A
 // worker that cannot start leaves its pages to those that did, or to the
 // calling thread. Once `stopAsked` answers true, no page begins any more:
-// the pages under way are finished, and the others stay Pending.
+// the pages under way are finished, and the others are Undone, unless what
+// they come to is known without reading them.
 class PageExporter {
 public:
     PageExporter(const QList<PageJob>& jobs, const QList<qint64>& peaks,
@@ -186,9 +200,9 @@ public:
             worker.join();
     }
 
-    // The outcome of page k, once known, or Pending when the export stopped
-    // before page k could end; meanwhile this thread goes on painting its
-    // windows, or, without workers, works through the pages itself.
+    // The outcome of page k, once known; meanwhile this thread goes on
+    // painting its windows, or, without workers, works through the pages
+    // itself. Once the export stopped, it waits only for a page under way.
     PageOutcome outcome(qsizetype k) {
         std::unique_lock lock(mMutex);
         while (mOutcomes[size_t(k)] == PageOutcome::Pending &&
@@ -206,7 +220,8 @@ public:
             if (mStopAsked()) stop();
             lock.lock();
         }
-        return mOutcomes[size_t(k)];
+        if (mOutcomes[size_t(k)] != PageOutcome::Pending) return mOutcomes[size_t(k)];
+        return outcomeUnread(mJobs.at(k)).value_or(PageOutcome::Undone);
     }
 
     // Whether the page shown was let go to make room.
@@ -517,8 +532,9 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce, std::optional<
         std::min<qsizetype>(pagesAtOnce > 0 ? pagesAtOnce : defaultPagesAtOnce(), jobs.size());
     const MemoryRoom room = memoryRoomNow();
     const int workers = memory ? most : pagesAtOnceIn(room, peaks, most, poolThreadsToStart());
-    CanvasWin* canvas = CanvasWin::OpenInstance();
+    const QPointer<CanvasWin> canvas = CanvasWin::OpenInstance();
     QList<LeftOutPage> leftOut;
+    bool stopped = false;
     PB->setVisible(true);
     PB->setMaximum(int(groups.size()) - 1);
     App* app = App::ImplicitInstance();
@@ -537,18 +553,35 @@ void ToolWindow::mExportImages(bool currentOnly, int pagesAtOnce, std::optional<
                 PB->repaint();
             }
             const PageOutcome outcome = exporter.outcome(k);
-            if (outcome == PageOutcome::Pending) break;
+            stopped = stopped || outcome == PageOutcome::Undone;
             if (const std::optional<LeftOut> why = leftOutFor(outcome))
                 leftOut.append({jobs.at(k).name, *why});
         }
         shownLetGo = exporter.shownLetGo();
     }
     PB->setVisible(false);
-    // The program is ending: no box may hold it up.
-    if (app->QuitRequested()) return;
-    // The page let go for the export comes back as it was, before anything
-    // is said.
-    if (shownLetGo && canvas && canvas == CanvasWin::OpenInstance()) backToPageShown();
+    const auto end = [this, canvas, shownLetGo, target, leftOut, stopped] {
+        endExport(shownLetGo && canvas && canvas == CanvasWin::OpenInstance(), target, leftOut,
+                  stopped);
+    };
+    // The program is ending: no box may hold it up. Where a window keeps it
+    // going after all, the export ends as any export does, from the event
+    // loop once the quit is over.
+    if (app->QuitRequested()) {
+        connect(app, &App::quitRefused, this, end,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    end();
+}
+
+void ToolWindow::endExport(bool pageLetGo, const QString& target, const QList<LeftOutPage>& leftOut,
+                           bool stopped) {
+    Platform& platform = Platform::current();
+    // The page comes back as it was, before anything is said.
+    if (pageLetGo) {
+        if (const QString gone = backToPageShown(); !gone.isEmpty()) platform.message(this, gone);
+    }
     if (!leftOut.isEmpty()) platform.message(this, pagesLeftOutMessage(target, leftOut));
-    platform.message(this, QStringLiteral("The Exportation is finished!"));
+    if (!stopped) platform.message(this, QStringLiteral("The Exportation is finished!"));
 }
