@@ -2,20 +2,27 @@
 
 // A benchmark runs the program's windows as the program runs them:
 // offscreen unless a display is asked for, with its preferences in a home of
-// its own that goes with it.
+// its own that goes with it, and with Qt's pool kept as the program keeps it.
 
 #include "app/App.h"
 #include "platform/PagePicture.h"
+#include "platform/PoolThreads.h"
 
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+// How the pool's threads start: kept at once, as the program keeps them, or
+// as Qt starts them, for a benchmark that measures Qt's own pool before it
+// calls keepPoolThreads() itself.
+enum class PoolStart { Kept, AsQtStartsThem };
+
 class BenchApplication {
 public:
-    BenchApplication(int& argc, char** argv)
+    BenchApplication(int& argc, char** argv, PoolStart pool = PoolStart::Kept)
         : mPrepared(prepare(home))
         , mApplication(argc, argv) {
+        if (pool == PoolStart::Kept) keepPoolThreads();
         QApplication::setQuitOnLastWindowClosed(false);
         preparePictureReaders();
         App::ImplicitInstance()->pPrefFol = home.path();

@@ -6,12 +6,12 @@
 // labels as the browser draws them (the page taken again, the labels, the
 // current verse, the repaint). Prints "figure: value" lines; exits non-zero
 // when what was timed is not what was asked for.
+#include "BenchApp.h"
 #include "BenchSupport.h"
 #include "canvas/SmartCanvas.h"
 #include "platform/PagePicture.h"
 #include "platform/PictureAdjust.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -132,9 +132,7 @@ void adjustmentAgainstCopy(SmartCanvas& canvas, const QImage& page, const char* 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    preparePictureReaders();
+    BenchApplication bench(argc, argv);
 
     const QByteArray firstFile = scanFile(6000, 8000, 1);
     const QImage pages[2] = {decoded(firstFile), decoded(scanFile(6000, 8000, 2))};

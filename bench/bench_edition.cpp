@@ -1,10 +1,13 @@
 // The page window's costs on large scans: a guide repaint (every pointer
 // move), a recorded click with its marker and the verse numbers of a page
 // must not depend on the page's size; opening a page is measured end to end,
-// from the file to the painted window; and recording on a full-size scan
-// holds the page, its scaled view and little else.
+// from the file to the painted window; recording on a full-size scan
+// holds the page, its scaled view and little else; and a giant scan is
+// zoomed in and out through the ratio popup, each step scaling the page
+// anew on Qt's pool as the program keeps it.
 
 #include "BenchApp.h"
+#include "BenchPage.h"
 #include "BenchSupport.h"
 #include "app/App.h"
 #include "edition/CanvasWin.h"
@@ -12,56 +15,27 @@
 #include "edition/ToolWindow.h"
 #include "platform/PagePicture.h"
 #include "platform/ScriptedPlatform.h"
+#include "platform/TextFile.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QRandomGenerator>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
-// A scan-like page: parchment tones varying slowly over the page (a plasma
-// of random values smoothly enlarged), grain in every pixel, and dark
-// strokes for the lines of writing; saved at JPEG quality 90.
-QImage scanLikePage(int width, int height) {
-    QRandomGenerator random(20261217);
-    QImage coarse(std::max(2, width / 64), std::max(2, height / 64), QImage::Format_RGB32);
-    for (int y = 0; y < coarse.height(); ++y)
-        for (int x = 0; x < coarse.width(); ++x) {
-            const int v = 190 + int(random.bounded(50));
-            coarse.setPixel(x, y, qRgb(v + 15, v + 5, v - 25));
-        }
-    QImage page = coarse.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                      .convertToFormat(QImage::Format_RGB32);
-    {
-        QPainter painter(&page);
-        painter.setPen(QPen(QColor(60, 40, 30), std::max(1, height / 900)));
-        for (int y = height / 20; y < height; y += height / 40)
-            for (int x = width / 10; x < width * 9 / 10; x += width / 30)
-                painter.drawLine(x, y, x + width / 40, y + int(random.bounded(height / 300 + 1)));
-    }
-    for (int y = 0; y < height; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(page.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int grain = int(random.bounded(24)) - 12;
-            const QRgb p = line[x];
-            line[x] =
-                qRgb(std::clamp(qRed(p) + grain, 0, 255), std::clamp(qGreen(p) + grain, 0, 255),
-                     std::clamp(qBlue(p) + grain, 0, 255));
-        }
-    }
-    return page;
-}
-
+// A scan-like page saved at JPEG quality 90.
 QString savedPage(const QTemporaryDir& dir, const QString& name, int width, int height) {
     const QString path = dir.filePath(name);
     if (!scanLikePage(width, height).save(path, "JPEG", 90)) {
@@ -178,6 +152,114 @@ double guideRepaintMs(CanvasWin* canvas, const QString& path) {
     return ms;
 }
 
+// The giant page of the zoom, and two of its places: the start of its first
+// stroke of writing, and the paper halfway down to the next row of strokes.
+const QSize kGiant(10000, 14000);
+const QPoint kStrokePoint(kGiant.width() / 10 + 10, kGiant.height() / 20);
+const QPoint kPaperPoint(kGiant.width() / 10 + 10, kGiant.height() / 20 + kGiant.height() / 80);
+// The ratio popup's rows of 5 % and 50 %.
+constexpr int kFivePercentRow = 0;
+constexpr int kHalfRow = 9;
+
+// Counts the paint events of a widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+// The mean colour of the page over the area that pixel `at` of a view of
+// size `view` covers, each page pixel weighed by its part inside: what a
+// smooth scaling down makes of that pixel.
+QColor areaMean(const QImage& page, QSize view, QPoint at) {
+    const double across = double(page.width()) / view.width();
+    const double down = double(page.height()) / view.height();
+    const double left = at.x() * across;
+    const double top = at.y() * down;
+    double sums[3] = {0, 0, 0};
+    double weights = 0;
+    for (int y = int(top); y < int(std::ceil(top + down)); ++y) {
+        const double dy = std::min(top + down, y + 1.0) - std::max(top, double(y));
+        for (int x = int(left); x < int(std::ceil(left + across)); ++x) {
+            const double w = dy * (std::min(left + across, x + 1.0) - std::max(left, double(x)));
+            const QRgb p = page.pixel(x, y);
+            sums[0] += w * qRed(p);
+            sums[1] += w * qGreen(p);
+            sums[2] += w * qBlue(p);
+            weights += w;
+        }
+    }
+    return QColor(int(std::lround(sums[0] / weights)), int(std::lround(sums[1] / weights)),
+                  int(std::lround(sums[2] / weights)));
+}
+
+// The view's pixel over the page's point `at`, which must be what the page
+// has around that point, within what is left of the grain.
+QColor shownAt(const QImage& page, const QImage& view, QPoint at) {
+    const QPoint inView(int(qint64(at.x()) * view.width() / page.width()),
+                        int(qint64(at.y()) * view.height() / page.height()));
+    const QColor shown = view.pixelColor(inView);
+    const QColor expected = areaMean(page, view.size(), inView);
+    if (std::abs(shown.red() - expected.red()) > 12 ||
+        std::abs(shown.green() - expected.green()) > 12 ||
+        std::abs(shown.blue() - expected.blue()) > 12)
+        fail("the scaled view does not show the page where it stands");
+    return shown;
+}
+
+// The scaled view after a step to `ratio`: page x ratio in size, a dark
+// stroke and the paper tone where the page has them.
+void checkZoomed(CanvasWin* canvas, double ratio) {
+    const QImage& page = canvas->pImage_Orig;
+    const QImage& view = canvas->scaledPage();
+    if (canvas->pRatio != ratio ||
+        view.size() != QSize(whole(page.width() * ratio), whole(page.height() * ratio)))
+        fail("the scaled view is not the page at the ratio chosen");
+    if (shownAt(page, view, kStrokePoint).green() > shownAt(page, view, kPaperPoint).green() - 40)
+        fail("the scaled view shows no stroke where the page has one");
+}
+
+struct Zoom {
+    // Per sweep, its mean time per step; and the time of its step to 50 %.
+    std::vector<double> perStep;
+    std::vector<double> toHalf;
+};
+
+// The page zoomed from 5 % to 50 % and back, `sweeps` times, one row of the
+// ratio popup at a time as the user steps through it: each step scales the
+// page anew as the page window repaints its canvas.
+Zoom zoomSweeps(ToolWindow* tool, CanvasWin* canvas, int sweeps) {
+    std::vector<int> rows;
+    for (int row = kFivePercentRow + 1; row <= kHalfRow; ++row)
+        rows.push_back(row);
+    for (int row = kHalfRow - 1; row >= kFivePercentRow; --row)
+        rows.push_back(row);
+    const PaintCount paints(canvas->CV);
+    Zoom zoom;
+    QElapsedTimer timer;
+    for (int sweep = 0; sweep < sweeps; ++sweep) {
+        double total = 0;
+        for (const int row : rows) {
+            const int paintsBefore = paints.count;
+            timer.start();
+            tool->RatioPU->setCurrentIndex(row);
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            total += ms;
+            if (row == kHalfRow) zoom.toHalf.push_back(ms);
+            if (paints.count == paintsBefore) fail("the page window did not repaint its canvas");
+            checkZoomed(canvas, tool->RatioPU->itemData(row).toDouble());
+        }
+        zoom.perStep.push_back(total / double(rows.size()));
+    }
+    return zoom;
+}
+
 void print(const char* what, const Timing& t) {
     std::printf("%s cold (ms): %.3f\n", what, t.cold);
     std::printf("%s median (ms): %.3f\n", what, t.median);
@@ -242,6 +324,21 @@ int main(int argc, char** argv) {
             fail("the page did not open");
     });
     print("open 6000x8000 scan-like JPEG page into the page window", open);
+
+    // The giant page opened at 5 %, its view at 5 % made as it opens: the
+    // first sweep scales every other ratio for the first time.
+    const QString giant =
+        savedPage(bench.home, QStringLiteral("giant.jpg"), kGiant.width(), kGiant.height());
+    tool->RatioPU->setCurrentIndex(kFivePercentRow);
+    openPage(tool, canvas, giant);
+    if (canvas->pImage_Orig.size() != kGiant) fail("the giant page did not open");
+    QCoreApplication::processEvents();
+    const Zoom zoom = zoomSweeps(tool, canvas, 6);
+    if (!platform.problems().isEmpty()) fail(qPrintable(platform.problems().join(u'\n')));
+    const ColdAndWarm perStep = coldAndWarmOf(zoom.perStep);
+    const ColdAndWarm toHalf = coldAndWarmOf(zoom.toHalf);
+    print("zoom 10000x14000 5 % to 50 % and back, per step", {perStep.cold, perStep.warm});
+    print("zoom 10000x14000 step to 50 %", {toHalf.cold, toHalf.warm});
 
     tool->pPrefFi.clear();
     tool->LB->removeAllRows();

@@ -146,8 +146,12 @@ QImage showAgain(BrowserWindow* w) {
     return w->CV->grab().toImage();
 }
 
+// Waits until Qt's pool has no work left, then takes what the work posted.
+// The pool's threads stay, as the program keeps them: waiting for the pool
+// to be done would end them.
 void settle() {
-    QThreadPool::globalInstance()->waitForDone();
+    while (QThreadPool::globalInstance()->activeThreadCount() > 0)
+        QThread::msleep(1);
     QApplication::processEvents();
 }
 

@@ -5,6 +5,7 @@
 // three note files of 10 MB takes for that text: a note of 255 bytes on every
 // verse, so every byte is read and merged.
 
+#include "BenchApp.h"
 #include "BenchSupport.h"
 #include "app/App.h"
 #include "app/ResourceFiles.h"
@@ -127,11 +128,10 @@ int measureNotesMemory(const QString& folder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    QTemporaryDir dir;
-    App::ImplicitInstance()->pPrefFol = dir.path();
+    BenchApplication bench(argc, argv);
+    // The text and its notes lie in the benchmark's home, beside the notes
+    // page the viewer writes there.
+    const QTemporaryDir& dir = bench.home;
     if (argc == 3 && qstrcmp(argv[1], "--notes-memory") == 0)
         return measureNotesMemory(QString::fromLocal8Bit(argv[2]));
     const QStringList generated = generatedText();
