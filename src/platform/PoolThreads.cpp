@@ -7,7 +7,9 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <memory>
 #include <new>
@@ -90,6 +92,22 @@ std::vector<std::thread> threadsThatStart(int count, const std::function<void()>
 // A thread the system makes is in the process's list as soon as the start
 // returns, before it runs; a refused one never is. A thread that ended
 // meanwhile leaves the list, which a new one is not taken for.
+bool aThreadIsNamed(const char* name) {
+    const std::optional<std::vector<long>> ids = threadIds();
+    if (!ids) return false;
+    return std::any_of(ids->cbegin(), ids->cend(), [name](long id) {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/self/task/%ld/comm", id);
+        std::FILE* comm = std::fopen(path, "re");
+        if (!comm) return false;
+        char named[32] = {};
+        const bool read = std::fgets(named, sizeof named, comm) != nullptr;
+        std::fclose(comm);
+        named[std::strcspn(named, "\n")] = '\0';
+        return read && std::strcmp(named, name) == 0;
+    });
+}
+
 bool startMadeAThread(const std::function<void()>& start) {
     const std::optional<std::vector<long>> before = threadIds();
     start();

@@ -40,7 +40,7 @@ extern "C" void onStartTooLong(int) {
     ::_exit(EXIT_FAILURE);
 }
 
-void handle(int signal, void (*handler)(int)) {
+void setHandler(int signal, void (*handler)(int)) {
     struct sigaction action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -52,7 +52,7 @@ void handleQuitSignals() {
     if (gHandled) return;
     gHandled = true;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        handle(signal, onQuitSignal);
+        setHandler(signal, onQuitSignal);
 }
 } // namespace
 
@@ -62,7 +62,7 @@ void guardTheStart(int seconds, const char* why) {
     gWhy = why;
     gWhyLength = std::strlen(why);
     gStarting = 1;
-    handle(SIGALRM, onStartTooLong);
+    setHandler(SIGALRM, onStartTooLong);
     handleQuitSignals();
     ::alarm(unsigned(seconds));
 }

@@ -4,30 +4,19 @@
 
 #include <QDBusConnection>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QThread>
 
 namespace {
 // The name the system gives the connection's thread once it runs: Qt names
 // a thread after its class, "QDBusConnectionManager", cut to 15 bytes.
-constexpr char kThreadName[] = "QDBusConnection\n";
+constexpr char kThreadName[] = "QDBusConnection";
 // How long a connection thread made before this was asked for may take to
 // take its name.
 constexpr int kNamedMs = 2000;
 // How long a moment's shortage of threads (another program's, in the same
 // group or of the same user) is waited out before the one start Qt makes.
 constexpr int kRoomMs = 10000;
-
-bool sessionBusThreadRuns() {
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
-        if (name.open(QIODevice::ReadOnly) && name.readAll() == kThreadName) return true;
-    }
-    return false;
-}
 } // namespace
 
 bool startSessionBusThread() {
@@ -45,7 +34,7 @@ bool startSessionBusThread() {
     // No thread made: it was refused, or the application object's making
     // started it already (an input method that talks to the bus).
     const QDeadlineTimer deadline(kNamedMs);
-    while (!sessionBusThreadRuns()) {
+    while (!aThreadIsNamed(kThreadName)) {
         if (deadline.hasExpired()) return false;
         QThread::msleep(10);
     }
