@@ -545,7 +545,10 @@ private slots:
         QCOMPARE(tool->LB->rowCount(), 0);
         QVERIFY(tool->pImageFolder.isEmpty());
         QVERIFY(tool->pDataFi.isEmpty());
-        QCOMPARE(tool->ImagePU->currentText(), QString("a.jpg"));
+        // The page of that folder is no longer drawn; its row stays listed.
+        QVERIFY(CanvasWin::OpenInstance()->pImage.isNull());
+        QCOMPARE(tool->ImagePU->currentIndex(), -1);
+        QCOMPARE(tool->ImagePU->itemText(0), QString("a.jpg"));
         tool->LB->addRow({"1", "", ""});
         sp.expectSaveFile(QString(), "positiondata.txt");
         tool->mSave();
@@ -654,25 +657,80 @@ private slots:
         QVERIFY(!tool->LaunchBT->isEnabled());
     }
 
-    void folderWithoutPicturesAfterAnother() {
-        // The pages of the folder before stay listed, but the page shown is
-        // not one of this folder's: nothing can be recorded from it.
+    // Once another folder is chosen, the page of the folder before is no
+    // longer drawn, named or clickable, whatever becomes of the choice: the
+    // chooser cancelled, the total of a new list cancelled, a folder without
+    // pictures, or the new folder's first page, of the same name as the page
+    // shown, unreadable. The page list keeps the rows it has, none chosen,
+    // and a row chosen then is looked for in the new folder.
+    void anotherFolderDropsThePageBefore_data() {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("secondPageOpens");
+        const QString wrong("ImagePU something wrong.");
+        QTest::newRow("chooser cancelled") << "cancelled" << QStringList{} << false;
+        QTest::newRow("total cancelled") << "no total" << QStringList{} << true;
+        QTest::newRow("no pictures")
+            << "no pictures" << QStringList{"This folder contains any pciture Folivant can open."}
+            << false;
+        QTest::newRow("first page unreadable")
+            << "first unreadable"
+            << QStringList{"SmartCanvas: SetPicture: NilObjectException", wrong} << true;
+    }
+    void anotherFolderDropsThePageBefore() {
+        QFETCH(QString, road);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, secondPageOpens);
         QTemporaryDir first;
+        QTemporaryDir second;
+        makePages(first, {"p01.png", "p02.png"});
+        // Scan folders reuse names: these pages are others.
+        if (road != "no pictures") makePages(second, {"p01.png", "p02.png"}, 300, 200);
+        if (road == "first unreadable") {
+            writeBytes(second.filePath("p01.png"), "\x89PNG\r\n\x1a\nnot really");
+            writeBytes(second.filePath("ImagePositiondata"), "0\n1\t\t\n2\t\t\n");
+        }
         ScriptedPlatform sp;
-        ToolWindow* tool = openNewList(sp, first, "2");
+        ToolWindow* tool = toolOnFolder(sp, first.path(), answerTotal("2"));
         CanvasWin* canvas = CanvasWin::OpenInstance();
-        QVERIFY(!canvas->pImage_Orig.isNull());
-        QTemporaryDir empty;
+        QCOMPARE(canvas->windowTitle(), QString("p01.png"));
+        VERIFY_PLATFORM(sp);
+
         sp.expectMessage("Le contenu courant de la liste sera perdu. Est-ce bien ?",
                          Platform::Answer::Yes);
-        sp.expectFolder(empty.path());
-        sp.expectModal(answerTotal("2"));
-        sp.expectMessage("This folder contains any pciture Folivant can open.");
-        tool->SelectImgFolBt_Action();
+        sp.expectFolder(road == "cancelled" ? QString() : second.path());
+        if (road == "no total") sp.expectModal(answerTotal("3", Leave::Escape));
+        if (road == "no pictures") sp.expectModal(answerTotal("2"));
+        for (const QString& message : messages)
+            sp.expectMessage(message);
+        tool->SelectImgFolBt->click();
         VERIFY_PLATFORM(sp);
-        QCOMPARE(tool->ImagePU->currentText(), QString("a.jpg"));
-        QVERIFY(canvas->pImage_Orig.isNull());
         QVERIFY(canvas->pImage.isNull());
+        QCOMPARE(canvas->windowTitle(), QString());
+        QCOMPARE(tool->ImagePU->currentIndex(), -1);
+        QCOMPARE(tool->ImagePU->count(), 2);
+
+        // Verses added to the list, then a Shift+click on the page window.
+        if (tool->LB->rowCount() == 0) tool->LB->setEntries(rowsOf({"1||", "2||", "3||"}));
+        tool->LB->setSelectedRow(0);
+        const auto shiftClick = [&] {
+            sp.mods = Qt::ShiftModifier;
+            QTest::mouseClick(canvas->CV, Qt::LeftButton, Qt::ShiftModifier, QPoint(70, 99));
+            sp.mods = Qt::NoModifier;
+        };
+        sp.expectMessage(kNoPageShownText);
+        shiftClick();
+        QCOMPARE(tool->LB->cell(0, 1), QString());
+        QCOMPARE(tool->LB->cell(0, 2), QString());
+        VERIFY_PLATFORM(sp);
+
+        if (!secondPageOpens) return;
+        tool->ImagePU->setCurrentIndex(1);
+        QCOMPARE(canvas->pImage.size(), QSize(300, 200));
+        QCOMPARE(canvas->windowTitle(), QString("p02.png"));
+        shiftClick();
+        QCOMPARE(tool->LB->cell(0, 1), QString("p02.png"));
+        VERIFY_PLATFORM(sp);
     }
 
     void shortDataFileAndBadPages() {

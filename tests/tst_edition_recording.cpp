@@ -432,6 +432,92 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
+    // The page the check chooses for a verse (the next page, or the page of
+    // the verse above) that cannot be had: its failure is said and the verse
+    // keeps the page its click was measured on, whether the page before
+    // comes back or, wanting memory too, cannot.
+    void aVerseKeepsItsPageWhereTheChosenOneCannotBeHad_data() {
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<qint64>("addressRoom");
+        QTest::addColumn<QString>("shown");
+        const QString wrong("ImagePU something wrong.");
+        const QString damaged("SmartCanvas: SetPicture: NilObjectException");
+        const auto noMemory = [](const QString& page) {
+            return QString("There is not enough memory to open the page \"%1\".").arg(page);
+        };
+        QTest::newRow("next page damaged")
+            << QStringList{"a.jpg", "bad.png"}
+            << QStringList{"01|a.jpg|400=2000", "02|a.jpg|400=1000"} << kNoNextPage
+            << QStringList{damaged, wrong} << qint64(0) << "a.jpg";
+        // A 16-bit page of 5000 x 5000 pixels takes 95 MiB shown, and its
+        // 16-bit picture of 191 MiB beside it while it opens; the next one,
+        // 8000 x 8000, 244 MiB.
+        QTest::newRow("neither the next page nor the page before")
+            << QStringList{"a.png", "b.png"}
+            << QStringList{"01|a.png|400=2000", "02|a.png|400=1000"} << kNoNextPage
+            << QStringList{noMemory("b.png"),
+                           "The page shown before, \"a.png\", cannot be shown again: no page "
+                           "is shown.\n" +
+                               noMemory("a.png"),
+                           wrong}
+            << (qint64(60) << 20) << "";
+        QTest::newRow("page above damaged")
+            << QStringList{"c.jpg", "bad.png", "b.jpg"}
+            << QStringList{"01|bad.png|400=100", "02|c.jpg|400=200"} << skippedPage("b.jpg")
+            << QStringList{damaged, wrong} << qint64(0) << "c.jpg";
+    }
+    void aVerseKeepsItsPageWhereTheChosenOneCannotBeHad() {
+        QFETCH(QStringList, pages);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, question);
+        QFETCH(QStringList, messages);
+        QFETCH(qint64, addressRoom);
+        QFETCH(QString, shown);
+        for (const QString& page : pages) {
+            if (page == "bad.png") {
+                writeBytes(mFolder.filePath(page), "\x89PNG\r\n\x1a\nnot really");
+            } else if (page == "a.png") {
+                QImage deep(5000, 5000, QImage::Format_RGBX64);
+                deep.fill(Qt::white);
+                QVERIFY(deep.save(mFolder.filePath(page)));
+            } else {
+                makePage(mFolder.filePath(page), page == "b.png" ? 8000 : 800,
+                         page == "b.png" ? 8000 : 1200);
+            }
+        }
+        writeBytes(mFolder.filePath("ImageIndex"),
+                   (QString::number(pages.size() - 1) + "\n" + pages.join("\n") + "\n").toUtf8());
+        writeBytes(mFolder.filePath("ImagePositiondata"),
+                   ("0\n" + rows.join("\n").replace(u'|', u'\t') + "\n").toUtf8());
+        ScriptedPlatform sp;
+        ToolWindow* tool = toolOnFolder(sp, mFolder.path());
+        CanvasWin* canvas = CanvasWin::OpenInstance();
+        QCOMPARE(tool->LB->selectedRow(), 0);
+        const QString measuredOn = rows.at(1).section(u'|', 1, 1);
+        QCOMPARE(canvas->windowTitle(), measuredOn);
+        VERIFY_PLATFORM(sp);
+        QCoreApplication::processEvents();
+        const auto chooseTheVerse = [&] {
+            sp.expectMessage(question, Platform::Answer::Yes);
+            for (const QString& message : messages)
+                sp.expectMessage(message);
+            tool->LB->setSelectedRow(1);
+            if (!sp.problems().isEmpty()) return 1;
+            if (tool->LB->cell(1, 1) != measuredOn) return 2;
+            if (canvas->windowTitle() != shown || tool->ImagePU->currentText() != shown) return 3;
+            // Saved as it stands: the position with its page.
+            tool->mSave();
+            const QByteArray saved = bytesOf(mFolder.filePath("ImagePositiondata"));
+            return saved.contains("\n02\t" + measuredOn.toUtf8() + "\t") ? 0 : 4;
+        };
+        QCOMPARE(addressRoom > 0 ? inChildWithAddressRoom(addressRoom, chooseTheVerse)
+                                 : chooseTheVerse(),
+                 0);
+    }
+
     void shiftingTheList() {
         ScriptedPlatform sp;
         ToolWindow* tool = openNewList(sp, 8);

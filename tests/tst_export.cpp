@@ -707,9 +707,12 @@ private slots:
         sp.expectMessage(kFirst);
         sp.expectFolder(target.path());
         sp.expectMessage(kFinished);
-        // Room for no page at all: the page shown is let go before the
-        // first page begins.
+        // Room for no page at all, and where running short kills, none
+        // until the page shown is let go: it is let go before the first
+        // page begins, and the room read again then.
+        ToolWindow::exportRoomReaderForTest = [canvas](qint64) { return canvas->pImage.isNull(); };
         tool->mExportImages(false, 1, 1);
+        ToolWindow::exportRoomReaderForTest = nullptr;
         VERIFY_PLATFORM(sp);
         QCOMPARE(filesIn(target.path()), QStringList{"a.png"});
         QCOMPARE(canvas->windowTitle(), QString("a.png"));
@@ -721,13 +724,26 @@ private slots:
         VERIFY_PLATFORM(sp);
     }
 
-    // The page shown, let go for the export and gone from the folder by its
-    // end, is said to be gone before the export's end is: no page is shown,
-    // named, or chosen in the page list.
-    void pageLetGoAndGoneIsSaid() {
+    // The page shown, let go for the export and changed in the folder by its
+    // end: where its row still opens a page (renamed by case, or deleted
+    // beside a name differing only by case), the page comes back as that
+    // row opens it; where nothing is left, it is said to be gone before the
+    // export's end is, and no page is shown, named, or chosen in the page
+    // list. The page window is never left blank without a word.
+    void pageLetGoAndChangedComesBackOrIsSaid_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QSize>("comesBack");
+        QTest::newRow("deleted") << "deleted" << QSize(0, 0);
+        QTest::newRow("renamed by case") << "renamed" << QSize(400, 300);
+        QTest::newRow("deleted beside a case variant") << "beside" << QSize(30, 20);
+    }
+    void pageLetGoAndChangedComesBackOrIsSaid() {
+        QFETCH(QString, change);
+        QFETCH(QSize, comesBack);
         ScriptedPlatform sp;
         QTemporaryDir folder;
         QTemporaryDir target;
+        if (change == "beside") makePage(folder.filePath("C.PNG"), 30, 20);
         ToolWindow* tool =
             openFolder(sp, folder, {"a.png", "c.png"}, {"1|a.png|300=100", "2||", "3||"});
         CanvasWin* canvas = CanvasWin::OpenInstance();
@@ -735,12 +751,16 @@ private slots:
         QCOMPARE(canvas->windowTitle(), QString("c.png"));
         VERIFY_PLATFORM(sp);
         ToolWindow::exportPageBeginsForTest = [&](int, qint64, qint64) {
-            QFile::remove(folder.filePath("c.png"));
+            if (change == "renamed")
+                QFile::rename(folder.filePath("c.png"), folder.filePath("C.PNG"));
+            else
+                QFile::remove(folder.filePath("c.png"));
         };
         sp.expectMessage(kFirst);
         sp.expectFolder(target.path());
-        sp.expectMessage(
-            "The page shown before, \"c.png\", cannot be shown again: no page is shown.");
+        if (comesBack.isEmpty())
+            sp.expectMessage(
+                "The page shown before, \"c.png\", cannot be shown again: no page is shown.");
         sp.expectMessage(kFinished);
         // Room for no page at all: the page shown is let go before the
         // first page begins.
@@ -748,9 +768,16 @@ private slots:
         ToolWindow::exportPageBeginsForTest = nullptr;
         VERIFY_PLATFORM(sp);
         QCOMPARE(filesIn(target.path()), QStringList{"a.png"});
-        QVERIFY(canvas->pImage.isNull());
-        QCOMPARE(canvas->windowTitle(), QString());
-        QCOMPARE(tool->ImagePU->currentIndex(), -1);
+        QCOMPARE(canvas->pImage.size(), comesBack);
+        const QString named = comesBack.isEmpty() ? QString() : QString("c.png");
+        QCOMPARE(canvas->windowTitle(), named);
+        QCOMPARE(tool->ImagePU->currentText(), named);
+        if (comesBack.isEmpty()) return;
+        // A click records on the page as its row names it.
+        tool->LB->setSelectedRow(1);
+        QTest::mouseClick(canvas->CV, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(tool->LB->cell(1, 1), QString("c.png"));
+        VERIFY_PLATFORM(sp);
     }
 
     // A quit asked while an export runs that let go of the page shown,

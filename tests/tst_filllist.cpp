@@ -608,7 +608,7 @@ private slots:
         App::ImplicitInstance()->_FileMode_Action(1);
         QCOMPARE(FillListDlg::OpenInstance(), fill);
         QVERIFY(!ToolWindow::OpenInstance());
-        sp.expectMessage(kNoPositionData);
+        sp.expectMessage(noPageShownText("the run"));
         fill->ImageOKBT->click();
         tool = ToolWindow::OpenInstance();
         QVERIFY(tool);
@@ -620,6 +620,39 @@ private slots:
         QVERIFY(ToolWindow::OpenInstance()->isVisible());
         App::ImplicitInstance()->_FileMode_Action(0);
         VERIFY_PLATFORM(sp);
+    }
+
+    // A run typed while the page window shows no page (the folder's page
+    // could not be had) has no page to name its verses: it writes nothing
+    // and says why, and "OK" keeps the dialog with the run as typed.
+    void aRunWithoutAPageWritesNothing() {
+        writeBytes(mFolder.filePath("f001r.png"), "\x89PNG\r\n\x1a\nnot really");
+        writeBytes(mFolder.filePath("ImagePositiondata"), emptyList(6));
+        ScriptedPlatform sp;
+        ToolWindow* tool = ToolWindow::ImplicitInstance();
+        sp.expectFolder(mFolder.path());
+        sp.expectMessage("SmartCanvas: SetPicture: NilObjectException");
+        sp.expectMessage("ImagePU something wrong.");
+        tool->SelectImgFolBt->click();
+        VERIFY_PLATFORM(sp);
+        QVERIFY(CanvasWin::OpenInstance()->pImage.isNull());
+        const QList<PositionEntry> before = rowsOf(tool);
+        FillListDlg* fill = openDialog(tool, 1, 3);
+        fill->ListOKBT->click();
+        for (int end : {0, 1}) {
+            fill->PosRB[end]->setChecked(true);
+            typeText(fill->PosXTF[end], "440");
+            typeText(fill->PosYTF[end], end == 0 ? "200" : "400");
+        }
+        const QString said = noPageShownText("the run");
+        sp.expectMessage(said);
+        fill->ImageOKBT->click();
+        sp.expectMessage(said);
+        fill->OKBT->click();
+        VERIFY_PLATFORM(sp);
+        QCOMPARE(rowsOf(tool), before);
+        QCOMPARE(FillListDlg::OpenInstance(), fill);
+        QCOMPARE(fill->PosYTF[1]->text(), QString("400"));
     }
 
     void quittingClosesTheDialogAndMakesNoWindow() {

@@ -244,13 +244,12 @@ qint64 CanvasWin::mLetGoOfPage() {
     return freed;
 }
 
-bool CanvasWin::mShowPageAgain(QString* failure) {
+bool CanvasWin::mShowPageAgain(const QString& file, QString* failure) {
     if (mShownFile.isEmpty()) return false;
     if (!pImage.isNull()) {
         pImage_Orig = pImage;
         return true;
     }
-    const QString file = mShownFile;
     const QList<PageMark> marks = pMarks;
     if (!mSetPicture(file, failure)) {
         mShowNoPage();

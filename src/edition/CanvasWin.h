@@ -15,6 +15,10 @@
 class CanvasWin;
 class QAction;
 
+// What the editor is told where `what` (a click, a run of the fill dialog)
+// would record a position while the page window shows no page.
+QString noPageShownText(const QString& what);
+
 // The canvas of the page window: paints the page at the window's ratio with
 // the grid and the guide over it.
 class PageCanvas : public QWidget {
@@ -82,12 +86,13 @@ public:
     // in view after a page that could not be had); empty when there is none
     // to show again.
     const QString& mPageFile() const { return mShownFile; }
-    // Takes that page again as it stood: its grid shift, its kept X and its
-    // marks unchanged, opened again where it was let go. False where it
-    // cannot be had, and nothing is shown: what is wrong with it is put in
-    // `failure` as mSetPicture puts it, for the caller, who did not ask for
-    // this page, to say or not.
-    bool mShowPageAgain(QString* failure);
+    // Takes the page shown again as it stood: its grid shift, its kept X and
+    // its marks unchanged, opened again from `file` (where its page list
+    // finds it now) where it was let go. False where it cannot be had, and
+    // nothing is shown: what is wrong with it is put in `failure` as
+    // mSetPicture puts it, for the caller, who did not ask for this page, to
+    // say or not.
+    bool mShowPageAgain(const QString& file, QString* failure);
     // Shows no page, names none in the title, and keeps none to show again.
     void mShowNoPage();
     // Redraws the page with one verse-number label per element; nothing at

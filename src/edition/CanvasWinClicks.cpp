@@ -39,6 +39,12 @@ void PageCanvas::mouseMoveEvent(QMouseEvent* event) {
     mWindow->CV_MouseMove(at.x(), at.y());
 }
 
+QString noPageShownText(const QString& what) {
+    return QStringLiteral("No page is shown: %1 records nothing. Choose a page in the page list "
+                          "of \"Mode Edition\".")
+        .arg(what);
+}
+
 bool CanvasWin::keepsX() const {
     const bool ticked = ToolWindow::ImplicitInstance()->StablePositionXCB->isChecked();
     const bool command = Platform::current().modifiers() & Qt::ControlModifier;
@@ -57,9 +63,7 @@ void CanvasWin::CV_MouseUp(int x, int y) {
     // be opened) there is nothing to position against; the editor is told,
     // or the click would seem lost.
     if (pImage_Orig.isNull()) {
-        Platform::current().message(
-            this, QStringLiteral("No page is shown: the click records nothing. Choose a page in "
-                                 "the page list of \"Mode Edition\"."));
+        Platform::current().message(this, noPageShownText(QStringLiteral("the click")));
         return;
     }
     int pageX = 0;

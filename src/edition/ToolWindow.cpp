@@ -293,6 +293,7 @@ void ToolWindow::SelectImgFolBt_Action() {
         LB->removeAllRows();
     }
     pImageFolder = platform.chooseFolder(this);
+    dropPageOfAnotherFolder();
     if (pImageFolder.isEmpty()) {
         // Nothing may be saved over the previous folder's file from now on.
         pDataFi.clear();
@@ -350,8 +351,8 @@ void ToolWindow::SelectImgFolBt_Action() {
 }
 
 void ToolWindow::mOpenImageFolder() {
-    // Without pages of its own, the page still shown belongs to another
-    // folder: no click may record it into this folder's list.
+    // Without pages of its own, the folder has no page to show: whatever is
+    // still shown is no page of its list.
     const auto dropForeignPage = [] {
         if (CanvasWin* canvas = CanvasWin::OpenInstance()) canvas->mShowNoPage();
     };
@@ -416,7 +417,9 @@ QString ToolWindow::backToPageShown() {
     CanvasWin* canvas = CanvasWin::ImplicitInstance();
     const int row = rowOfPageFile(canvas->mPageFile());
     QString failure;
-    if (row >= 0 && canvas->mShowPageAgain(&failure)) {
+    // Where it was let go, the page comes back as its row opens it now.
+    if (row >= 0 &&
+        canvas->mShowPageAgain(mFiMod::ChildItem(pImageFolder, ImagePU->itemText(row)), &failure)) {
         {
             const QSignalBlocker blocker(ImagePU);
             ImagePU->setCurrentIndex(row);
@@ -441,15 +444,39 @@ QString ToolWindow::backToPageShown() {
 int ToolWindow::rowOfPageFile(const QString& file) const {
     if (file.isEmpty()) return -1;
     const QString name = QFileInfo(file).fileName();
-    // A page gone from the folder since it was shown is still its row's.
+    // Only a file of this folder can be gone from it or renamed by case:
+    // a page of another folder under the same name is not this row's.
     const bool inFolder = mFiMod::JoinedPath(pImageFolder, name) == file;
-    for (int row = 0; row < ImagePU->count(); ++row) {
+    int byName = -1;
+    // From the row chosen on: of two rows opening one file (names differing
+    // only by case), the one the popup shows.
+    const int count = ImagePU->count();
+    const int from = std::max(0, ImagePU->currentIndex());
+    for (int i = 0; i < count; ++i) {
+        const int row = (from + i) % count;
         const QString page = ImagePU->itemText(row);
         if (page.compare(name, Qt::CaseInsensitive) != 0) continue;
-        const QString item = mFiMod::ChildItem(pImageFolder, page);
-        if (item == file || (item.isEmpty() && inFolder)) return row;
+        if (mFiMod::ChildItem(pImageFolder, page) == file) return row;
+        if (inFolder && (byName < 0 || page == name)) byName = row;
     }
-    return -1;
+    return byName;
+}
+
+QString ToolWindow::pageDrawn() const {
+    const CanvasWin* canvas = CanvasWin::OpenInstance();
+    if (!canvas || canvas->pImage_Orig.isNull()) return {};
+    const int row = rowOfPageFile(canvas->mPageFile());
+    return row < 0 ? QString() : ImagePU->itemText(row);
+}
+
+void ToolWindow::dropPageOfAnotherFolder() {
+    CanvasWin* canvas = CanvasWin::OpenInstance();
+    if (!canvas || canvas->mPageFile().isEmpty() || rowOfPageFile(canvas->mPageFile()) >= 0) return;
+    canvas->mShowNoPage();
+    // Choosing any of the rows kept, the one chosen before included, looks
+    // for that name in this folder.
+    const QSignalBlocker blocker(ImagePU);
+    ImagePU->setCurrentIndex(-1);
 }
 
 // ---- the position data file

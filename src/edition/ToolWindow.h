@@ -105,6 +105,9 @@ public:
     // Readies the fill dialog, beside this window, for its next run.
     void mAutoFill();
     void mGetOptimizedRatio();
+    // The row name of the page drawn in the page window, as a verse records
+    // it; empty where no page of this folder is drawn.
+    QString pageDrawn() const;
     // Records a click at page-image pixels x (already snapped) and y into
     // the selected verse, then moves on to the next verse.
     void mWritePositionInfo(int x, int y);
@@ -190,9 +193,16 @@ private:
     // that it is finished, unless it was stopped before its end.
     void endExport(bool pageLetGo, const QString& target, const QList<LeftOutPage>& leftOut,
                    bool stopped);
-    // The row of the page popup whose page is that file, there or gone from
-    // the image folder since; -1 for none.
+    // The row of the page popup whose page is that file: the row that opens
+    // it, or, for a file of the image folder gone or renamed by case since
+    // it was shown, the row of its name; -1 for none.
     int rowOfPageFile(const QString& file) const;
+    // Once a folder is chosen, a page of another one is no longer drawn nor
+    // named: the page popup keeps its rows, none chosen.
+    void dropPageOfAnotherFolder();
+    // Chooses that page for the verse of that row: the verse takes its name
+    // only where the page then drawn is that one.
+    void choosePageForVerse(int pageRow, int verseRow);
     enum class SaveResult { Written, NothingToWrite, Cancelled, Failed };
     SaveResult saveList();
     SaveResult saveListAs();

@@ -35,6 +35,14 @@ void ToolWindow::mWritePositionInfo(int x, int y) {
         LB->setSelectedRow(0);
     }
 
+    // The page the click was measured on: none, or one of no row of this
+    // folder, gives the verse no position.
+    const QString page = pageDrawn();
+    if (page.isEmpty()) {
+        Platform::current().message(this, noPageShownText(QStringLiteral("the click")));
+        return;
+    }
+
     const Qt::KeyboardModifiers modifiers = Platform::current().modifiers();
     int row = LB->selectedRow();
     if (modifiers & Qt::ShiftModifier) {
@@ -59,7 +67,7 @@ void ToolWindow::mWritePositionInfo(int x, int y) {
             return;
     }
 
-    LB->setCell(row, 1, ImagePU->currentText());
+    LB->setCell(row, 1, page);
     LB->setCell(row, 2, positionText(x, y));
     if (row + 1 < LB->rowCount()) LB->setSelectedRow(row + 1);
 }
@@ -89,8 +97,7 @@ void ToolWindow::LB_Change(int row) {
                                    QStringLiteral("+?\nSi vous souhaitez choisir l'image "
                                                   "appropriée, appuyez sur le bouton'OUI'")))
             return;
-        ImagePU->setCurrentIndex(abovePage);
-        LB->setCell(row, 1, ImagePU->itemText(abovePage));
+        choosePageForVerse(abovePage, row);
         return;
     }
 
@@ -101,8 +108,15 @@ void ToolWindow::LB_Change(int row) {
         return;
     // Without pages there is no next page to give the verse.
     if (ImagePU->count() == 0) return;
-    ImagePU->setCurrentIndex(std::min(ImagePU->currentIndex() + 1, ImagePU->count() - 1));
-    LB->setCell(row, 1, ImagePU->currentText());
+    choosePageForVerse(std::min(ImagePU->currentIndex() + 1, ImagePU->count() - 1), row);
+}
+
+void ToolWindow::choosePageForVerse(int pageRow, int verseRow) {
+    ImagePU->setCurrentIndex(pageRow);
+    // A page that could not be had has said so; the verse keeps the page
+    // its click was measured on.
+    const QString drawn = pageDrawn();
+    if (!drawn.isEmpty() && ImagePU->currentIndex() == pageRow) LB->setCell(verseRow, 1, drawn);
 }
 
 void ToolWindow::mShiftList(int direction) {

@@ -91,7 +91,9 @@ public:
     void mCheckParameter();
     void ListBackUP();
     void ListRevert();
-    void mApply();
+    // Writes the run into the list; false where no page is drawn to name its
+    // verses, said, and nothing written.
+    bool mApply();
     // A row chosen in the tool window's list becomes an end of the run.
     void mSetListPos(int row);
     void mMakeListLB(const QString& file);

@@ -7,6 +7,7 @@
 #include "edition/ToolWindow.h"
 #include "editiondialogs/FillList.h"
 #include "editiondialogs/FillListDlg.h"
+#include "platform/Platform.h"
 #include "platform/TextFile.h"
 #include "platform/WindowBox.h"
 
@@ -109,9 +110,15 @@ void FillListDlg::mCheckParameter() {
 
 // ---- writing the run
 
-void FillListDlg::mApply() {
-    if (pBackUpArray.isEmpty()) ListBackUP();
+bool FillListDlg::mApply() {
     ToolWindow* tool = ToolWindow::ImplicitInstance();
+    // The run's lines were clicked on the page drawn, which names its verses.
+    const QString page = tool->pageDrawn();
+    if (page.isEmpty()) {
+        Platform::current().message(this, noPageShownText(QStringLiteral("the run")));
+        return false;
+    }
+    if (pBackUpArray.isEmpty()) ListBackUP();
     VerseList* list = tool->LB;
     const int first = pListRange[0];
     const qint64 count = qint64(pListRange[1]) - first + 1;
@@ -120,7 +127,6 @@ void FillListDlg::mApply() {
     // The X as a number, like the Y: whatever was typed, the list gets a
     // position its readers can read.
     const int x = leadingNumber(PosXTF[0]->text());
-    const QString page = tool->ImagePU->currentText();
     // The list may have lost rows since the run was chosen (the list
     // editor, or a new tool window): only rows that exist are written.
     const RowSpan rows = existingRunRows(first, pListRange[1], list->rowCount());
@@ -129,15 +135,17 @@ void FillListDlg::mApply() {
         list->setCell(row, 2, positionText(x, ys.at(row - first)));
     }
     tool->mDrawLineNum();
+    return true;
 }
 
 void FillListDlg::ImageOKBT_Action() {
-    mApply();
-    pDirtyFrag = false;
+    if (mApply()) pDirtyFrag = false;
 }
 
 void FillListDlg::OKBT_Action() {
-    if (pDirtyFrag) mApply();
+    // A run not written keeps the dialog as it stands, for a page to be
+    // chosen.
+    if (pDirtyFrag && !mApply()) return;
     ToolWindow* tool = ToolWindow::ImplicitInstance();
     const int rows = tool->LB->rowCount();
     if (rows > 0) tool->LB->setSelectedRow(std::min(tool->LB->selectedRow() + 1, rows - 1));
