@@ -57,14 +57,20 @@ endforeach()
 # Starts the installed program for the first time with a home of its own and
 # asks it to quit as a session's end does, once its first start is over: it
 # wrote "LocalUserName", or three seconds have gone by since it made its
-# folder (within five minutes however slow the machine). `name` is what it
-# wrote as "LocalUserName", through the script among its resources (empty
-# when it wrote nothing).
+# folder (within five minutes however slow the machine); a quit asked while
+# it still waits for the name is taken once the name is written. `name` is
+# what it wrote as "LocalUserName", through the script among its resources
+# (empty when it wrote nothing). A fourth argument names a folder put first
+# on the PATH.
 function(first_start program home name)
+  set(path "$ENV{PATH}")
+  if(ARGC GREATER 3)
+    set(path "${ARGV3}:${path}")
+  endif()
   file(MAKE_DIRECTORY ${home})
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen HOME=${home}
-            XDG_CONFIG_HOME=${home}/.config XDG_DATA_HOME=${home}/.local/share
+            XDG_CONFIG_HOME=${home}/.config XDG_DATA_HOME=${home}/.local/share PATH=${path}
             sh -c [=[
               "$1" & program=$!
               folder=$2/.config/Tamsel_SoftWare
@@ -103,6 +109,15 @@ endif()
 first_start(${program} ${stage}/home written)
 if(NOT written STREQUAL user)
   fail("the installed program did not read its resources: \"LocalUserName\" holds \"${written}\", not \"${user}\"")
+endif()
+# On a machine too busy to answer at once the name comes late, here from an
+# `id` that takes a second and a half, and is waited for.
+find_program(system_id id NO_CACHE REQUIRED)
+file(WRITE ${stage}/slow/id "#!/bin/sh\nsleep 1.5\nexec '${system_id}' \"$@\"\n")
+file(CHMOD ${stage}/slow/id PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+first_start(${program} ${stage}/home-slow written ${stage}/slow)
+if(NOT written STREQUAL user)
+  fail("the installed program did not wait for a slow user name: \"LocalUserName\" holds \"${written}\", not \"${user}\"")
 endif()
 # Without its installed resources it finds none elsewhere, the build's among
 # them, and writes nothing.

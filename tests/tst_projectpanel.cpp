@@ -424,14 +424,14 @@ private slots:
     void scriptRunLeavesNoProcess_data() {
         QTest::addColumn<QString>("last");
         QTest::addColumn<int>("timeout");
-        QTest::addColumn<QString>("result");
-        QTest::newRow("past its time") << QString("wait") << 1000 << QString();
-        QTest::newRow("in time") << QString("echo 12") << 15000 << QString("12");
+        QTest::addColumn<std::optional<QString>>("result");
+        QTest::newRow("past its time") << QString("wait") << 1000 << std::optional<QString>();
+        QTest::newRow("in time") << QString("echo 12") << 15000 << std::optional<QString>("12");
     }
     void scriptRunLeavesNoProcess() {
         QFETCH(QString, last);
         QFETCH(int, timeout);
-        QFETCH(QString, result);
+        QFETCH(std::optional<QString>, result);
         // Each process started writes its id: five in all.
         const int started = 5;
         const QString script = QDir(mRoot->path()).filePath("children.sh");

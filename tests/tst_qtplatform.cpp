@@ -169,7 +169,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(openPipes(), pipes, 20000);
         } else {
             writeScript(dir.filePath("script"), "cat /proc/self/status\n");
-            seen = runScriptFile(dir.filePath("script"), {}, 20000);
+            seen = runScriptFile(dir.filePath("script"), {}, 20000).value_or(QString());
         }
         QCOMPARE(ignoredSignals(seen) & (quint64(1) << (SIGXFSZ - 1)), quint64(0));
     }

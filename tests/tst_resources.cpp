@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 
 // This program has a resources folder of its own (see CMakeLists.txt), so it
 // may take files away and put them back.
@@ -120,48 +122,106 @@ private slots:
         const QString script = res("JeditX_ReturnParPos.scpt");
         QVERIFY(QFile::rename(script, script + ".away"));
         QVERIFY(writeTextLines(script, {QString("echo x >> '%1'").arg(counter), "echo 12"}));
-        QCOMPARE(JeditX_ReturnParPos({}).value_or("none"), QString("12"));
-        QCOMPARE(JeditX_ReturnParPos({}).value_or("none"), QString("12"));
+        QCOMPARE(JeditX_ReturnParPos({}), QString("12"));
+        QCOMPARE(JeditX_ReturnParPos({}), QString("12"));
         QVERIFY(QFile::remove(script));
         QVERIFY(QFile::rename(script + ".away", script));
         QCOMPARE(readTextLines(counter).value_or(QStringList()).size(), 2);
     }
 
-    void editorScriptWithoutEditorPrintsNothing() {
-        QCOMPARE(JeditX_ReturnParPos({}).value_or("none"), QString());
-    }
+    void editorScriptWithoutEditorPrintsNothing() { QCOMPARE(JeditX_ReturnParPos({}), QString()); }
 
     void scriptRunner_data() {
         QTest::addColumn<QStringList>("body");
         QTest::addColumn<QStringList>("params");
-        QTest::addColumn<QString>("result");
+        QTest::addColumn<std::optional<QString>>("result");
         QTest::newRow("output without final line end")
-            << QStringList{"printf 'a\\nb\\n'"} << QStringList{} << "a\nb";
+            << QStringList{"printf 'a\\nb\\n'"} << QStringList{} << std::optional<QString>("a\nb");
         QTest::newRow("parameters as arguments")
             << QStringList{"printf '%s|' \"$@\""} << QStringList{"a b", "$(echo no)", ";x"}
-            << "a b|$(echo no)|;x|";
-        QTest::newRow("utf-8") << QStringList{"printf 'été\\n'"} << QStringList{} << "été";
-        QTest::newRow("failure") << QStringList{"echo partial", "exit 3"} << QStringList{} << "";
+            << std::optional<QString>("a b|$(echo no)|;x|");
+        QTest::newRow("utf-8") << QStringList{"printf 'été\\n'"} << QStringList{}
+                               << std::optional<QString>("été");
+        QTest::newRow("empty answer")
+            << QStringList{"true"} << QStringList{} << std::optional<QString>("");
+        QTest::newRow("failure") << QStringList{"echo partial", "exit 3"} << QStringList{}
+                                 << std::optional<QString>();
+        QTest::newRow("ended by a signal") << QStringList{"echo partial", "kill -KILL $$"}
+                                           << QStringList{} << std::optional<QString>();
     }
     void scriptRunner() {
         QFETCH(QStringList, body);
         QFETCH(QStringList, params);
-        QFETCH(QString, result);
+        QFETCH(std::optional<QString>, result);
         QTemporaryDir dir;
         QVERIFY(writeTextLines(dir.filePath("s.scpt"), body));
         // All the time a busy machine may take.
         QCOMPARE(runScriptFile(dir.filePath("s.scpt"), params, 20000), result);
     }
 
-    void scriptRunnerMissingOrHungGivesEmptyText() {
+    void scriptRunnerMissingOrHungAnswersNothing() {
         QTemporaryDir dir;
-        QCOMPARE(runScriptFile(dir.filePath("none.scpt"), {}), QString());
+        QCOMPARE(runScriptFile(dir.filePath("none.scpt"), {}, 300), std::nullopt);
         QVERIFY(writeTextLines(dir.filePath("hang.scpt"), {"echo early", "sleep 30"}));
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(runScriptFile(dir.filePath("hang.scpt"), {}), QString());
+        QCOMPARE(runScriptFile(dir.filePath("hang.scpt"), {}, 300), std::nullopt);
         // Ended at its time-out, well before its own end.
         QVERIFY(clock.elapsed() < 20000);
+    }
+
+    // A first start for a user whose name comes from an `id` put first on
+    // the PATH, USER being empty so the script has no other source. A name
+    // slow to come, as on a busy machine, is waited for and written; a
+    // script that answers no name, is ended by a signal or never ends is
+    // the step's failure, reported, and no name is written.
+    void firstStartWritesTheNameOrReports_data() {
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<bool>("named");
+        const QByteArray systemId = QFile::encodeName(QStandardPaths::findExecutable("id"));
+        QTest::newRow("slow to answer") << "sleep 1.5\nexec '" + systemId + "' \"$@\"\n" << true;
+        QTest::newRow("no name") << QByteArray("exit 1\n") << false;
+        QTest::newRow("script ended by a signal") << QByteArray("kill -KILL $PPID\n") << false;
+        QTest::newRow("never answers") << QByteArray("exec sleep 600\n") << false;
+    }
+    void firstStartWritesTheNameOrReports() {
+        QFETCH(QByteArray, id);
+        QFETCH(bool, named);
+        QProcess systemId;
+        systemId.start("id", {"-un"});
+        QVERIFY(systemId.waitForFinished(60000));
+        const QString user = QString::fromUtf8(systemId.readAllStandardOutput()).trimmed();
+        QVERIFY(!user.isEmpty());
+        QTemporaryDir bin;
+        writeExecutable(bin.filePath("id"), "#!/bin/sh\n" + id);
+        const PathOf path(bin.path(), true);
+        const std::optional<QByteArray> userBefore =
+            qEnvironmentVariableIsSet("USER") ? std::optional(qgetenv("USER")) : std::nullopt;
+        const auto restoreUser = qScopeGuard([&userBefore] {
+            if (userBefore)
+                qputenv("USER", *userBefore);
+            else
+                qunsetenv("USER");
+        });
+        qputenv("USER", "");
+        const QString softWare =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            "/Tamsel_SoftWare";
+        QVERIFY(QDir(softWare).removeRecursively());
+        {
+            ScriptedPlatform platform;
+            if (!named) platform.expectMessage("Error: mFiMod_OpenThisModule ");
+            mFiMod::OpenThisModule();
+            VERIFY_PLATFORM(platform);
+        }
+        // The folder is kept either way: a later start does not ask again.
+        QVERIFY(QFileInfo(softWare).isDir());
+        const QString written = softWare + "/LocalUserName";
+        if (named)
+            QCOMPARE(readTextLines(written).value_or(QStringList{"no file"}), QStringList{user});
+        else
+            QVERIFY(!QFile::exists(written));
+        QVERIFY(QDir(softWare).removeRecursively());
     }
 
     // Last: it takes the whole resources folder away.

@@ -9,15 +9,27 @@
 #include <algorithm>
 
 namespace {
+// The editor link runs its script at every tick (500 ms) while the user
+// works: a stuck editor is given up well before the next tick, so the
+// program never freezes.
+constexpr int kEditorLinkScriptMs = 300;
+// The first start waits once for the user's name, before any window: a
+// machine under heavy load may take seconds to start a shell and look the
+// name up (in a directory service over the network too), while a script
+// that never ends keeps a new user without a window no longer than this.
+constexpr int kUserNameScriptMs = 10000;
+
 struct TextCache {
     bool loaded = false;
     QString text;
 };
 
-std::optional<QString> runResourceScript(const QString& fileName, const QStringList& params) {
+// Nothing when the resources folder is not there or the run failed.
+std::optional<QString> runResourceScript(const QString& fileName, const QStringList& params,
+                                         int timeoutMs) {
     const QString folder = ResourcesFolder();
     if (folder.isEmpty()) return std::nullopt;
-    return Platform::current().runScript(QDir(folder).filePath(fileName), params);
+    return Platform::current().runScript(QDir(folder).filePath(fileName), params, timeoutMs);
 }
 
 QString cachedText(TextCache& cache, const QString& fileName) {
@@ -62,11 +74,13 @@ QString ResourcesFolderOf(const QString& programFolder, const QStringList& build
 }
 
 std::optional<QString> GetLoaclUserName(const QStringList& params) {
-    return runResourceScript(QStringLiteral("GetLoaclUserName.scpt"), params);
+    return runResourceScript(QStringLiteral("GetLoaclUserName.scpt"), params, kUserNameScriptMs);
 }
 
-std::optional<QString> JeditX_ReturnParPos(const QStringList& params) {
-    return runResourceScript(QStringLiteral("JeditX_ReturnParPos.scpt"), params);
+QString JeditX_ReturnParPos(const QStringList& params) {
+    return runResourceScript(QStringLiteral("JeditX_ReturnParPos.scpt"), params,
+                             kEditorLinkScriptMs)
+        .value_or(QString());
 }
 
 QString htmlhead() {

@@ -20,10 +20,15 @@ QString ResourcesFolder();
 QString ResourcesFolderOf(const QString& programFolder, const QStringList& buildProgramFolders,
                           const QString& installedFromProgram);
 
-// The scripts run anew at every call. Nothing when the resources folder is
-// not there; otherwise the script's output (empty when it failed).
+// The scripts run anew at every call.
+// The user's name as the script answers it, waited for as long as a busy
+// machine may take (seconds); nothing when the resources folder is not
+// there or the script fails or does not end in that time.
 std::optional<QString> GetLoaclUserName(const QStringList& params);
-std::optional<QString> JeditX_ReturnParPos(const QStringList& params);
+// The editor's answer, waited for well within the editor link's tick; the
+// empty text when there is none (no resources folder, a script that fails
+// or does not end in time), as when no editor answers.
+QString JeditX_ReturnParPos(const QStringList& params);
 
 // The HTML parts of the notes page; a first miss stays for the whole run.
 QString htmlhead();

@@ -56,10 +56,13 @@ QString findSoftWareFolder() {
 void OpenThisModule() {
     pSoftWareFol = findSoftWareFolder();
     if (pSoftWareFol.isEmpty() || QFileInfo::exists(pSoftWareFol)) return;
-    // The first run for this user.
+    // The first run for this user. The folder is made first and kept
+    // whatever follows: a failure below is told once, not at every start,
+    // and the preferences still have their folder. The file holds a name or
+    // is not written: an empty answer names no one.
     QDir().mkpath(pSoftWareFol);
     const std::optional<QString> userName = GetLoaclUserName({});
-    if (!userName) {
+    if (!userName || userName->isEmpty()) {
         reportFailure();
         return;
     }

@@ -134,7 +134,7 @@ void BrowserWindow::JeditCB_Action() {
 // number (no editor reachable) leaves the verse field as the reader left
 // it; a number is written as a number, whatever else the answer held.
 void BrowserWindow::Timer1_Action() {
-    const QString answer = JeditX_ReturnParPos({}).value_or(QString());
+    const QString answer = JeditX_ReturnParPos({});
     if (hasLeadingNumber(answer)) {
         const int paragraph = leadingNumber(answer);
         if (paragraph != leadingNumber(VerseTF->text())) {

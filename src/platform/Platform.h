@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <Qt>
 #include <functional>
+#include <optional>
 
 class QDialog;
 class QUrl;
@@ -53,7 +54,8 @@ public:
     // Opens a web or mail address in the user's browser or mail program;
     // `failed` as above.
     virtual void openUrl(const QUrl& url, std::function<void()> failed) = 0;
-    // Runs a script of the program's resources; the empty text when it is
-    // missing, fails or takes too long.
-    virtual QString runScript(const QString& path, const QStringList& params) = 0;
+    // Runs a script of the program's resources, waiting at most timeoutMs
+    // for it; nothing when it is missing, fails or takes longer.
+    virtual std::optional<QString> runScript(const QString& path, const QStringList& params,
+                                             int timeoutMs) = 0;
 };

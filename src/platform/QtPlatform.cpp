@@ -127,6 +127,7 @@ void QtPlatform::openUrl(const QUrl& url, std::function<void()> failed) {
     openWithDesktop(url.toString(QUrl::FullyEncoded), std::move(failed));
 }
 
-QString QtPlatform::runScript(const QString& path, const QStringList& params) {
-    return runScriptFile(path, params);
+std::optional<QString> QtPlatform::runScript(const QString& path, const QStringList& params,
+                                             int timeoutMs) {
+    return runScriptFile(path, params, timeoutMs);
 }

@@ -15,5 +15,6 @@ public:
     QRect availableScreenGeometry(const QRect& near) override;
     void openWithDefaultApp(const QString& path, std::function<void()> failed) override;
     void openUrl(const QUrl& url, std::function<void()> failed) override;
-    QString runScript(const QString& path, const QStringList& params) override;
+    std::optional<QString> runScript(const QString& path, const QStringList& params,
+                                     int timeoutMs) override;
 };

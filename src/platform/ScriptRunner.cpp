@@ -106,8 +106,9 @@ void endLeftBehind(const QSet<pid_t>& before, pid_t script) {
 QMutex runs;
 } // namespace
 
-QString runScriptFile(const QString& path, const QStringList& params, int timeoutMs) {
-    if (!QFileInfo(path).isFile()) return {};
+std::optional<QString> runScriptFile(const QString& path, const QStringList& params,
+                                     int timeoutMs) {
+    if (!QFileInfo(path).isFile()) return std::nullopt;
     const QMutexLocker lock(&runs);
     const SubreaperForRun subreaper;
     const QSet<pid_t> before = ownChildren();
@@ -126,7 +127,7 @@ QString runScriptFile(const QString& path, const QStringList& params, int timeou
     if (!inTime) endScript(process, script);
     endLeftBehind(before, script);
     if (!inTime || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
+        return std::nullopt;
     QString out = QString::fromUtf8(process.readAllStandardOutput());
     if (out.endsWith(u'\n')) out.chop(1);
     if (out.endsWith(u'\r')) out.chop(1);

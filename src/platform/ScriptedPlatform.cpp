@@ -176,7 +176,8 @@ void ScriptedPlatform::answerOpening(const QString& target, std::function<void()
         failed();
 }
 
-QString ScriptedPlatform::runScript(const QString& path, const QStringList& params) {
+std::optional<QString> ScriptedPlatform::runScript(const QString& path, const QStringList& params,
+                                                   int timeoutMs) {
     if (scriptAnswer) return scriptAnswer(path, params);
-    return runScriptFile(path, params);
+    return runScriptFile(path, params, timeoutMs);
 }

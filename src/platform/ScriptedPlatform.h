@@ -44,7 +44,8 @@ public:
     QStringList openFileFolders;
     QStringList openedUrls;
     // When set, answers every script run in place of the script.
-    std::function<QString(const QString& path, const QStringList& params)> scriptAnswer;
+    std::function<std::optional<QString>(const QString& path, const QStringList& params)>
+        scriptAnswer;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
     // The available areas of the screens: the primary's, then the others'.
     QRect screen = QRect(0, 0, 1920, 1080);
@@ -63,7 +64,8 @@ public:
     void openUrl(const QUrl& url, std::function<void()> failed) override;
     // Runs the real script (scripts are ours and local) unless scriptAnswer
     // is set.
-    QString runScript(const QString& path, const QStringList& params) override;
+    std::optional<QString> runScript(const QString& path, const QStringList& params,
+                                     int timeoutMs) override;
 
 private:
     struct Expected {
