@@ -258,12 +258,13 @@ void exportEveryPage(ToolWindow* tool) {
     }
 }
 
-// How the program started: the threads its pool keeps, whether one runs,
-// and whether its critical messages are shown.
+// How the program started: the threads its pool keeps (a start refused
+// keeps its place among them), how many of them run as the system lists
+// them, and whether its critical messages are shown.
 void sayStart() {
     say(QStringLiteral("pool\t%1\t%2\tcritical %3")
             .arg(QThreadPool::globalInstance()->maxThreadCount())
-            .arg(poolThreadsRun() ? QStringLiteral("runs") : QStringLiteral("none runs"))
+            .arg(threadsNamed("Thread (pooled)"))
             .arg(QLoggingCategory::defaultCategory()->isCriticalEnabled() ? QStringLiteral("shown")
                                                                           : QStringLiteral("off")));
 }

@@ -861,7 +861,9 @@ private slots:
     // Qt says a refused start only as a critical message, which the user's
     // logging rules may switch off (in the environment or in the
     // qtlogging.ini of their configuration): the refusal is seen all the
-    // same.
+    // same, at once, and another thread started in its place. Missed, it
+    // would be waited for as a thread that has not begun, and the pool
+    // would run one thread fewer.
     void quitWithAPoolThreadRefused_data() {
         QTest::addColumn<int>("refused");
         QTest::addColumn<QString>("road");
@@ -927,6 +929,10 @@ private slots:
         const ChildRun run = runChild(row, folder, target, 0, nullptr, nullptr, asked);
         if (!logging.isEmpty())
             QVERIFY2(run.line("pool").endsWith(u"\tcritical off"), qPrintable(run.story()));
+        QVERIFY2(run.line("pool").section(u'\t', 2, 2).toInt() == QThread::idealThreadCount(),
+                 qPrintable(QStringLiteral("not as many pool threads run as Qt would use (%1); ")
+                                .arg(QThread::idealThreadCount()) +
+                            run.story()));
         verifyEditorsSession(run, row, folder, target, size);
     }
 

@@ -92,10 +92,10 @@ std::vector<std::thread> threadsThatStart(int count, const std::function<void()>
 // A thread the system makes is in the process's list as soon as the start
 // returns, before it runs; a refused one never is. A thread that ended
 // meanwhile leaves the list, which a new one is not taken for.
-bool aThreadIsNamed(const char* name) {
+int threadsNamed(const char* name) {
     const std::optional<std::vector<long>> ids = threadIds();
-    if (!ids) return false;
-    return std::any_of(ids->cbegin(), ids->cend(), [name](long id) {
+    if (!ids) return 0;
+    return int(std::count_if(ids->cbegin(), ids->cend(), [name](long id) {
         char path[64];
         std::snprintf(path, sizeof path, "/proc/self/task/%ld/comm", id);
         std::FILE* comm = std::fopen(path, "re");
@@ -105,7 +105,7 @@ bool aThreadIsNamed(const char* name) {
         std::fclose(comm);
         named[std::strcspn(named, "\n")] = '\0';
         return read && std::strcmp(named, name) == 0;
-    });
+    }));
 }
 
 bool startMadeAThread(const std::function<void()>& start) {

@@ -45,6 +45,6 @@ std::vector<std::thread> threadsThatStart(int count, const std::function<void()>
 // whatever Qt says of a refusal or whether its messages are shown at all;
 // true where that list cannot be read.
 bool startMadeAThread(const std::function<void()>& start);
-// Whether a thread of this process has that name, as the system names it
-// (at most 15 bytes).
-bool aThreadIsNamed(const char* name);
+// How many threads of this process have that name, as the system names
+// them (at most 15 bytes).
+int threadsNamed(const char* name);
