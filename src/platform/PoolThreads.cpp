@@ -35,7 +35,7 @@ constexpr int kBeginMs = 10000;
 bool poolThreadsKept = false;
 int poolThreadsRunning = 0;
 int poolThreadsNeverRan = 0;
-std::atomic<quint64> handedAsFunctions = 0;
+std::atomic<quint64> handedByQt = 0;
 
 // How many threads can run at once now, up to `most`: each started waits
 // until all have been tried, so none leaves its room to the next.
@@ -131,17 +131,21 @@ bool startMadeAThread(const std::function<void()>& start) {
 // longer reached and that work waits again for a thread that never runs:
 // a test counts what reaches it (workHandedAsFunctions) and fails then.
 void QThreadPool::start(std::function<void()> functionToRun, int priority) {
-    if (!functionToRun) return;
-    ++handedAsFunctions;
-    if (this == globalInstance() && !poolThreadsRun()) {
-        functionToRun();
+    if (functionToRun) ++handedByQt;
+    handToPool(this, std::move(functionToRun), priority);
+}
+
+void handToPool(QThreadPool* pool, std::function<void()> work, int priority) {
+    if (!work) return;
+    if (pool == QThreadPool::globalInstance() && !poolThreadsRun()) {
+        work();
         return;
     }
-    start(QRunnable::create(std::move(functionToRun)), priority);
+    pool->start(QRunnable::create(std::move(work)), priority);
 }
 
 quint64 workHandedAsFunctions() {
-    return handedAsFunctions;
+    return handedByQt;
 }
 
 bool poolThreadsRun() {
