@@ -23,7 +23,7 @@
 //   --own-pool: once the first window is up, hands a piece of work to Qt's global pool and one to
 //   a pool of the program's own, and says for each whether it ran at once on the hand's thread.
 // Once up it says how its pool was kept and whether its critical messages are shown; at its quit,
-// how many pieces of work Qt handed to a pool as a function.
+// how many pieces of work Qt handed to a pool as a function, its own hand-overs left out.
 
 #include "app/App.h"
 #include "app/MenuBar1.h"
@@ -210,9 +210,12 @@ void saveByKeys(ToolWindow* tool, const QString& folder) {
                         : QStringLiteral("problem\tCtrl+S saved nothing"));
 }
 
+// What this child handed to pools as Qt hands work, which is not Qt's.
+quint64 gHandedHere = 0;
+
 // The quit the user asks for by this road, from the window in front.
 void quitBy(QWidget* window, const QString& road) {
-    say(QStringLiteral("functions\t%1").arg(workHandedAsFunctions()));
+    say(QStringLiteral("functions\t%1").arg(workHandedAsFunctions() - gHandedHere));
     say(QStringLiteral("quitting"));
     if (road == u"keys") {
         typeTo(window, Qt::Key_Q, Qt::ControlModifier);
@@ -258,12 +261,13 @@ void exportEveryPage(ToolWindow* tool) {
     }
 }
 
-// How the program started: the threads its pool keeps, whether one runs,
-// and whether its critical messages are shown.
+// How the program started: the threads its pool keeps (a start refused
+// keeps its place among them), how many of them run as the system lists
+// them, and whether its critical messages are shown.
 void sayStart() {
     say(QStringLiteral("pool\t%1\t%2\tcritical %3")
             .arg(QThreadPool::globalInstance()->maxThreadCount())
-            .arg(poolThreadsRun() ? QStringLiteral("runs") : QStringLiteral("none runs"))
+            .arg(threadsNamed("Thread (pooled)"))
             .arg(QLoggingCategory::defaultCategory()->isCriticalEnabled() ? QStringLiteral("shown")
                                                                           : QStringLiteral("off")));
 }
@@ -273,7 +277,9 @@ void sayStart() {
 QString handedTo(QThreadPool* pool) {
     const auto ranHere = std::make_shared<std::atomic<bool>>(false);
     QThread* here = QThread::currentThread();
+    const quint64 before = workHandedAsFunctions();
     pool->start([ranHere, here] { *ranHere = QThread::currentThread() == here; });
+    gHandedHere += workHandedAsFunctions() - before;
     return *ranHere ? QStringLiteral("here") : QStringLiteral("elsewhere");
 }
 

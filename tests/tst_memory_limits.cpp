@@ -640,8 +640,9 @@ class MemoryLimitsTest : public QObject {
                      run.said.contains(u"saved"),
                  qPrintable(run.story()));
         // The page's scaling handed its parts to a pool through the
-        // program's own hand-over, which alone knows a pool without a
-        // thread that runs.
+        // program's own definition of that hand-over, which alone knows a
+        // pool without a thread that runs; the program's own work is not
+        // counted there.
         QVERIFY2(
             run.line("functions").section(u'\t', 1).toULongLong() > 0,
             qPrintable("Qt no longer reaches the program's QThreadPool::start(std::function); " +
@@ -861,7 +862,12 @@ private slots:
     // Qt says a refused start only as a critical message, which the user's
     // logging rules may switch off (in the environment or in the
     // qtlogging.ini of their configuration): the refusal is seen all the
-    // same.
+    // same, at once, and another thread started in its place. Missed, it
+    // would be waited for as a thread that has not begun, and the pool
+    // would run one thread fewer.
+    // The pages are gray scans: the program converts each to 32 bits
+    // itself, handing parts to the pool beside Qt's, which the count of
+    // what Qt hands over leaves out.
     void quitWithAPoolThreadRefused_data() {
         QTest::addColumn<int>("refused");
         QTest::addColumn<QString>("road");
@@ -903,9 +909,10 @@ private slots:
         const QString folder = mWork.filePath(row + "/pages");
         QVERIFY(QDir().mkpath(folder));
         const QSize size(1200, 1600);
+        const QImage gray =
+            noisePicture(size.width(), size.height()).convertToFormat(QImage::Format_Grayscale8);
         for (const QString& page : kScanPages)
-            QVERIFY(writePicture(noisePicture(size.width(), size.height()),
-                                 QDir(folder).filePath(page), 80, -1));
+            QVERIFY(writePicture(gray, QDir(folder).filePath(page), 80, -1));
         QVERIFY(writePositionData(QDir(folder).filePath("ImagePositiondata"),
                                   positionsFor(kScanPages)));
         const QString target = mWork.filePath(row + "/exported");
@@ -927,6 +934,10 @@ private slots:
         const ChildRun run = runChild(row, folder, target, 0, nullptr, nullptr, asked);
         if (!logging.isEmpty())
             QVERIFY2(run.line("pool").endsWith(u"\tcritical off"), qPrintable(run.story()));
+        QVERIFY2(run.line("pool").section(u'\t', 2, 2).toInt() == QThread::idealThreadCount(),
+                 qPrintable(QStringLiteral("not as many pool threads run as Qt would use (%1); ")
+                                .arg(QThread::idealThreadCount()) +
+                            run.story()));
         verifyEditorsSession(run, row, folder, target, size);
     }
 

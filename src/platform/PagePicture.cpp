@@ -2,6 +2,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/PageMemory.h"
+#include "platform/PoolThreads.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -67,7 +68,7 @@ QImage convertedPicture(const QImage& image, QImage::Format format) {
     QThreadPool* pool = QThreadPool::globalInstance();
     if (!pool->contains(QThread::currentThread()))
         for (int helper = 1; helper < pool->maxThreadCount(); ++helper)
-            pool->start([bands] { bands->work(); });
+            handToPool(pool, [bands] { bands->work(); });
     bands->work();
     bands->done.acquire(bands->count);
     return bands->failed ? QImage() : copy;

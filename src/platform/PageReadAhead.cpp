@@ -79,7 +79,7 @@ std::shared_ptr<PageReadAhead::Entry> PageReadAhead::start(const QString& file, 
     auto entry = std::make_shared<Entry>();
     entry->stamp = stampOf(file);
     entry->bytes = bytes;
-    QThreadPool::globalInstance()->start([entry, file, bytes] {
+    handToPool(QThreadPool::globalInstance(), [entry, file, bytes] {
         OpenedPicture picture;
         bool wanted = false;
         {

@@ -35,7 +35,7 @@ constexpr int kBeginMs = 10000;
 bool poolThreadsKept = false;
 int poolThreadsRunning = 0;
 int poolThreadsNeverRan = 0;
-std::atomic<quint64> handedAsFunctions = 0;
+std::atomic<quint64> handedByQt = 0;
 
 // How many threads can run at once now, up to `most`: each started waits
 // until all have been tried, so none leaves its room to the next.
@@ -92,10 +92,10 @@ std::vector<std::thread> threadsThatStart(int count, const std::function<void()>
 // A thread the system makes is in the process's list as soon as the start
 // returns, before it runs; a refused one never is. A thread that ended
 // meanwhile leaves the list, which a new one is not taken for.
-bool aThreadIsNamed(const char* name) {
+int threadsNamed(const char* name) {
     const std::optional<std::vector<long>> ids = threadIds();
-    if (!ids) return false;
-    return std::any_of(ids->cbegin(), ids->cend(), [name](long id) {
+    if (!ids) return 0;
+    return int(std::count_if(ids->cbegin(), ids->cend(), [name](long id) {
         char path[64];
         std::snprintf(path, sizeof path, "/proc/self/task/%ld/comm", id);
         std::FILE* comm = std::fopen(path, "re");
@@ -105,7 +105,7 @@ bool aThreadIsNamed(const char* name) {
         std::fclose(comm);
         named[std::strcspn(named, "\n")] = '\0';
         return read && std::strcmp(named, name) == 0;
-    });
+    }));
 }
 
 bool startMadeAThread(const std::function<void()>& start) {
@@ -131,17 +131,21 @@ bool startMadeAThread(const std::function<void()>& start) {
 // longer reached and that work waits again for a thread that never runs:
 // a test counts what reaches it (workHandedAsFunctions) and fails then.
 void QThreadPool::start(std::function<void()> functionToRun, int priority) {
-    if (!functionToRun) return;
-    ++handedAsFunctions;
-    if (this == globalInstance() && !poolThreadsRun()) {
-        functionToRun();
+    if (functionToRun) ++handedByQt;
+    handToPool(this, std::move(functionToRun), priority);
+}
+
+void handToPool(QThreadPool* pool, std::function<void()> work, int priority) {
+    if (!work) return;
+    if (pool == QThreadPool::globalInstance() && !poolThreadsRun()) {
+        work();
         return;
     }
-    start(QRunnable::create(std::move(functionToRun)), priority);
+    pool->start(QRunnable::create(std::move(work)), priority);
 }
 
 quint64 workHandedAsFunctions() {
-    return handedAsFunctions;
+    return handedByQt;
 }
 
 bool poolThreadsRun() {

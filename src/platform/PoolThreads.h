@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+class QThreadPool;
+
 // Qt hands parts of a large picture's scaling, conversion and drawing to
 // the threads of its global pool and waits for them; a pool thread that
 // cannot start (the address space or the thread limit reached) leaves that
@@ -31,9 +33,16 @@ int poolThreadsToStart();
 // `milliseconds` for work still running. False for good where a pool
 // thread never ran: the application's end would wait for it for ever.
 bool poolWorkEnds(int milliseconds);
+// Hands `work` to `pool` as Qt's own QThreadPool::start hands a function,
+// except that where none of the global pool's threads runs, work for that
+// pool runs at once on this thread. The program hands its own work to a
+// pool through this alone, never through QThreadPool::start, so that what
+// reaches the program's definition of that is Qt's.
+void handToPool(QThreadPool* pool, std::function<void()> work, int priority = 0);
 // How many pieces of work Qt has handed to a pool as a function since the
 // program began, all of them through the program's own definition of that
-// hand-over: where Qt no longer reaches it, none are counted.
+// hand-over: where Qt no longer reaches it, none are counted, whatever the
+// program hands over itself.
 quint64 workHandedAsFunctions();
 // Whether a thread can start now: one is started and ended.
 bool threadCanStart();
@@ -45,6 +54,6 @@ std::vector<std::thread> threadsThatStart(int count, const std::function<void()>
 // whatever Qt says of a refusal or whether its messages are shown at all;
 // true where that list cannot be read.
 bool startMadeAThread(const std::function<void()>& start);
-// Whether a thread of this process has that name, as the system names it
-// (at most 15 bytes).
-bool aThreadIsNamed(const char* name);
+// How many threads of this process have that name, as the system names
+// them (at most 15 bytes).
+int threadsNamed(const char* name);

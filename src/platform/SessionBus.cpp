@@ -34,7 +34,7 @@ bool startSessionBusThread() {
     // No thread made: it was refused, or the application object's making
     // started it already (an input method that talks to the bus).
     const QDeadlineTimer deadline(kNamedMs);
-    while (!aThreadIsNamed(kThreadName)) {
+    while (threadsNamed(kThreadName) == 0) {
         if (deadline.hasExpired()) return false;
         QThread::msleep(10);
     }
