@@ -26,13 +26,21 @@ constexpr char kNoSessionBusThreadText[] =
 
 int main(int argc, char* argv[]) {
     ignoreFileSizeSignal();
-    static const std::string startTooLong =
-        "Folivant cannot start: Qt waited more than " + std::to_string(kStartSeconds) +
+    // What a start that ran out of time says, by the step it waited in.
+    static const std::string seconds = std::to_string(kStartSeconds);
+    static const std::string displayWaited =
+        "Folivant cannot start: Qt waited more than " + seconds +
+        " seconds while it opened the display. The display server (DISPLAY, WAYLAND_DISPLAY) did "
+        "not answer, or a desktop service Qt asked for meanwhile (an input method, the session's "
+        "D-Bus) did not.\n";
+    static const std::string threadsWaited =
+        "Folivant cannot start: the display answered, then Qt waited more than " + seconds +
         " seconds for a thread or a desktop service (the session's D-Bus) that did not answer. "
         "The threads this user or control group may run may be used up (ulimit -u, pids.max), "
         "or the session's D-Bus may not answer.\n";
-    QuitSignals::guardTheStart(kStartSeconds, startTooLong.c_str());
+    QuitSignals::guardTheStart(kStartSeconds, displayWaited.c_str());
     QApplication application(argc, argv);
+    QuitSignals::startWaitsIn(threadsWaited.c_str());
     if (!startSessionBusThread()) {
         std::fputs(kNoSessionBusThreadText, stderr);
         return EXIT_FAILURE;

@@ -22,6 +22,9 @@
 //   the group would.
 //   --own-pool: once the first window is up, hands a piece of work to Qt's global pool and one to
 //   a pool of the program's own, and says for each whether it ran at once on the hand's thread.
+//   --raise SIGNAL: sends itself that signal (a number) while its start is under way, saying
+//   "raising" first; a signal other than SIGSTOP once more when its first window is up, the
+//   session going on where it did not end it.
 // Once up it says how its pool was kept and whether its critical messages are shown; at its quit,
 // how many pieces of work Qt handed to a pool as a function, its own hand-overs left out.
 
@@ -412,6 +415,7 @@ bool gWaitForGo = false;
 bool gOwnPool = false;
 bool gConsult = false;
 qint64 gRoom = -1;
+int gRaised = 0;
 
 // The session begins once the program has opened its first window, from
 // the program's own event loop.
@@ -420,6 +424,14 @@ void beginSession() {
         QTimer::singleShot(10, &beginSession);
         return;
     }
+    if (gRaised != 0 && gRaised != SIGSTOP) {
+        ::raise(gRaised);
+        settle();
+        if (!BrowserWindow::OpenInstance()) {
+            say(QStringLiteral("problem\tthe signal raised once up ended the session"));
+            return;
+        }
+    }
     if (gConsult)
         consult(gRoom);
     else
@@ -427,9 +439,13 @@ void beginSession() {
 }
 
 // Called as the application object is made, before the program's first
-// event is queued.
+// event is queued: while its start is under way.
 void queueSession() {
     QTimer::singleShot(0, &beginSession);
+    if (gRaised != 0) {
+        say(QStringLiteral("raising\t%1").arg(gRaised));
+        ::raise(gRaised);
+    }
 }
 } // namespace
 
@@ -450,14 +466,16 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption saveOption(QStringLiteral("save"));
     const QCommandLineOption quitOption(QStringLiteral("quit-by"), {}, QStringLiteral("road"));
     const QCommandLineOption ownPoolOption(QStringLiteral("own-pool"));
+    const QCommandLineOption raiseOption(QStringLiteral("raise"), {}, QStringLiteral("signal"));
     parser.addOptions({homeOption, logOption, folderOption, targetOption, waitOption, consultOption,
-                       roomOption, saveOption, quitOption, ownPoolOption});
+                       roomOption, saveOption, quitOption, ownPoolOption, raiseOption});
     parser.process(arguments);
     const QString home = parser.value(homeOption);
     if (home.isEmpty() || parser.value(logOption).isEmpty() ||
         parser.value(folderOption).isEmpty()) {
         say(QStringLiteral("problem\tusage: --home H --log L --folder F [--target T] [--wait] "
-                           "[--save] [--quit-by ROAD] [--own-pool] [--consult [--room MIB]]"));
+                           "[--save] [--quit-by ROAD] [--own-pool] [--raise SIGNAL] "
+                           "[--consult [--room MIB]]"));
         return 2;
     }
     gFolder = parser.value(folderOption);
@@ -468,6 +486,7 @@ int main(int argc, char* argv[]) {
     gOwnPool = parser.isSet(ownPoolOption);
     gConsult = parser.isSet(consultOption);
     if (parser.isSet(roomOption)) gRoom = parser.value(roomOption).toLongLong() << 20;
+    gRaised = parser.value(raiseOption).toInt();
     // A home of its own, as every test program has, so no preference of a
     // real user is read or written.
     qputenv("HOME", QFile::encodeName(home));

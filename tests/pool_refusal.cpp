@@ -1,5 +1,6 @@
 // Preloaded into a child of tst_memory_limits, it makes the system's
-// answers to the thread starts of Qt come at known starts:
+// answers to the thread starts of Qt come at known starts, and to its pipes
+// as a row asks:
 // - FOLIVANT_REFUSE_POOL_START=N: the start of Qt's global pool counted N
 //   (1 for the first) is refused as the system refuses a thread at its
 //   limit, once; a moment's shortage.
@@ -8,6 +9,9 @@
 // - FOLIVANT_HOLD_BUS_THREAD=1: that thread starts, says "bus thread held"
 //   on standard error, and never runs: a bus that never answers.
 // Every other start goes through.
+// - FOLIVANT_REFUSE_PIPES=1: every pipe asked of pipe2 (as Qt and the
+//   program ask for theirs) is refused as when the process's descriptors
+//   are used up.
 
 #include <QByteArray>
 #include <QThread>
@@ -62,4 +66,15 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
         return create(thread, attributes, held, nullptr);
     }
     return create(thread, attributes, routine, argument);
+}
+
+extern "C" int pipe2(int ends[2], int flags) {
+    using Make = int (*)(int*, int);
+    static const Make make = reinterpret_cast<Make>(dlsym(RTLD_NEXT, "pipe2"));
+    static const bool refused = qEnvironmentVariableIntValue("FOLIVANT_REFUSE_PIPES") > 0;
+    if (refused) {
+        errno = EMFILE;
+        return -1;
+    }
+    return make(ends, flags);
 }

@@ -20,10 +20,14 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // What bounds the child of a row.
@@ -41,6 +45,10 @@ constexpr int kChildMinutes = 10;
 constexpr int kQuitMinutes = 2;
 // The child's exit code when its limit could not be set before it ran.
 constexpr int kNotLimited = 120;
+// How long the program's start may run before it ends itself, and when a
+// child is seen past that on a slow machine.
+constexpr int kStartGuardSeconds = 50;
+constexpr int kPastTheGuardSeconds = kStartGuardSeconds + 10;
 
 const QString kFirst = QStringLiteral("Please create a new folder, to put the new images in. ");
 const QString kFinished = QStringLiteral("The Exportation is finished!");
@@ -280,6 +288,15 @@ struct ChildAsked {
     // is then quitting.
     int signal = 0;
     QByteArray signalOn;
+    // The quit signal the child starts with ignored, as under nohup (0:
+    // none); the others it starts with at their default action.
+    int ignored = 0;
+    // Sent by the child to itself during its start, and once more when its
+    // first window is up; SIGSTOP only during the start, the test
+    // continuing it once the start's guard would have ended it.
+    int raised = 0;
+    // Held at its page until the start's guard would have ended it.
+    bool pastTheGuard = false;
     // What the child may take in all before it is killed.
     int minutes = kChildMinutes;
 };
@@ -313,6 +330,43 @@ struct ChildRun {
             .arg(timeline.join(QStringLiteral(" | ")),
                  QString::fromLocal8Bit(errors.right(1500)).trimmed());
     }
+};
+
+// An X display that takes connections and never answers them, as a server
+// that is stopped or hung; for as long as this lives.
+class SilentDisplay {
+public:
+    SilentDisplay() {
+        for (int number = 700; number < 800 && mSocket < 0; ++number) {
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            // In the abstract namespace, where X clients look first: no file
+            // is made in the system's socket folder.
+            const QByteArray name = "/tmp/.X11-unix/X" + QByteArray::number(number);
+            sockaddr_un address = {};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+            const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (::bind(socket, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                ::listen(socket, 8) == 0) {
+                mSocket = socket;
+                mDisplay = u':' + QString::number(number);
+            } else {
+                ::close(socket);
+            }
+        }
+    }
+    ~SilentDisplay() {
+        if (mSocket >= 0) ::close(mSocket);
+    }
+    SilentDisplay(const SilentDisplay&) = delete;
+    SilentDisplay& operator=(const SilentDisplay&) = delete;
+
+    // Empty where none could be made.
+    QString display() const { return mDisplay; }
+
+private:
+    int mSocket = -1;
+    QString mDisplay;
 };
 } // namespace
 
@@ -383,10 +437,11 @@ class MemoryLimitsTest : public QObject {
         if (asked.consulting) arguments << "--consult";
         if (asked.roomMiB >= 0) arguments << "--room" << QString::number(asked.roomMiB);
         if (!target.isEmpty()) arguments << "--target" << target;
-        if (threads) arguments << "--wait";
+        if (threads || asked.pastTheGuard) arguments << "--wait";
         if (asked.saving) arguments << "--save";
         if (!asked.quitRoad.isEmpty()) arguments << "--quit-by" << asked.quitRoad;
         if (asked.probingPools) arguments << "--own-pool";
+        if (asked.raised != 0) arguments << "--raise" << QString::number(asked.raised);
         if (!asked.environment.isEmpty()) {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             for (auto it = asked.environment.cbegin(); it != asked.environment.cend(); ++it)
@@ -396,11 +451,19 @@ class MemoryLimitsTest : public QObject {
         const QByteArray procs = group ? QFile::encodeName(group->procs()) : QByteArray();
         const rlim_t limit = rlim_t(addressSpace);
         const pid_t test = ::getpid();
+        const int ignored = asked.ignored;
         // Runs in the child between fork and exec: only calls safe there.
-        child.setChildProcessModifier([procs, limit, test] {
+        child.setChildProcessModifier([procs, limit, test, ignored] {
             // Never left running by a test that ended before it.
             if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != test)
                 ::_exit(kNotLimited);
+            // The quit signals as the row has them, whatever this test was
+            // started with.
+            for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+                struct sigaction action = {};
+                action.sa_handler = signal == ignored ? SIG_IGN : SIG_DFL;
+                if (::sigaction(signal, &action, nullptr) != 0) ::_exit(kNotLimited);
+            }
             if (limit > 0) {
                 const rlimit as{limit, limit};
                 if (::setrlimit(RLIMIT_AS, &as) != 0) ::_exit(kNotLimited);
@@ -442,22 +505,37 @@ class MemoryLimitsTest : public QObject {
                 run.timeline << QStringLiteral("%1s %2").arg(clock.elapsed() / 1000).arg(line);
             }
         };
-        if (threads) {
+        if (threads || asked.pastTheGuard) {
             while (!run.said.contains(u"ready") && child.state() == QProcess::Running &&
                    !deadline.hasExpired()) {
                 child.waitForReadyRead(500);
                 readSaid();
             }
             if (child.state() == QProcess::Running && !deadline.hasExpired()) {
-                if (!threads->join(child.processId()) || !threads->limitTasksToCurrent())
+                if (threads &&
+                    (!threads->join(child.processId()) || !threads->limitTasksToCurrent()))
                     run.problem = "the child could not be limited in " + threads->path();
+                while (asked.pastTheGuard && clock.elapsed() < kPastTheGuardSeconds * 1000 &&
+                       child.state() == QProcess::Running) {
+                    child.waitForFinished(1000);
+                    readSaid();
+                }
                 child.write("go\n");
             }
         }
         child.closeWriteChannel();
+        QElapsedTimer stopped;
+        bool continued = false;
         while (child.state() == QProcess::Running && !deadline.hasExpired()) {
             child.waitForFinished(1000);
             readSaid();
+            // The child stopped itself: continued once the start's guard
+            // would have ended it, stopped time counted.
+            if (asked.raised == SIGSTOP && !continued && !run.line("raising").isEmpty()) {
+                if (!stopped.isValid()) stopped.start();
+                if (stopped.elapsed() >= kPastTheGuardSeconds * 1000)
+                    continued = ::kill(pid_t(child.processId()), SIGCONT) == 0;
+            }
             // The signal the test sends is the child's quit.
             if (asked.signal != 0 && !signalled && run.errors.contains(asked.signalOn))
                 signalled = ::kill(pid_t(child.processId()), asked.signal) == 0;
@@ -943,35 +1021,46 @@ private slots:
 
     // Qt's D-Bus connection has a thread of its own that Qt waits for when
     // the event loop starts, for ever where it never runs. Refused, the
-    // program ends at once and says why; started but never answering, the
-    // program ends by itself within a minute and says why, and a quit
-    // signal ends it at any moment before then.
+    // program ends at once and says why; started but never answering, or
+    // the display server silent, the program ends by itself within a minute
+    // and says which it waited for, and a quit signal ends it at any moment
+    // before then.
     void noHangBeforeTheWindow_data() {
         QTest::addColumn<QString>("bus");
+        QTest::addColumn<bool>("silentDisplay");
         QTest::addColumn<int>("signal");
         QTest::addColumn<QString>("said");
         const QString refused = "Folivant cannot start: the system refused to start the thread "
                                 "of Qt's D-Bus connection";
-        const QString waited = "Folivant cannot start: Qt waited more than 50 seconds";
-        QTest::newRow("bus thread refused") << "REFUSE" << 0 << refused;
-        QTest::newRow("bus thread held, SIGTERM") << "HOLD" << int(SIGTERM) << "";
-        QTest::newRow("bus thread held, SIGINT") << "HOLD" << int(SIGINT) << "";
-        QTest::newRow("bus thread held, SIGHUP") << "HOLD" << int(SIGHUP) << "";
-        QTest::newRow("bus thread held, no signal") << "HOLD" << 0 << waited;
+        const QString waited = "Folivant cannot start: the display answered, then Qt waited more "
+                               "than 50 seconds for a thread or a desktop service";
+        const QString display =
+            "Folivant cannot start: Qt waited more than 50 seconds while it opened the display. "
+            "The display server (DISPLAY, WAYLAND_DISPLAY) did not answer";
+        QTest::newRow("bus thread refused") << "REFUSE" << false << 0 << refused;
+        QTest::newRow("bus thread held, SIGTERM") << "HOLD" << false << int(SIGTERM) << "";
+        QTest::newRow("bus thread held, SIGINT") << "HOLD" << false << int(SIGINT) << "";
+        QTest::newRow("bus thread held, SIGHUP") << "HOLD" << false << int(SIGHUP) << "";
+        QTest::newRow("bus thread held, no signal") << "HOLD" << false << 0 << waited;
+        QTest::newRow("display server silent") << "" << true << 0 << display;
     }
     void noHangBeforeTheWindow() {
         QFETCH(QString, bus);
+        QFETCH(bool, silentDisplay);
         QFETCH(int, signal);
         QFETCH(QString, said);
         const std::optional<QString> display = xDisplay();
         if (!display) QSKIP(qPrintable(mDisplay->reason()));
+        const SilentDisplay silent;
+        if (silentDisplay && silent.display().isEmpty()) QSKIP("no display could be made");
         const QString row = QString::number(++mRow);
         const QString folder = mWork.filePath(row + "/pages");
         QVERIFY(QDir().mkpath(folder));
-        ChildAsked asked = onDisplay(*display, "keys");
+        ChildAsked asked = onDisplay(silentDisplay ? silent.display() : *display, "keys");
         asked.environment.insert(QStringLiteral("LD_PRELOAD"),
                                  QStringLiteral(FOLIVANT_POOL_REFUSAL));
-        asked.environment.insert("FOLIVANT_" + bus + "_BUS_THREAD", QStringLiteral("1"));
+        if (!bus.isEmpty())
+            asked.environment.insert("FOLIVANT_" + bus + "_BUS_THREAD", QStringLiteral("1"));
         asked.signal = signal;
         asked.signalOn = "bus thread held";
         // A minute and what a slow machine adds to it.
@@ -987,6 +1076,67 @@ private slots:
             QVERIFY2(!run.bySignal && run.exitCode != 0, qPrintable(run.story()));
             QVERIFY2(QString::fromLocal8Bit(run.errors).contains(said), qPrintable(run.story()));
         }
+        QDir(mWork.filePath(row)).removeRecursively();
+    }
+
+    // The start's guard (the quit signals at their default action, and an
+    // end once the start has run 50 seconds) never ends a program that
+    // goes on. It ends when the event loop first answers, whether or not
+    // the quit signals have their pipe (where none can be had, they end the
+    // program by their default action, as before the window); time the
+    // start spent stopped is not counted; and a signal ignored when the
+    // program starts, as under nohup or in a shell's background job, stays
+    // ignored during the start and once the window is up.
+    void startGuardLeavesTheProgramRunning_data() {
+        QTest::addColumn<bool>("noPipe");
+        QTest::addColumn<int>("ignored");
+        QTest::addColumn<int>("raised");
+        QTest::addColumn<QString>("road");
+        QTest::newRow("no descriptor for the quit pipe, SIGTERM") << true << 0 << 0 << "SIGTERM";
+        QTest::newRow("stopped during the start, Ctrl+Q") << false << 0 << int(SIGSTOP) << "keys";
+        QTest::newRow("SIGHUP ignored and sent, SIGTERM")
+            << false << int(SIGHUP) << int(SIGHUP) << "SIGTERM";
+        QTest::newRow("SIGINT ignored and sent, Ctrl+Q")
+            << false << int(SIGINT) << int(SIGINT) << "keys";
+    }
+    void startGuardLeavesTheProgramRunning() {
+        QFETCH(bool, noPipe);
+        QFETCH(int, ignored);
+        QFETCH(int, raised);
+        QFETCH(QString, road);
+        const std::optional<QString> display = xDisplay();
+        if (!display) QSKIP(qPrintable(mDisplay->reason()));
+        const QString row = QString::number(++mRow);
+        const QString folder = mWork.filePath(row + "/pages");
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList pages{"p01.jpg"};
+        QVERIFY(writePicture(noisePicture(1200, 1600), QDir(folder).filePath(pages[0]), 80, -1));
+        QVERIFY(writePositionData(QDir(folder).filePath("ImagePositiondata"), positionsFor(pages)));
+        ChildAsked asked = onDisplay(*display, road);
+        if (noPipe) {
+            asked.environment.insert(QStringLiteral("LD_PRELOAD"),
+                                     QStringLiteral(FOLIVANT_POOL_REFUSAL));
+            asked.environment.insert(QStringLiteral("FOLIVANT_REFUSE_PIPES"), QStringLiteral("1"));
+        }
+        asked.ignored = ignored;
+        asked.raised = raised;
+        asked.pastTheGuard = noPipe;
+        const ChildRun run = runChild(row, folder, QString(), 0, nullptr, nullptr, asked);
+        toldOf(run, row);
+        verifyEndedInTime(run);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(run.said.contains(u"up") && !run.line("shown").isEmpty() &&
+                     run.said.contains(u"saved") && run.said.contains(u"quitting"),
+                 qPrintable(run.story()));
+        if (noPipe) {
+            QVERIFY2(run.said.contains(u"ready"), qPrintable(run.story()));
+            QVERIFY2(run.bySignal && run.exitCode == SIGTERM, qPrintable(run.story()));
+        } else {
+            verifyEndedWell(run);
+            if (QTest::currentTestFailed()) return;
+        }
+        verifyRecordedAndSaved(run, folder, positionsFor(pages));
+        if (QTest::currentTestFailed()) return;
         QDir(mWork.filePath(row)).removeRecursively();
     }
 

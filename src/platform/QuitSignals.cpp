@@ -3,30 +3,28 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
 int gPipe[2] = {-1, -1};
+bool gRouted = false;
 // Set from guardTheStart until the event loop first answers.
-volatile sig_atomic_t gStarting = 0;
-const char* gWhy = "";
-size_t gWhyLength = 0;
-bool gHandled = false;
+std::atomic<bool> gStarting = false;
+// The seconds the start has run, and the most it may run.
+std::atomic<int> gSecondsRun = 0;
+int gSecondsAllowed = 0;
+std::atomic<const char*> gWhy = "";
+// Lock-free, so the handlers may use them.
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+              std::atomic<const char*>::is_always_lock_free);
 
 extern "C" void onQuitSignal(int signal) {
-    if (gStarting) {
-        // Ended as the signal ends any program: its default, once this
-        // handler returns.
-        struct sigaction standard = {};
-        standard.sa_handler = SIG_DFL;
-        ::sigaction(signal, &standard, nullptr);
-        ::raise(signal);
-        return;
-    }
     // Only what is safe in a signal handler: one write, errno kept.
     const int saved = errno;
     const char byte = char(signal);
@@ -34,9 +32,19 @@ extern "C" void onQuitSignal(int signal) {
     errno = saved;
 }
 
-extern "C" void onStartTooLong(int) {
+// The guard's timer fires every second of real time, and each of its
+// signals counts a second of the start. While the process is stopped
+// (Ctrl+Z, SIGSTOP) it takes none, and the kernel keeps one SIGALRM pending
+// however many fell due meanwhile: a stop of any length counts as one
+// second at most. No clock leaves out the time a process spends stopped
+// (its CPU time leaves out its waits as well), and SIGSTOP cannot be caught
+// to note when a stop began; counting needs no thread and only what is safe
+// in a handler.
+extern "C" void onStartSecond(int) {
     if (!gStarting) return;
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, gWhy, gWhyLength);
+    if (gSecondsRun.fetch_add(1) + 1 < gSecondsAllowed) return;
+    const char* why = gWhy.load();
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, why, std::strlen(why));
     ::_exit(EXIT_FAILURE);
 }
 
@@ -48,11 +56,19 @@ void setHandler(int signal, void (*handler)(int)) {
     ::sigaction(signal, &action, nullptr);
 }
 
+void setTimer(int seconds) {
+    const itimerval timer{{seconds, 0}, {seconds, 0}};
+    ::setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+// Nothing in this program ignores one of the signals: one ignored now was
+// ignored when the program began.
 void handleQuitSignals() {
-    if (gHandled) return;
-    gHandled = true;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        setHandler(signal, onQuitSignal);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current = {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+            setHandler(signal, onQuitSignal);
+    }
 }
 } // namespace
 
@@ -60,19 +76,31 @@ namespace QuitSignals {
 
 void guardTheStart(int seconds, const char* why) {
     gWhy = why;
-    gWhyLength = std::strlen(why);
-    gStarting = 1;
-    setHandler(SIGALRM, onStartTooLong);
-    handleQuitSignals();
-    ::alarm(unsigned(seconds));
+    gSecondsAllowed = seconds;
+    gStarting = true;
+    setHandler(SIGALRM, onStartSecond);
+    setTimer(1);
+}
+
+void startWaitsIn(const char* why) {
+    gWhy = why;
 }
 
 void route(std::function<void()> quit) {
-    if (gPipe[0] >= 0) return;
-    if (::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        gPipe[0] = gPipe[1] = -1;
-        return;
-    }
+    if (gRouted) return;
+    gRouted = true;
+    const bool piped = ::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) == 0;
+    // The first thing the event loop does: from then on a signal quits
+    // through it, where the pipe was made; else it keeps its default
+    // action, which still ends the program.
+    QTimer::singleShot(0, QCoreApplication::instance(), [piped] {
+        if (gStarting) {
+            gStarting = false;
+            setTimer(0);
+        }
+        if (piped) handleQuitSignals();
+    });
+    if (!piped) return;
     auto* notifier =
         new QSocketNotifier(gPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [quit = std::move(quit)] {
@@ -81,14 +109,6 @@ void route(std::function<void()> quit) {
         }
         quit();
     });
-    // The first thing the event loop does: from then on a signal quits
-    // through it.
-    QTimer::singleShot(0, notifier, [] {
-        if (!gStarting) return;
-        ::alarm(0);
-        gStarting = 0;
-    });
-    handleQuitSignals();
 }
 
 } // namespace QuitSignals
