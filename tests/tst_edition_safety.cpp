@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
 #include <QWindow>
 #include <csignal>
 #include <cstdio>
@@ -125,8 +126,12 @@ private slots:
         ToolWindow* tool = openNewList(sp, folder, 3);
         QTest::mouseClick(CanvasWin::OpenInstance()->CV, Qt::LeftButton, {}, QPoint(400, 600));
         QCOMPARE(tool->LB->cell(0, 2), QString("400=600"));
-        std::fputs("recorded\n", stdout);
-        std::fflush(stdout);
+        // Said from the event loop: the quit signals reach the windows from
+        // its first answer on, as in the program.
+        QTimer::singleShot(0, [] {
+            std::fputs("recorded\n", stdout);
+            std::fflush(stdout);
+        });
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!ToolWindow::OpenInstance());
         VERIFY_PLATFORM(sp);
