@@ -427,12 +427,7 @@ QString ToolWindow::backToPageShown() {
         canvas->setWindowTitle(ImagePU->itemText(row));
         return {};
     }
-    canvas->mShowNoPage();
-    {
-        // The page list names no page that is not shown.
-        const QSignalBlocker blocker(ImagePU);
-        ImagePU->setCurrentIndex(-1);
-    }
+    showNoPage(*canvas);
     // A page of another folder, or none, was not this folder's to show.
     if (row < 0) return {};
     const QString gone =
@@ -472,9 +467,13 @@ QString ToolWindow::pageDrawn() const {
 void ToolWindow::dropPageOfAnotherFolder() {
     CanvasWin* canvas = CanvasWin::OpenInstance();
     if (!canvas || canvas->mPageFile().isEmpty() || rowOfPageFile(canvas->mPageFile()) >= 0) return;
-    canvas->mShowNoPage();
-    // Choosing any of the rows kept, the one chosen before included, looks
-    // for that name in this folder.
+    showNoPage(*canvas);
+}
+
+void ToolWindow::showNoPage(CanvasWin& canvas) {
+    canvas.mShowNoPage();
+    // The page list names no page that is not shown, and choosing any of
+    // its rows, the one chosen before included, opens that page.
     const QSignalBlocker blocker(ImagePU);
     ImagePU->setCurrentIndex(-1);
 }

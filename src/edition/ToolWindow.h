@@ -21,6 +21,8 @@
 #include <functional>
 #include <optional>
 
+class CanvasWin;
+
 // The main window of edition mode: the image folder, the display settings of
 // the page window and the verse position list.
 class ToolWindow : public AppWindow<ToolWindow, QMainWindow>, public MenuOwner {
@@ -200,6 +202,8 @@ private:
     // Once a folder is chosen, a page of another one is no longer drawn nor
     // named: the page popup keeps its rows, none chosen.
     void dropPageOfAnotherFolder();
+    // The page window shows no page, names none, and the page popup no row.
+    void showNoPage(CanvasWin& canvas);
     // Chooses that page for the verse of that row: the verse takes its name
     // only where the page then drawn is that one.
     void choosePageForVerse(int pageRow, int verseRow);
